@@ -1,0 +1,92 @@
+// Application shell: program entry, window and context, window messages and keys,
+// the settings and career files, the frame clock.
+#pragma once
+#include <cstdint>
+
+#include "app/platform.h"
+
+// ---- settings (base/menu.inf), whole run -------------------------------------
+extern int resolutionIndex;    // 0 640x480, 1 800x600, 2 1024x768, 3 1280x1024, 4 1600x1200
+extern int screenWidth;        // pixels of the chosen resolution
+extern int screenHeight;
+extern int colorBits;          // 16 or 32
+extern int depthBits;          // 16 or 24
+extern bool soundOn;
+extern bool musicOn;
+extern int reservedSetting;    // not used; read and written back unchanged
+extern int blurWidth;          // size of the two blur render targets (256)
+extern int blurHeight;
+
+// ---- career (base/career.inf), whole run -------------------------------------
+struct TrackRecord {
+  int flag;       // carried unchanged
+  int bestPlace;  // 0 = none yet
+};
+extern bool carUnlocked[18];
+extern int carUpgrades[18][6];
+extern TrackRecord trackRecords[24];  // entry t - 1 belongs to track t
+extern int tracksOpen;                // 1..15
+extern int careerPoints;
+extern int careerMoney;
+
+extern const char* const kSettingsPath;  // "./base/menu.inf"
+extern const char* const kCareerPath;    // "base/career.inf"
+
+// Width and height of a resolution index; false for an index outside 0..4.
+bool ResolutionSize(int index, int* width, int* height);
+// The resolution that fits the display best of the five (the default setting).
+int DefaultResolutionIndex();
+// Missing or short files give the defaults (settings) or the new-career values.
+void ReadSettings();
+void ReadCareer();
+void SetNewCareerValues();  // the career values of a new career; writes nothing
+// Written through a temporary file renamed over the old one: a failed or
+// interrupted save leaves the previous file intact. False when nothing was saved.
+bool WriteSettings();
+bool WriteCareer();
+// Byte images of the two files (24 and 708 bytes), as written.
+void EncodeSettings(unsigned char out[24]);
+void EncodeCareer(unsigned char out[708]);
+bool DecodeSettings(const unsigned char* data, long size);  // false when short
+bool DecodeCareer(const unsigned char* data, long size);
+// Writes bytes atomically: temporary file in the same folder, flushed, renamed.
+bool SaveFileAtomically(const char* path, const void* data, unsigned long size);
+
+// ---- window and input, whole run ----------------------------------------------
+extern bool fullscreen;       // true at start
+extern bool windowActive;     // the message loop renders only while set
+extern bool quitRequested;    // set by "     Yes" in the quit confirmation
+extern bool keys[256];        // held keys by virtual-key code
+extern bool keyLatch;         // single-press latch of 'C' and 'F'
+extern bool showFps;          // FPS counter visible
+
+constexpr int kKeyEscape = 0x1B;
+constexpr int kKeySpace = 0x20;
+constexpr int kKeyLeft = 0x25;
+constexpr int kKeyUp = 0x26;
+constexpr int kKeyRight = 0x27;
+constexpr int kKeyDown = 0x28;
+
+int ProgramMain();
+// The idle-iteration key handling of the message loop (Escape, 'C', 'F', latch).
+void HandleLoopKeys();
+
+bool CreateGameWindow(const char* title, int width, int height, int colorBitsArg,
+                      bool fullscreenFlag, int depthBitsArg);
+void DestroyGameWindow();
+bool IsDisplayModeAvailable(int width, int height);
+void ResizeScene(int width, int height);
+
+// The window procedure: returns true when the message went the default way.
+bool WindowProc(const WindowMessage& message);
+
+// ---- frame clock ----------------------------------------------------------------
+extern float frameStep;  // smoothed frame time, hundredths of a second
+extern float fps;        // frames per second over the last group of ten
+void TimerInit();
+float TimerGetTime();    // milliseconds since TimerInit
+// The per-frame update (first step of every RenderFrame).
+void UpdateFrameClock();
+// The same update from a given time in milliseconds (tests drive it directly).
+void UpdateFrameClockAt(float nowMilliseconds);
+void ResetFrameClock();  // back to the start values (frameStep 0, fps 0)

@@ -1,0 +1,2 @@
+int ProgramMain();
+int main() { return ProgramMain(); }

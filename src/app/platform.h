@@ -1,0 +1,83 @@
+// The window layer: the only services of the operating system the game uses.
+// Implemented on SDL2 in platform_sdl.cpp; no other file includes SDL.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Window messages handed to WindowProc, in the terms of the game's window procedure.
+enum class MessageType {
+  None,
+  Activate,     // active: gained focus; minimized: window iconified
+  Close,        // close request (window manager or Alt+F4)
+  KeyDown,      // key: virtual-key code
+  KeyUp,
+  Size,         // width, height of the drawing area
+  LButtonDown,  // x, y in window pixels
+  LButtonUp,
+  RButtonDown,
+  RButtonUp,
+  MouseMove,    // x, y in window pixels
+  Quit,         // the quit message posted by PostQuitMessage
+  Other,        // anything else (goes the default way)
+};
+
+struct WindowMessage {
+  MessageType type = MessageType::None;
+  bool active = false;
+  bool minimized = false;
+  int key = 0;
+  int x = 0, y = 0;
+  int width = 0, height = 0;
+  int quitCode = 0;
+};
+
+enum class MessageBoxButtons { Ok, YesNo };
+enum class MessageBoxIcon { Exclamation, Information, Stop, Warning };
+enum class MessageBoxAnswer { Ok, Yes, No };
+
+// Shows a modal message box and returns the answer. Every box of the game goes
+// through here. Tests replace the hook to record the boxes and answer them.
+MessageBoxAnswer PlatformMessageBox(const std::string& caption, const std::string& text,
+                                    MessageBoxButtons buttons, MessageBoxIcon icon);
+using MessageBoxHook = MessageBoxAnswer (*)(const std::string& caption, const std::string& text,
+                                            MessageBoxButtons buttons, MessageBoxIcon icon);
+extern MessageBoxHook messageBoxHook;  // null: real boxes; whole run
+
+bool PlatformInitVideo();  // false when the video system cannot start
+void PlatformQuitVideo();
+// Creates the window with an OpenGL compatibility context of the given colour and
+// depth bits; in full screen at (0, 0) covering the display. The failure, if any,
+// names the step that failed (see PlatformWindowError).
+enum class WindowError { None, Window, Context, Activate };
+WindowError PlatformCreateWindow(const char* title, int width, int height, int colorBits,
+                                 int depthBits, bool fullscreen);
+bool PlatformWindowExists();
+bool PlatformHasContext();
+bool PlatformReleaseContext();  // make no context current and delete it
+bool PlatformDestroyWindow();
+void PlatformShowWindow();      // show, raise, focus
+// Full-screen display mode: true when the mode in effect is width x height.
+bool PlatformSetFullscreenMode(int width, int height, int bits);
+void PlatformRestoreDesktopMode();
+void PlatformPlaceWindow(int x, int y, int width, int height);
+int PlatformDisplayModeCount();
+bool PlatformGetDisplayMode(int index, int* width, int* height);
+void PlatformSwapBuffers();
+void PlatformSetSwapInterval(int interval);  // failures ignored
+void* PlatformGetProcAddress(const char* name);
+void PlatformShowCursor(bool show);
+// cursor position in the window's pixels (in full screen at (0, 0): display pixels)
+void PlatformGetCursorPos(int* x, int* y);
+void PlatformDisableScreenSaver();
+
+// Takes the next pending message; false when none is waiting.
+bool PlatformPeekMessage(WindowMessage* message);
+void PlatformPostQuitMessage(int code);
+
+// Timer: high-resolution counter and millisecond ticks.
+uint64_t PlatformCounterFrequency();
+uint64_t PlatformCounter();
+uint32_t PlatformTicks();
+
+// Hands an address to the desktop's browser; returns at once.
+void PlatformOpenUrl(const std::string& address);

@@ -1,0 +1,75 @@
+// Game flow and front end: the frame driver and game states, text output, menus,
+// options, race HUD, results and career, loading screen.
+#pragma once
+
+// ---- game state, whole run ------------------------------------------------------
+// gameState: 0 racing, 1 main menu, 2 competition menu, 4 pause, 5 options,
+// 20 competitions start, 21 select car, 22 select track, 90 quit confirmation
+extern int gameState;
+extern int shownMenu;          // menu drawn during transitions
+extern float menuFade;         // fade progress 0..1
+extern int menuItem;           // selected carousel item
+extern int menuItemCount;
+extern float menuAlpha;        // 1 - cos(1.5707 menuFade)
+extern bool startupPhase;      // the loading phase is running [true]
+extern float startupTime;      // seconds summed from frameStep during loading
+extern float musicFade;        // music gain ramp; gain = clamp(musicFade, 0, 1) [-1.5]
+extern bool menuMusicPending;  // menuMusic to be (re)started once fps > 15
+extern float thunderTimer;     // thunder accumulator [4.5]
+extern float lightningPhase;   // flash phase: 6.28 at a thunder, run down by the light set
+extern float menuClock;        // time base of the menu animations [40]
+extern bool careerRace;        // the race belongs to the career
+extern bool careerAwardPending;
+extern int practiceTrack;      // [1]
+extern int selectedCar;        // 0-based
+extern int selectedTrack;      // 1-based
+extern bool newCarWon;         // cleared at every race start
+extern int optionsResolution;  // resolution shown on the options screen
+extern bool optionsAccepted;   // "    Accept" selected during this run
+
+// menu input and animation
+extern float carouselOffset;   // horizontal scroll, 800 x 600 units
+extern bool hoverLeft, hoverRight, hoverSelect;
+extern int mouseX, mouseY;     // cursor in 800 x 600 menu space, origin top left
+extern float carRating[3];
+extern float buttonScale[3];   // 0 left arrow, 1 right arrow, 2 select
+extern float buttonWobble[2];
+extern float wobblePhase;
+
+// ---- frame driver -----------------------------------------------------------------
+bool RenderFrame();
+// The end-of-loading sequence (BMP table, vehicle models and table, garage, music).
+void FinishLoadingPhase();
+// The common tail's thunder rule: raises thunderTimer by r * 0.002 * frameStep.
+void UpdateThunder(int randomValue);
+
+// ---- text output --------------------------------------------------------------------
+extern float textAlpha;     // [1]
+extern int textColor;       // 0 white, 1 red, 2 green [0]
+extern unsigned int smallFontBase;
+extern unsigned int largeFontBase;
+void BuildFonts();
+void DestroyFonts();
+void PrintText(int x, int y, int set, const char* format, ...);
+void PrintLargeText(int x, int y, int set, const char* format, ...);
+
+// ---- menus --------------------------------------------------------------------------
+void DrawMenus();
+void DrawCarousel(int defaultIcon, int count);
+void DrawArrowButton(bool hovered, int slot, bool mirrored);
+void DrawSelectButton(bool hovered);
+// Left button down in a menu state; true when it hit a menu control.
+bool MenuClick();
+void MenuHoverUpdate();
+void ResetMenuHover();
+// Cursor position in display pixels scaled into menu space by the resolution factor.
+void UpdateMenuMouse(int pixelX, int pixelY);
+void DrawOptionsScreen();
+// The option-row part of a click on the options screen; true when a row was hit.
+bool OptionsClick();
+
+// ---- race HUD, results, loading screen ----------------------------------------------
+void DrawHud();
+void DrawRaceResults();
+void StartNewCareer();
+void DrawLoadingScreen(int mode);

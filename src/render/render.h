@@ -1,0 +1,214 @@
+// Rendering and assets: models, textures, renderer set-up, shaders and the light
+// set, world passes, post-processing, particles, vehicles, the garage scene.
+// GL types are kept out of this header; texture and program names are unsigned.
+#pragma once
+#include <cstdint>
+
+#include "math/vec.h"
+
+// ---- textures -----------------------------------------------------------------------
+// A TGA image kept together with its texture object.
+class TgaTexture {
+ public:
+  TgaTexture() = default;
+  ~TgaTexture();
+  TgaTexture(const TgaTexture&) = delete;
+  TgaTexture& operator=(const TgaTexture&) = delete;
+
+  unsigned int texture = 0xffffffffu;  // all bits set until loaded
+  int width = 0;
+  int height = 0;
+  unsigned char* pixels = nullptr;     // RGB or RGBA rows in file order; owned
+  int components = 0;                  // 3 or 4; 0 until loaded
+};
+
+// RGB image from the BMP reader: bottom row first, 3 bytes a pixel; owned buffer.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  unsigned char* pixels = nullptr;
+};
+
+extern TgaTexture tgaTextures[21];        // base/textures/tex00.tga .. tex20.tga
+extern unsigned int bmpTextures[101];     // slots 0..50 from tex00.bmp .. tex50.bmp
+extern unsigned int startupTextures[4];   // tex42, tex41, tex00, tex40 .bmp
+
+bool LoadTgaTexture(TgaTexture& texture, const char* path, int filterMode);
+void ReleaseTgaTexture(TgaTexture& texture, bool deleteTexture);
+unsigned int LoadTgaTextureRepeat(const char* path);  // 0 on failure
+RgbImage* ReadBmpImage(const char* path);               // null when none
+void FreeRgbImage(RgbImage* image);
+unsigned int LoadBmpTexture(const char* path);        // 0 on failure
+bool LoadTgaTextureTable();
+bool LoadStartupTextures();
+bool LoadBmpTextureTable();
+// Parses a TGA/BMP file held in memory (the readers behind the loaders). The
+// result owns its pixels; false for a file the game refuses.
+bool ParseTga(const unsigned char* data, long size, TgaTexture& out);
+RgbImage* ParseBmp(const unsigned char* data, long size);
+
+// ---- models ----------------------------------------------------------------------------
+struct Ms3dVertex {
+  int8_t boneId = 0;
+  float position[3] = {0, 0, 0};
+};
+
+struct Ms3dTriangle {
+  float normals[3][3] = {};
+  float s[3] = {};
+  float t[3] = {};            // stored as 1 - t of the file
+  int32_t vertexIndices[3] = {};
+  int32_t surfaceClass = 0;   // 0, 1 or 2; set by AssignSurfaceClasses
+};
+
+struct Ms3dMesh {
+  int32_t materialIndex = -1;  // -1 = no material
+  int32_t triangleCount = 0;
+  int32_t* triangleIndices = nullptr;
+};
+
+struct Ms3dMaterial {
+  float ambient[4] = {}, diffuse[4] = {}, specular[4] = {}, emissive[4] = {};
+  float shininess = 0;
+  float transparency = 0;      // used as the surface class of the material
+  unsigned int texture = 0;    // GL texture name, 0 = none
+  char* textureFile = nullptr; // owned
+};
+
+class ModelBase {
+ public:
+  virtual ~ModelBase();
+  virtual bool LoadModelData(const char* path) = 0;
+
+  int32_t meshCount = 0;
+  Ms3dMesh* meshes = nullptr;
+  int32_t materialCount = 0;
+  Ms3dMaterial* materials = nullptr;
+  int32_t triangleCount = 0;
+  Ms3dTriangle* triangles = nullptr;
+  int32_t vertexCount = 0;
+  Ms3dVertex* vertices = nullptr;
+
+  void LoadMaterialTextures();
+  void AssignSurfaceClasses();
+  void ReleaseModel();
+};
+
+class Ms3dModel : public ModelBase {
+ public:
+  Ms3dModel() = default;
+  ~Ms3dModel() override = default;
+  bool LoadModelData(const char* path) override;
+  // The same from a file held in memory; the model is filled only when the whole
+  // file is consistent.
+  bool LoadModelFromMemory(const unsigned char* data, long size);
+};
+
+void DrawModel(const Ms3dModel& model);
+// A texture name from a model file is opened only when relative and free of "..".
+bool IsSafeContentPath(const char* path);
+
+// ---- renderer set-up --------------------------------------------------------------------
+extern bool multitextureAvailable;   // [true]
+extern int maxTextureUnits;          // [1]
+extern unsigned int screenCopyTexture;  // display size, RGBA
+extern unsigned int blurTextureA;       // 256 x 256
+extern unsigned int blurTextureB;       // 256 x 256, previous glow as luminance
+extern unsigned int reflectionTexture;  // 256 x 256
+bool InitRenderer();
+bool HasExtension(const char* extensionList, const char* name);
+bool InitMultitexture();
+// Selects a texture unit (0 or 1) through the fetched multitexture entry point.
+void SelectTextureUnit(int unit);
+
+// ---- shader programs and the light set ---------------------------------------------
+extern unsigned int lightProgram, blurProgram, hdrProgram, treesProgram;
+extern Vec3 headlightPos[4];  // world headlights per truck slot, from the dynamics
+extern Vec3 headlightDir[4];
+extern Mat4 lightSpaceMatrix; // placement of the model about to be drawn
+bool BuildShaderPrograms();
+char* ReadShaderSource(const char* path);  // owned text (free with delete[]), or null
+void SetVehicleLights();
+void ComputeModelSpaceLights();
+void UploadModelSpaceLights();
+void InvertMatrix4(Mat4& matrix);
+// Reads the current model-view matrix into lightSpaceMatrix.
+void ReadModelViewIntoLightSpace();
+// The four model-space headlight positions and directions, for the trees program.
+extern Vec3 modelLightPos[5];
+extern Vec3 modelLightDir[4];
+extern Vec3 modelEye;
+
+// ---- world passes ------------------------------------------------------------------------
+struct RainDrop {
+  Vec3 position;
+};
+extern RainDrop rainDrops[1200];
+extern float cloudScroll;
+void ScatterRainDrops();
+void DrawReflectionPass(bool inRace);
+void DrawSkyDome();
+void DrawSkyBox(float centreX, float bottomY, float centreZ, float width, float height, float depth);
+void DrawRain(const Vec3& centre);
+// Moves the drops as DrawRain does, without drawing (rules tested apart).
+void MoveRainDrops(const Vec3& centre);
+
+// ---- post-processing --------------------------------------------------------------------
+void CopyFrameToScreenTexture();
+void PostProcessStep(int program, int kind);
+void CompositeFrame();
+
+// ---- particle effects ---------------------------------------------------------------------
+class ParticleEffect {
+ public:
+  ParticleEffect() = default;
+  ~ParticleEffect();
+  ParticleEffect(const ParticleEffect&) = delete;
+  ParticleEffect& operator=(const ParticleEffect&) = delete;
+
+  int count = 0;
+  int blendMode = 0;
+  float maxSize = 0;
+  Vec3 drift;
+  Vec3 velocityScale;
+  float fadeScale = 0;
+  int spawnSpread[3] = {0, 0, 0};
+  Vec3 spawnOffset;
+  int fadeRange = 0;
+  float fadeDivisor = 1;
+  float fadeBase = 0;
+  float sizeGrowth = 0;
+  float initialSize = 0;
+  float speedDecay = 0;
+  float spawnAlpha = 0;
+  Vec3 color;
+  bool respawn = false;
+
+  struct Particle {
+    bool alive = false;
+    float alpha = 0, fadeRate = 0;
+    Vec3 offset, velocity;
+    float size = 0, speedFactor = 0;
+  };
+  Particle* particles = nullptr;  // count entries, owned
+};
+extern ParticleEffect dustEffects[4];  // one per truck slot
+// Refuses (false) a missing or short file and one whose fadeRange or a spawnSpread
+// component is 0.
+bool ReadEffect(ParticleEffect& effect, const char* path);
+bool ParseEffect(ParticleEffect& effect, const unsigned char* data, long size);
+void UpdateEffect(ParticleEffect& effect, float dt, float bx, float by, float bz);
+void DrawEffect(const ParticleEffect& effect, float ex, float ey, float ez, float vx, float vy,
+                float vz, unsigned int texture);
+void UpdateWheelDust();
+// Sub-steps of one UpdateEffect call for a frame time dt.
+int EffectSubSteps(float dt);
+
+// ---- vehicles and the garage ---------------------------------------------------------------
+void DrawVehicles();
+extern Ms3dModel* garageModel;       // base/garage/garage.ms3d
+extern Ms3dModel* garageTreeModel;   // base/garage/trees.ms3d
+void LoadGarageModels();
+void DrawGarageScene();
+// The garage camera angles (degrees) at a menu clock value.
+void GarageAngles(float clock, float* a, float* b);

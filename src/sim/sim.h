@@ -1,0 +1,71 @@
+// Vehicle simulation: the physics world of a race, the trucks, their dynamics and
+// the player's driving.
+#pragma once
+#include "math/vec.h"
+#include "sim/kit.h"
+
+class Truck {
+ public:
+  Truck();
+  virtual ~Truck() = default;
+
+  RigidBody* body = nullptr;   // the truck's kit body (stale after the world is destroyed)
+  float wheelExtension[4] = {0, 0, 0, 0};  // 1 - sensor depth, 0.65..1 (1 = hanging free)
+  int index = -1;              // slot 0..3 in trucks
+  float driveForce = 0;        // along the truck's x axis at each rear wheel; < 0 backwards
+  float targetRpm = 0;
+  float rpm = 0;
+  float steer = 0;             // front-wheel angle, radians, positive turns left
+  float rearSlipGrip = 0;      // rear grip factor of the latest contact
+  float wheelSpin[4] = {0, 0, 0, 0};  // rolling angles, drawn as degrees
+  int aiWaypoint = 0;
+  int aiLookahead = 0;
+  int vehicle = 0;             // row of vehicleTable and model set, 0..11
+  float aiReverseTimer = 0;
+  float aiStuckTimer = 0;
+  bool aiReversing = false;
+  Mat3 startRotation;
+  bool reverseArmed = false;
+  bool braking = false;
+  int wantedGear = 0;          // -1 reverse, 1..5
+  int gear = 0;
+  float crashTimer = 0;
+  int laps = 0;
+  int nextCheckpoint = 0;
+  int checkpointsPassed = 0;
+  float rearGrip = 0;
+  float frontGrip = 0;
+  Vec3 frontWheelDir;          // world direction the steered front wheels roll in
+  Vec3 flatForward;            // x axis in world space, y = 0, normalised
+
+  void Build(PhysicsWorld* world, const Vec3& position, const Vec3& direction);
+  void Recover();
+  void StepDynamics(Controller* controller);
+};
+
+extern Truck trucks[4];               // entry 0 the player's; whole run
+extern float vehicleTable[18][5];     // power, rating 1, rating 2, front axle, rear axle
+extern PhysicsWorld* physicsWorld;    // one race; null outside a race
+extern const Vec3 wheelSensorOrigin[4];
+extern int wheelSurface[4];           // surface under wheels 0..3 of the truck stepped last [-67]
+
+class TruckControllerCallback : public ControllerCallback {
+ public:
+  void OnControl(Controller* controller) override;
+};
+extern TruckControllerCallback controllerCallback;
+
+void FillVehicleTable();
+void SetUpRacePhysics();
+void BuildTrackCollision(PhysicsWorld* world);
+void StepSimulation();
+void DestroyRacePhysics();  // DestroyPhysicsWorld and the terrain arrays
+
+// ---- player driving ------------------------------------------------------------
+extern float throttle;        // 0..1 blend engine (under load) / engine-pass (coasting)
+extern float skidVolume;      // 0..1
+extern float driftLevel;
+extern float driftScore;
+extern float playerSpeed;     // length of the player's velocity
+extern float cameraFovSpeed;  // the same, for the race field of view
+void UpdatePlayer(float frameStepArg);
