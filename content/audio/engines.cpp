@@ -95,7 +95,9 @@ Buffer Render(const EngineDesign& d) {
   for (int cyc = 0; cyc < d.cycles; ++cyc) {
     for (int c = 0; c < d.cylinders; ++c) {
       double jitter = 0.004 * Noise(rng) * cycleLen / d.cylinders;
-      double t0 = (cyc + d.offsets[c] / 720.0) * cycleLen + jitter;
+      // the loop starts half a firing interval before the first cylinder fires,
+      // so the seam lies in the quiet between two pulses
+      double t0 = (cyc + d.offsets[c] / 720.0 + 0.5 / d.cylinders) * cycleLen + jitter;
       double a = d.load * cylGain[c] * (1.0 + 0.07 * Noise(rng));
       long start = long(std::floor(t0));
       for (int i = 0; i < span; ++i) {
