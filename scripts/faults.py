@@ -10,6 +10,7 @@ Prints one table row per case; exits 1 when any case crashed or hung."""
 import argparse
 import glob
 import os
+import queue
 import random
 import re
 import shutil
@@ -90,13 +91,20 @@ def window_titles(env):
     return re.findall(r'0x[0-9a-f]+ "([^"]+)"', out)
 
 
-def free_display(index):
-    return 200 + index
+DISPLAYS = queue.Queue()
 
 
 def run_case(build, base, key, victims, mode, index, menu_seconds, race_seconds):
+    number = DISPLAYS.get()
+    try:
+        return run_case_on(build, base, key, victims, mode, index, menu_seconds, race_seconds, number)
+    finally:
+        DISPLAYS.put(number)
+
+
+def run_case_on(build, base, key, victims, mode, index, menu_seconds, race_seconds, number):
     work = tempfile.mkdtemp(prefix="th_fault.")
-    display = ":%d" % free_display(index)
+    display = ":%d" % number
     env = dict(os.environ, DISPLAY=display, ALSOFT_DRIVERS="null")
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -181,9 +189,10 @@ def main():
         cases = [(k, m) for k, m in QUICK if k in groups]
     else:
         cases = [(k, m) for k in groups for m in MODES if args.only in k]
+    for n in range(args.jobs):
+        DISPLAYS.put(200 + n)
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = [pool.submit(run_case, build, base, k, groups[k], m, i % args.jobs + 10 * (i // args.jobs % 2),
-                               args.menu_seconds, args.race_seconds)
+        futures = [pool.submit(run_case, build, base, k, groups[k], m, i, args.menu_seconds, args.race_seconds)
                    for i, (k, m) in enumerate(cases)]
         results = [f.result() for f in futures]
     bad = 0
