@@ -109,7 +109,7 @@ bool WriteRainStreak(const std::string& dir) {
       const double along = (u + v) / 2;         // 0 at the drop's head, 1 at its tail
       const double across = (u - v) * 0.7071;   // distance from the diagonal
       const double body = std::exp(-across * across / (2 * 0.05 * 0.05));
-      const double taper = Smooth(0.0, 0.12, along) * (1.0 - Smooth(0.35, 1.0, along) * 0.85);
+      const double taper = Smooth(0.0, 0.25, along) * (1.0 - Smooth(0.45, 0.98, along));
       uint8_t* p = image.At(x, y);
       p[0] = Byte(0.82);
       p[1] = Byte(0.87);

@@ -27,7 +27,7 @@ float Beam(vec4 pos, vec3 ori, vec3 p, vec3 n) {
   vec3 l = toLight / max(d, 0.0001);
   float cone = pow(max(dot(-l, ori / oriLength), 0.0), 5.0);
   float facing = abs(dot(n, l)) * 0.7 + 0.3;  // leaf cards are seen from both sides
-  return cone * facing / (1.0 + 0.025 * d + 0.0002 * d * d);
+  return cone * facing / (1.0 + 0.012 * d + 0.00012 * d * d);
 }
 
 void main() {

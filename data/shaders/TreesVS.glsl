@@ -7,6 +7,6 @@ void main() {
   modelNormal = gl_Normal;
   gl_TexCoord[0] = gl_MultiTexCoord0;
   vec4 eyePos = gl_ModelViewMatrix * gl_Vertex;
-  gl_FogFragCoord = length(eyePos.xyz);
+  gl_FogFragCoord = abs(eyePos.z);  // depth is exact across large triangles
   gl_Position = ftransform();
 }
