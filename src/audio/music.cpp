@@ -98,6 +98,19 @@ bool FillBuffer(OggVorbis_File* decoder, unsigned int buffer, int size, long* de
 
 constexpr int kMusicBufferBytes = 262144;  // 256 KiB, about 1.5 s of 44.1 kHz stereo
 
+// The next block of the loop into buffer; false when the file ended in it.
+bool NextBlock(MusicStream& stream, unsigned int buffer, long* decoded) {
+  if (FillBuffer(stream.decoder, buffer, kMusicBufferBytes, decoded)) return true;
+  // the end of the file: the next block starts at its first sample
+  ov_pcm_seek(stream.decoder, 0);
+  if (*decoded == 0 && stream.looping) {
+    // The previous block ended exactly at the end of the file, so this buffer
+    // still holds music from two blocks ago; give it the beginning instead.
+    FillBuffer(stream.decoder, buffer, kMusicBufferBytes, decoded);
+  }
+  return false;
+}
+
 }  // namespace
 
 // Defined after the buffer registry so that they are destroyed before it.
@@ -147,8 +160,10 @@ bool MusicStream::Open(const char* path, bool loop, bool streamedFlag) {
   for (unsigned int& buffer : buffers) {
     alGenBuffers(1, &buffer);
     musicBuffers[buffer] = MusicBufferRecord{path, format, rate};
-    Fill(buffer, kMusicBufferBytes);
-    alSourceQueueBuffers(source, 1, &buffer);
+    long decoded = 0;
+    NextBlock(*this, buffer, &decoded);
+    // a buffer with nothing in it has no format and would not join the queue
+    if (decoded > 0) alSourceQueueBuffers(source, 1, &buffer);
   }
   return true;
 }
@@ -168,20 +183,10 @@ void MusicStream::Update() {
     if (!CheckOpenAlError()) return;
 
     long decoded = 0;
-    if (FillBuffer(decoder, buffer, kMusicBufferBytes, &decoded)) {
-      alSourceQueueBuffers(source, 1, &buffer);
-      if (!CheckOpenAlError()) return;
-      continue;
-    }
-    // the end of the file: the next block starts at its first sample
-    ov_pcm_seek(decoder, 0);
-    if (decoded == 0 && looping) {
-      // The previous block ended exactly at the end of the file, so this buffer
-      // still holds music from two blocks ago; give it the beginning instead.
-      FillBuffer(decoder, buffer, kMusicBufferBytes, &decoded);
-    }
+    bool more = NextBlock(*this, buffer, &decoded);
     alSourceQueueBuffers(source, 1, &buffer);
     if (!CheckOpenAlError()) return;
+    if (more) continue;
     if (!looping) {
       StopRewind();
       return;  // the rewound source has nothing processed left to take
