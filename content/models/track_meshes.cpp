@@ -179,7 +179,7 @@ std::vector<int> VisualRings(const Course& c) {
         double f = double(m - i) / (j - i);
         V3 q = Lerp(a, b, f);
         const V3& p = c.rings[size_t(m)].p;
-        if (Length(q - p) > 0.22) ok = false;
+        if (Length(q - p) > c.visualTolerance) ok = false;
       }
       if (ok) {
         next = j;
