@@ -1,0 +1,86 @@
+// The frame clock: a millisecond timer and the smoothed frame time frameStep.
+#include "app/app.h"
+#include "app/platform.h"
+
+float frameStep = 0.0f;
+float fps = 0.0f;
+
+namespace {
+
+struct Timer {
+  int64_t frequency;
+  float resolution;  // seconds per count
+  uint32_t fallbackStart;
+  uint32_t fallbackElapsed;
+  bool highResolution;
+  int64_t counterStart;
+  int64_t counterElapsed;
+};
+
+Timer timer;
+int frameCounter = 0;         // 0..10
+float groupStart = 0.0f;      // seconds
+float groupEnd = 0.0f;
+float previousFrameTime = 0.0f;  // tenths of a second
+float lastRawFrameTime = 0.0f;
+
+}  // namespace
+
+void TimerInit() {
+  timer = Timer{};
+  uint64_t frequency = PlatformCounterFrequency();
+  if (frequency != 0) {
+    timer.frequency = int64_t(frequency);
+    timer.counterStart = int64_t(PlatformCounter());
+    timer.highResolution = true;
+    timer.resolution = float(1.0 / double(frequency));
+    timer.counterElapsed = timer.counterStart;
+  } else {
+    timer.highResolution = false;
+    timer.fallbackStart = PlatformTicks();
+    timer.resolution = 0.001f;
+    timer.frequency = 1000;
+    timer.fallbackElapsed = timer.fallbackStart;
+  }
+}
+
+float TimerGetTime() {
+  if (timer.highResolution) {
+    // in double: a float loses the fractions of a millisecond after a few hours
+    double counts = double(int64_t(PlatformCounter()) - timer.counterStart);
+    return float(counts / double(timer.frequency) * 1000.0);
+  }
+  return float(double(PlatformTicks() - timer.fallbackStart) * double(timer.resolution) * 1000.0);
+}
+
+void ResetFrameClock() {
+  frameStep = 0.0f;
+  fps = 0.0f;
+  frameCounter = 0;
+  groupStart = groupEnd = 0.0f;
+  previousFrameTime = 0.0f;
+  lastRawFrameTime = 0.0f;
+}
+
+void UpdateFrameClockAt(float nowMilliseconds) {
+  frameCounter += 1;
+  if (frameCounter == 1) groupStart = nowMilliseconds / 1000.0f;
+  if (frameCounter == 10) {
+    groupEnd = nowMilliseconds / 1000.0f;
+    fps = 10.0f / (groupEnd - groupStart);
+    frameCounter = 0;
+  }
+  float now = nowMilliseconds * 0.01f;  // tenths of a second
+  float raw = now - previousFrameTime;
+  if (raw < 0) raw = -raw;
+  previousFrameTime = now;
+  lastRawFrameTime = raw;
+
+  // frameStep creeps towards the real frame time by at most 0.1 a frame
+  float target = raw * 10.0f;  // hundredths of a second
+  if (target > frameStep) frameStep += 0.1f;
+  if (target < frameStep) frameStep -= 0.1f;
+  if (target < 0.1f) frameStep = target;
+}
+
+void UpdateFrameClock() { UpdateFrameClockAt(TimerGetTime()); }

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/app.h"
+#include "audio/audio.h"
+#include "game/game.h"
+#include "race/race.h"
+
+namespace {
+
+// ---- frame clock -------------------------------------------------------------------
+
+// Runs frames of the given lengths (milliseconds) and returns frameStep after each.
+std::vector<float> RunFrames(const std::vector<float>& lengths, float start = 0.0f) {
+  ResetFrameClock();
+  std::vector<float> steps;
+  float now = start;
+  for (float len : lengths) {
+    now += len;
+    UpdateFrameClockAt(now);
+    steps.push_back(frameStep);
+  }
+  return steps;
+}
+
+TEST(FrameClock, TenMillisecondFramesSettleAtNineTenths) {
+  std::vector<float> steps = RunFrames(std::vector<float>(40, 10.0f));
+  for (int i = 0; i < 8; ++i) EXPECT_NEAR(steps[size_t(i)], 0.1f * float(i + 1), 1e-4f) << "frame " << i + 1;
+  for (size_t i = 8; i < steps.size(); ++i) EXPECT_NEAR(steps[i], 0.9f, 1e-4f) << "frame " << i + 1;
+}
+
+TEST(FrameClock, LongFrameMovesOnlyOneTenth) {
+  std::vector<float> lengths(60, 1000.0f / 60.0f);
+  lengths.push_back(1000.0f);
+  std::vector<float> steps = RunFrames(lengths);
+  EXPECT_NEAR(steps[58], 1.6f, 1e-3f);  // 60 frames per second settle at 1.6
+  EXPECT_NEAR(steps[60] - steps[59], 0.1f, 1e-4f);
+}
+
+TEST(FrameClock, SubMillisecondFramesAreExact) {
+  std::vector<float> steps = RunFrames(std::vector<float>(20, 0.5f));
+  for (float s : steps) EXPECT_NEAR(s, 0.05f, 1e-4f);
+}
+
+TEST(FrameClock, FpsZeroUntilTenthFrame) {
+  ResetFrameClock();
+  for (int i = 1; i <= 9; ++i) {
+    UpdateFrameClockAt(float(i) * 20.0f);
+    EXPECT_EQ(fps, 0.0f) << "frame " << i;
+  }
+  UpdateFrameClockAt(200.0f);
+  // ten frames divided by the time between the first and the tenth
+  EXPECT_NEAR(fps, 10.0f / 0.18f, 0.01f);
+}
+
+// ---- single-press keys ---------------------------------------------------------------
+
+class LoopKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::memset(keys, 0, sizeof keys);
+    keyLatch = false;
+    cameraMode = 0;
+    showFps = false;
+    gameState = 0;
+    raceCountdown = false;
+    raceFinished = false;
+  }
+  void TearDown() override { std::memset(keys, 0, sizeof keys); }
+};
+
+TEST_F(LoopKeys, HeldCameraKeyTogglesOnce) {
+  keys['C'] = true;
+  for (int i = 0; i < 5; ++i) HandleLoopKeys();
+  EXPECT_EQ(cameraMode, 1);
+  keys['C'] = false;
+  HandleLoopKeys();
+  keys['C'] = true;
+  HandleLoopKeys();
+  EXPECT_EQ(cameraMode, 0);
+}
+
+TEST_F(LoopKeys, SpaceKeepsTheLatch) {
+  keys['C'] = true;
+  keys[0x20] = true;
+  HandleLoopKeys();
+  EXPECT_EQ(cameraMode, 1);
+  keys['C'] = false;  // released, but space is still down
+  HandleLoopKeys();
+  keys['C'] = true;
+  keys['F'] = true;
+  HandleLoopKeys();
+  EXPECT_EQ(cameraMode, 1);
+  EXPECT_FALSE(showFps);
+  keys['C'] = keys['F'] = keys[0x20] = false;
+  HandleLoopKeys();
+  keys['F'] = true;
+  HandleLoopKeys();
+  EXPECT_TRUE(showFps);
+}
+
+TEST_F(LoopKeys, CameraAndEscapeOnlyInTheRace) {
+  gameState = 1;
+  keys['C'] = true;
+  keys[kKeyEscape] = true;
+  HandleLoopKeys();
+  EXPECT_EQ(cameraMode, 0);
+  EXPECT_EQ(gameState, 1);
+  keys['C'] = false;
+  HandleLoopKeys();
+  keys['F'] = true;  // the FPS key works in menus too
+  HandleLoopKeys();
+  EXPECT_TRUE(showFps);
+}
+
+TEST_F(LoopKeys, EscapePausesOnlyARunningRace) {
+  keys[kKeyEscape] = true;
+  raceCountdown = true;
+  HandleLoopKeys();
+  EXPECT_EQ(gameState, 0);
+  raceCountdown = false;
+  raceFinished = true;
+  HandleLoopKeys();
+  EXPECT_EQ(gameState, 0);
+  raceFinished = false;
+  menuItem = 2;
+  menuFade = 0.7f;
+  HandleLoopKeys();
+  EXPECT_EQ(gameState, 4);
+  EXPECT_EQ(shownMenu, 4);
+  EXPECT_EQ(menuItem, 0);
+  EXPECT_EQ(menuFade, 0.0f);
+}
+
+// ---- settings and career files ---------------------------------------------------------
+
+// Each file test runs in a scratch directory with its own base/.
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/thfilesXXXXXX";
+    dir_ = mkdtemp(tmpl);
+    ASSERT_EQ(getcwd(old_, sizeof old_), old_);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    mkdir("base", 0755);
+    optionsAccepted = false;
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(old_), 0);
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  static std::vector<unsigned char> Read(const char* path) {
+    std::vector<unsigned char> v;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return v;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) v.push_back(static_cast<unsigned char>(c));
+    std::fclose(f);
+    return v;
+  }
+  static void Write(const char* path, const std::vector<int32_t>& ints) {
+    FILE* f = std::fopen(path, "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(ints.data(), 4, ints.size(), f);
+    std::fclose(f);
+  }
+  std::string dir_;
+  char old_[4096];
+};
+
+int32_t IntAt(const std::vector<unsigned char>& v, size_t index) {
+  int32_t x;
+  std::memcpy(&x, &v[index * 4], 4);
+  return x;
+}
+
+TEST_F(Files, SettingsRoundTripAtTheByteLevel) {
+  Write("base/menu.inf", {2, 16, 16, 7, 0, -12345});
+  ReadSettings();
+  EXPECT_EQ(resolutionIndex, 2);
+  EXPECT_EQ(screenWidth, 1024);
+  EXPECT_EQ(screenHeight, 768);
+  EXPECT_EQ(colorBits, 16);
+  EXPECT_TRUE(soundOn);
+  EXPECT_FALSE(musicOn);
+  ASSERT_TRUE(WriteSettings());
+  std::vector<unsigned char> v = Read("base/menu.inf");
+  ASSERT_EQ(v.size(), 24u);
+  const int32_t expected[] = {2, 16, 16, 1, 0, -12345};  // sound 7 is written back as 1
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(IntAt(v, i), expected[i]) << "value " << i;
+}
+
+TEST_F(Files, ResolutionIsSavedOnlyWhenAccepted) {
+  Write("base/menu.inf", {1, 32, 24, 1, 1, 0});
+  ReadSettings();
+  screenWidth = 1280;  // cycled on the options screen
+  screenHeight = 1024;
+  ASSERT_TRUE(WriteSettings());
+  EXPECT_EQ(IntAt(Read("base/menu.inf"), 0), 1);
+  optionsAccepted = true;
+  ASSERT_TRUE(WriteSettings());
+  EXPECT_EQ(IntAt(Read("base/menu.inf"), 0), 3);
+}
+
+TEST_F(Files, MissingOrShortFilesGiveDefaults) {
+  Write("base/menu.inf", {3, 16});  // short
+  ReadSettings();
+  EXPECT_EQ(colorBits, 32);
+  EXPECT_EQ(depthBits, 24);
+  EXPECT_TRUE(soundOn && musicOn);
+  int w = 0, h = 0;
+  ASSERT_TRUE(ResolutionSize(resolutionIndex, &w, &h));
+  EXPECT_EQ(screenWidth, w);
+  Write("base/menu.inf", {9, 32, 24, 1, 1, 0});  // resolution outside 0..4
+  ReadSettings();
+  EXPECT_GE(resolutionIndex, 0);
+  EXPECT_LE(resolutionIndex, 4);
+  EXPECT_GT(screenWidth, 0);
+
+  carUnlocked[7] = true;
+  careerPoints = 99;
+  ReadCareer();  // no file: a new career
+  EXPECT_TRUE(carUnlocked[3]);
+  EXPECT_FALSE(carUnlocked[7]);
+  EXPECT_EQ(tracksOpen, 1);
+  EXPECT_EQ(careerPoints, 0);
+  EXPECT_EQ(careerMoney, 350);
+}
+
+TEST_F(Files, CareerRoundTripAtTheByteLevel) {
+  std::vector<int32_t> ints(177);
+  for (size_t i = 0; i < ints.size(); ++i) ints[i] = int32_t(i * 3 + 1);
+  ints[5] = 0;
+  ints[6] = 9;  // a boolean read as true and written as 1
+  Write("base/career.inf", ints);
+  ReadCareer();
+  EXPECT_EQ(carUpgrades[0][0], ints[18]);
+  EXPECT_EQ(trackRecords[0].flag, ints[126]);
+  EXPECT_EQ(trackRecords[23].bestPlace, ints[173]);
+  EXPECT_EQ(tracksOpen, ints[174]);
+  EXPECT_EQ(careerPoints, ints[175]);
+  EXPECT_EQ(careerMoney, ints[176]);
+  ASSERT_TRUE(WriteCareer());
+  std::vector<unsigned char> v = Read("base/career.inf");
+  ASSERT_EQ(v.size(), 708u);
+  for (size_t i = 0; i < 177; ++i) {
+    int32_t want = i < 18 ? (ints[i] != 0 ? 1 : 0) : ints[i];
+    EXPECT_EQ(IntAt(v, i), want) << "value " << i;
+  }
+}
+
+TEST_F(Files, SavesKilledAtRandomMomentsNeverTearTheFile) {
+  ASSERT_TRUE(WriteCareer());
+  std::vector<unsigned char> versions[2];
+  for (int k = 0; k < 2; ++k) {
+    careerMoney = 1000 + k;
+    versions[k].resize(708);
+    EncodeCareer(versions[k].data());
+  }
+  for (int round = 0; round < 25; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) {
+        careerMoney = 1000 + (i & 1);
+        WriteCareer();
+      }
+    }
+    usleep(useconds_t(200 + (round * 7919) % 3000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::vector<unsigned char> now = Read("base/career.inf");
+    // whatever moment the writer died at, the file is one whole version
+    EXPECT_TRUE(now == versions[0] || now == versions[1]) << "round " << round << " size " << now.size();
+  }
+}
+
+TEST_F(Files, FailedSaveKeepsTheOldFile) {
+  Write("base/menu.inf", {1, 32, 24, 1, 1, 0});
+  std::vector<unsigned char> before = Read("base/menu.inf");
+  ASSERT_EQ(mkdir("base/menu.inf.tmp", 0755), 0);  // the temporary name is taken: the save fails
+  soundOn = false;
+  EXPECT_FALSE(WriteSettings());
+  EXPECT_EQ(Read("base/menu.inf"), before);
+  rmdir("base/menu.inf.tmp");
+  EXPECT_TRUE(WriteSettings());
+  EXPECT_EQ(IntAt(Read("base/menu.inf"), 3), 0);
+}
+
+}  // namespace
