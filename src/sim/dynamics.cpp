@@ -41,22 +41,32 @@ Vec3 Shortened(const Vec3& v, float maxLength) {
 
 }  // namespace
 
+int CrashSoundBand(float l) {
+  if (l > 600 && l <= 1100) return 0;
+  if (l > 1100 && l <= 1400) return 1;
+  if (l > 1400 && l <= 2000) return 2;
+  if (l > 2000 && l <= 30000) return 3;
+  return -1;  // a gentle knock, or a spin no crash makes
+}
+
 // The drag of the whole body, added at the centre of mass.
 //
 // Normal regime: rolling drag m s^2 plus air drag 1.5 s, against the motion.
-// Crawling regime, below speed 1 while nobody drives or brakes (driveForce 0): the
-// wheels hold the truck like a parked one. The force is the one that stops the
-// horizontal motion within this sub-step, together with the horizontal push of the
-// wheel forces (at rest a truck sits nose down on its softer front springs, so its
-// spring forces lean forward), limited to 100 (1 - s) + s N(s). The limit meets the
-// normal drag N(1) at speed 1, so nothing lurches there; near rest it is 100, and as
-// the stop is exact it neither overshoots nor jitters, nor creeps.
-// With any drive or brake command the normal regime stays on at all speeds: the
-// command decides, and even the tiny push of the start countdown can move the truck.
-Vec3 TruckDrag(const Vec3& velocity, float rolling, float driveForce, const Vec3& wheelForce,
-               float subStepSeconds) {
+// Crawling regime, below speed 1 while the drive command does not push along the
+// motion (no command, or a brake against it): the wheels hold the truck. The force is
+// the one that stops the horizontal motion within this sub-step, together with the
+// horizontal push of the wheel forces (a brake's excess, a truck parked across a
+// slope), limited to 100 (1 - s) + s N(s). The limit meets the normal drag N(1) at
+// speed 1, so nothing lurches there; near rest it is 100. As the stop is exact it
+// neither overshoots nor creeps: a braked or parked truck stands still instead of
+// rocking to and fro around zero speed.
+// A drive along the motion, or from a standstill, keeps the normal regime: even the
+// tiny push of the start countdown can move the truck.
+Vec3 TruckDrag(const Vec3& velocity, const Vec3& forward, float rolling, float driveForce,
+               const Vec3& wheelForce, float subStepSeconds) {
   float speed = std::sqrt(velocity.Dot(velocity));
-  bool crawling = speed < 1.0f && driveForce == 0.0f && subStepSeconds > 0.0f;
+  bool braking = driveForce * forward.Dot(velocity) < 0.0f;
+  bool crawling = speed < 1.0f && (driveForce == 0.0f || braking) && subStepSeconds > 0.0f;
   float normal = rolling * speed * speed + kAirDrag * speed;
   if (!crawling) return speed > 0.0f ? velocity * (-normal / speed) : Vec3();
   Vec3 hold(velocity.x * kTruckMass / subStepSeconds + wheelForce.x, 0.0f,
@@ -99,12 +109,14 @@ void Truck::StepDynamics(Controller* controller) {
 
     if (depth == 0.0f) continue;
 
-    // spring along the line, pushing up when the ground faces it
+    // The spring, as strong as depth k (d.n), pushes out of the ground along its
+    // normal. Along the line itself it would lean with the body: a truck at rest sits
+    // nose down on its softer front springs and would push itself down the road.
     Vec3 n = GetSensorNormal(s);
     Vec3 d = r * GetSensorDirection(s);
     Vec3 o = t.Apply(GetSensorOrigin(s));
     Vec3 arm = o - c;
-    Vec3 f = d * (depth * k * d.Dot(n));
+    Vec3 f = n * -(depth * k * d.Dot(n));
     force += f;
     torque += arm.Cross(f);
 
@@ -151,18 +163,13 @@ void Truck::StepDynamics(Controller* controller) {
   for (int i = 0; i < 4; ++i) rolling += RollingDrag(wheelSurface[i]);
   rolling /= 4.0f;
   float subStep = frameStep * kKitSecondsPerFrameStep / kSubStepsPerFrame;
-  force += TruckDrag(GetBodyVelocity(body), rolling, driveForce, force, subStep);
+  force += TruckDrag(GetBodyVelocity(body), x, rolling, driveForce, force, subStep);
 
   SetControlForce(controller, force);
   SetControlTorque(controller, torque);
 
   if (index == 0) {
-    float l = GetBodyAngularMomentum(body).Length();
-    int band = -1;
-    if (l > 600 && l <= 1100) band = 0;
-    else if (l > 1100 && l <= 1400) band = 1;
-    else if (l > 1400 && l <= 2000) band = 2;
-    else if (l > 2000 && l <= 30000) band = 3;
+    int band = CrashSoundBand(GetBodyAngularMomentum(body).Length());
     if (band >= 0 && crashTimer > 1.0f) {
       crashTimer = 0;
       Vec3 v = Shortened(GetBodyVelocity(body), 25.0f);

@@ -64,11 +64,15 @@ class TruckControllerCallback : public ControllerCallback {
 };
 extern TruckControllerCallback controllerCallback;
 
-// The drag of a truck's body for one sub-step: normal regime (rolling and air drag)
-// and, below speed 1 with no drive command, the crawling hold (see dynamics.cpp).
-// wheelForce is the sum of the wheel forces of this sub-step.
-Vec3 TruckDrag(const Vec3& velocity, float rolling, float driveForce, const Vec3& wheelForce,
-               float subStepSeconds);
+// The drag of a truck's body for one sub-step: the normal regime (rolling and air
+// drag) and, below speed 1 with no drive command or a brake, the crawling hold (see
+// dynamics.cpp). forward is the body's x axis, wheelForce the sum of the wheel
+// forces of this sub-step.
+Vec3 TruckDrag(const Vec3& velocity, const Vec3& forward, float rolling, float driveForce,
+               const Vec3& wheelForce, float subStepSeconds);
+
+// Which crash sound a body angular momentum of this size calls for: 0..3, or -1.
+int CrashSoundBand(float angularMomentum);
 
 void FillVehicleTable();
 // The start grid of SetUpRacePhysics: vehicles, placement, race fields, sounds.
