@@ -85,11 +85,12 @@ content::Image PaintAtlas(const TruckStyle& st, int v) {
   Rect(img, 6, 104, 18, 110, {1.0, 0.6, 0.1});
   Rect(img, 110, 104, 122, 110, {1.0, 0.6, 0.1});
   Rect(img, 0, 116, 128, 128, {0.12, 0.12, 0.12});
-  // cab side: side window (front is on the left of the picture for the right side), door
-  Rect(img, 136, 10, 190, 58, {0.06, 0.08, 0.1});
-  Rect(img, 134, 8, 136, 120, Scale(st.paint, 0.5));
-  Rect(img, 196, 8, 198, 120, Scale(st.paint, 0.5));
-  Rect(img, 140, 70, 152, 74, {0.7, 0.7, 0.7});  // handle
+  // cab side: window, door and step; symmetric, as the two sides mirror it
+  Rect(img, 150, 10, 234, 56, {0.06, 0.08, 0.1});
+  Rect(img, 146, 6, 148, 116, Scale(st.paint, 0.5));
+  Rect(img, 236, 6, 238, 116, Scale(st.paint, 0.5));
+  Rect(img, 146, 6, 238, 8, Scale(st.paint, 0.5));
+  Rect(img, 186, 70, 198, 74, {0.7, 0.7, 0.7});  // handle
   Rect(img, 128, 96, 256, 104, st.stripe);
   Rect(img, 128, 120, 256, 128, {0.1, 0.1, 0.1});
   // load side: body colour, stripe, reflector strip at the foot

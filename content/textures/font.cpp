@@ -26,7 +26,7 @@ const double kInkRight = kCell * 10.0 / 19.0 - 1.5;
 // Baseline 13 texels above the cell bottom: room for descenders, and on the small
 // font's quad (drawn 3 units below the print position) it lands one unit above it.
 const double kBaseline = kCell - 13.0;
-const double kEm = 44.0;
+const double kEm = 46.0;
 
 // Cyrillic letters on the Latin keys a..z of the Russian layout.
 const char* const kCyrillicLower[26] = {
@@ -74,7 +74,7 @@ void DrawGlyph(cairo_t* cr, int g, const std::string& text) {
 
 bool WriteFontSheet(const std::string& dir) {
   Canvas c = NewCanvas(kSheet, kSheet);
-  SetFont(c.cr, Face::CondensedBold, kEm);
+  SetFont(c.cr, Face::SansBold, kEm);
   for (int g = 0; g < 256; ++g) {
     std::string text = GlyphText(g);
     if (!text.empty()) DrawGlyph(c.cr, g, text);

@@ -115,8 +115,8 @@ void Ground(cairo_t* cr) {
   cairo_line_to(cr, -100, 600);
   cairo_close_path(cr);
   p = cairo_pattern_create_linear(0, kHorizon, 0, 600);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.03, 0.025, 0.02);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.13, 0.09, 0.06);
+  cairo_pattern_add_color_stop_rgb(p, 0, 0.02, 0.018, 0.016);
+  cairo_pattern_add_color_stop_rgb(p, 1, 0.075, 0.058, 0.045);
   cairo_set_source(cr, p);
   cairo_fill(cr);
   cairo_pattern_destroy(p);
@@ -141,121 +141,198 @@ void Glow(cairo_t* cr, double x, double y, double r, double cr_, double cg, doub
   cairo_pattern_destroy(p);
 }
 
-// A cab-over truck seen from the front, standing on the road at ground y 488.
-void Truck(cairo_t* cr) {
-  const double cx = 400;
-  // wheels and shadow
-  cairo_save(cr);
-  cairo_scale(cr, 1, 0.25);
-  cairo_arc(cr, cx, 488 * 4, 150, 0, 2 * M_PI);
-  cairo_restore(cr);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
+void FillGradientV(cairo_t* cr, double y0, double y1, const double (*stops)[4], int n) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+  for (int i = 0; i < n; ++i) cairo_pattern_add_color_stop_rgb(p, stops[i][0], stops[i][1], stops[i][2], stops[i][3]);
+  cairo_set_source(cr, p);
   cairo_fill(cr);
-  for (double x : {cx - 108, cx + 72}) {
-    RoundedRect(cr, x, 425, 36, 64, 8);
-    cairo_set_source_rgb(cr, 0.025, 0.025, 0.025);
+  cairo_pattern_destroy(p);
+}
+
+// Horizontal streak of lens glare through a lamp.
+void Streak(cairo_t* cr, double x, double y, double length, double height, double a) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, length, height);
+  cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+  cairo_pattern_add_color_stop_rgba(p, 0, 0.75, 0.85, 1, a);
+  cairo_pattern_add_color_stop_rgba(p, 0.3, 0.5, 0.6, 0.9, a * 0.3);
+  cairo_pattern_add_color_stop_rgba(p, 1, 0.4, 0.5, 0.9, 0);
+  cairo_set_source(cr, p);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+  cairo_restore(cr);
+}
+
+// A heavy cab-over truck seen from the front, standing on the road at y 490,
+// its lamps blazing. `rimRight` puts the lightning's rim light on that side.
+void Truck(cairo_t* cr, bool rimRight) {
+  const double cx = 400;
+  const double rim = rimRight ? 1 : -1;
+  // shadow
+  cairo_save(cr);
+  cairo_scale(cr, 1, 0.2);
+  cairo_arc(cr, cx, 492 * 5, 150, 0, 2 * M_PI);
+  cairo_restore(cr);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+  cairo_fill(cr);
+  // tyres with a glint of wet tread
+  for (double x : {cx - 120, cx + 78}) {
+    RoundedRect(cr, x, 418, 42, 74, 10);
+    cairo_set_source_rgb(cr, 0.03, 0.03, 0.035);
+    cairo_fill(cr);
+    for (int i = 0; i < 6; ++i) cairo_rectangle(cr, x + 5, 446 + i * 7, 32, 1.3);
+    cairo_set_source_rgba(cr, 0.35, 0.37, 0.42, 0.5);
     cairo_fill(cr);
   }
-  // chassis and bumper
-  cairo_rectangle(cr, cx - 98, 405, 196, 22);
-  cairo_set_source_rgb(cr, 0.05, 0.05, 0.055);
-  cairo_fill(cr);
-  RoundedRect(cr, cx - 122, 418, 244, 26, 4);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 418, 0, 444);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.45, 0.47, 0.52);
-  cairo_pattern_add_color_stop_rgb(p, 0.35, 0.16, 0.17, 0.19);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.06, 0.06, 0.07);
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
-  // cab: red paint, lit from the flash on the right
-  cairo_move_to(cr, cx - 104, 412);
-  cairo_line_to(cr, cx - 108, 250);
-  cairo_curve_to(cr, cx - 108, 232, cx - 96, 226, cx - 80, 226);
-  cairo_line_to(cr, cx + 80, 226);
-  cairo_curve_to(cr, cx + 96, 226, cx + 108, 232, cx + 108, 250);
-  cairo_line_to(cr, cx + 104, 412);
+  // mudguards over the tyres
+  for (double x : {cx - 126, cx + 72}) {
+    RoundedRect(cr, x, 410, 54, 16, 5);
+    cairo_set_source_rgb(cr, 0.04, 0.04, 0.045);
+    cairo_fill(cr);
+  }
+  // roof fairing
+  cairo_move_to(cr, cx - 100, 238);
+  cairo_line_to(cr, cx - 78, 186);
+  cairo_line_to(cr, cx + 78, 186);
+  cairo_line_to(cr, cx + 100, 238);
   cairo_close_path(cr);
-  p = cairo_pattern_create_linear(cx - 110, 0, cx + 110, 0);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.16, 0.02, 0.015);
-  cairo_pattern_add_color_stop_rgb(p, 0.7, 0.34, 0.05, 0.03);
-  cairo_pattern_add_color_stop_rgb(p, 0.93, 0.55, 0.16, 0.14);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.3, 0.05, 0.04);
+  const double fairing[][4] = {{0, 0.42, 0.07, 0.04}, {1, 0.22, 0.03, 0.02}};
+  FillGradientV(cr, 186, 238, fairing, 2);
+  // cab front
+  cairo_move_to(cr, cx - 112, 412);
+  cairo_line_to(cr, cx - 114, 252);
+  cairo_curve_to(cr, cx - 114, 240, cx - 106, 234, cx - 94, 234);
+  cairo_line_to(cr, cx + 94, 234);
+  cairo_curve_to(cr, cx + 106, 234, cx + 114, 240, cx + 114, 252);
+  cairo_line_to(cr, cx + 112, 412);
+  cairo_close_path(cr);
+  cairo_pattern_t* p = cairo_pattern_create_linear(cx - 114, 0, cx + 114, 0);
+  const double lo = rimRight ? 0.0 : 1.0;
+  cairo_pattern_add_color_stop_rgb(p, lo, 0.12, 0.015, 0.01);
+  cairo_pattern_add_color_stop_rgb(p, 0.5, 0.28, 0.04, 0.025);
+  cairo_pattern_add_color_stop_rgb(p, rimRight ? 0.9 : 0.1, 0.5, 0.1, 0.07);
+  cairo_pattern_add_color_stop_rgb(p, 1 - lo, 0.62, 0.4, 0.48);
   cairo_set_source(cr, p);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(p);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.8);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.85);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  // windscreen with the sky in it
-  cairo_move_to(cr, cx - 92, 312);
-  cairo_line_to(cr, cx - 94, 246);
-  cairo_line_to(cr, cx + 94, 246);
-  cairo_line_to(cr, cx + 92, 312);
-  cairo_close_path(cr);
-  p = cairo_pattern_create_linear(cx - 90, 246, cx + 60, 312);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.06, 0.07, 0.1);
-  cairo_pattern_add_color_stop_rgb(p, 0.55, 0.12, 0.15, 0.22);
-  cairo_pattern_add_color_stop_rgb(p, 0.62, 0.35, 0.4, 0.52);
-  cairo_pattern_add_color_stop_rgb(p, 0.7, 0.08, 0.09, 0.13);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.03, 0.03, 0.05);
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
-  cairo_set_source_rgb(cr, 0.02, 0.02, 0.02);
-  cairo_set_line_width(cr, 4);
-  cairo_stroke(cr);
-  cairo_move_to(cr, cx, 246);
-  cairo_line_to(cr, cx, 312);
-  cairo_stroke(cr);
-  // grille bars
-  for (int i = 0; i < 6; ++i) {
-    double y = 330 + i * 11;
-    cairo_rectangle(cr, cx - 70, y, 140, 5);
+  // a horizontal sheen across the paint
+  cairo_rectangle(cr, cx - 112, 322, 224, 5);
+  cairo_set_source_rgba(cr, 1, 0.6, 0.5, 0.12);
+  cairo_fill(cr);
+  // sun visor with the roof lamps
+  RoundedRect(cr, cx - 108, 238, 216, 13, 4);
+  cairo_set_source_rgb(cr, 0.03, 0.03, 0.035);
+  cairo_fill(cr);
+  // windscreen: two panes with the stormy sky in them
+  for (double side : {-1.0, 1.0}) {
+    const double x0 = side < 0 ? cx - 98 : cx + 3, x1 = side < 0 ? cx - 3 : cx + 98;
+    cairo_move_to(cr, x0, 254);
+    cairo_line_to(cr, x1, 254);
+    cairo_line_to(cr, x1 + (side > 0 ? -2 : 0), 318);
+    cairo_line_to(cr, x0 + (side < 0 ? 2 : 0), 318);
+    cairo_close_path(cr);
+    p = cairo_pattern_create_linear(x0, 254, x1 - 30, 318);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.05, 0.06, 0.09);
+    cairo_pattern_add_color_stop_rgb(p, 0.45, 0.12, 0.15, 0.22);
+    cairo_pattern_add_color_stop_rgb(p, 0.52, 0.4, 0.46, 0.6);
+    cairo_pattern_add_color_stop_rgb(p, 0.6, 0.09, 0.1, 0.15);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.02, 0.02, 0.04);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
   }
-  cairo_set_source_rgb(cr, 0.05, 0.05, 0.06);
+  cairo_set_line_width(cr, 2.2);
+  cairo_set_source_rgb(cr, 0.02, 0.02, 0.02);
+  cairo_move_to(cr, cx - 80, 316);
+  cairo_line_to(cr, cx - 30, 280);
+  cairo_move_to(cr, cx + 14, 316);
+  cairo_line_to(cr, cx + 64, 280);
+  cairo_stroke(cr);
+  // grille: slats behind a chrome frame, the bolt badge in the middle
+  RoundedRect(cr, cx - 82, 334, 164, 66, 6);
+  cairo_set_source_rgb(cr, 0.025, 0.025, 0.03);
   cairo_fill(cr);
-  for (int i = 0; i < 6; ++i) cairo_rectangle(cr, cx - 70, 330 + i * 11, 140, 1.2);
-  cairo_set_source_rgba(cr, 0.7, 0.72, 0.8, 0.7);
+  for (int i = 0; i < 7; ++i) cairo_rectangle(cr, cx - 78, 338 + i * 9, 156, 3.2);
+  const double slats[][4] = {{0, 0.55, 0.57, 0.63}, {1, 0.16, 0.17, 0.2}};
+  FillGradientV(cr, 334, 400, slats, 2);
+  RoundedRect(cr, cx - 82, 334, 164, 66, 6);
+  cairo_set_source_rgb(cr, 0.62, 0.64, 0.7);
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+  LightningBoltPath(cr, cx - 9, 340, 22);
+  cairo_set_source_rgb(cr, 1, 0.55, 0.08);
   cairo_fill(cr);
-  // mirrors
+  // mirrors on their arms
   for (double s : {-1.0, 1.0}) {
-    cairo_move_to(cr, cx + s * 106, 262);
-    cairo_line_to(cr, cx + s * 128, 258);
+    cairo_move_to(cr, cx + s * 112, 268);
+    cairo_line_to(cr, cx + s * 136, 262);
+    cairo_move_to(cr, cx + s * 112, 300);
+    cairo_line_to(cr, cx + s * 136, 296);
     cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    RoundedRect(cr, cx + s * 128 - 7, 250, 14, 40, 3);
+    RoundedRect(cr, cx + s * 138 - 8, 248, 16, 60, 4);
     cairo_fill(cr);
   }
-  // roof lamps
-  RoundedRect(cr, cx - 70, 214, 140, 12, 3);
-  cairo_set_source_rgb(cr, 0.04, 0.04, 0.04);
+  // bumper with fog lamps and the plate
+  RoundedRect(cr, cx - 134, 412, 268, 34, 5);
+  const double bumper[][4] = {{0, 0.5, 0.52, 0.58}, {0.2, 0.2, 0.21, 0.24}, {1, 0.05, 0.05, 0.06}};
+  FillGradientV(cr, 412, 446, bumper, 3);
+  cairo_rectangle(cr, cx - 24, 421, 48, 15);
+  cairo_set_source_rgb(cr, 0.75, 0.75, 0.7);
   cairo_fill(cr);
+  SetFont(cr, Face::CondensedBold, 11);
+  CenteredTextPath(cr, cx, 433, "TH 404");
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.12);
+  cairo_fill(cr);
+  // lamp housings
+  for (double s : {-1.0, 1.0}) {
+    RoundedRect(cr, cx + s * 97 - 27, 376, 54, 30, 6);
+    cairo_set_source_rgb(cr, 0.04, 0.04, 0.045);
+    cairo_fill(cr);
+  }
+  // rim light of the flash along one edge of the cab
+  cairo_move_to(cr, cx + rim * 113, 410);
+  cairo_line_to(cr, cx + rim * 115, 252);
+  cairo_curve_to(cr, cx + rim * 115, 240, cx + rim * 107, 234, cx + rim * 94, 234);
+  cairo_set_source_rgba(cr, 0.7, 0.78, 1, 0.7);
+  cairo_set_line_width(cr, 1.6);
+  cairo_stroke(cr);
+
+  // light: everything from here adds
   cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
-  for (int i = 0; i < 5; ++i) {
-    double x = cx - 56 + i * 28;
-    Glow(cr, x, 220, 26, 1, 0.55, 0.1, 0.7);
-  }
-  // headlights: white-hot lenses and a big halo in the rain
+  for (int i = 0; i < 5; ++i) Glow(cr, cx - 64 + i * 32, 244, 22, 1, 0.5, 0.08, 0.8);
   for (double s : {-1.0, 1.0}) {
-    double x = cx + s * 80, y = 395;
-    Glow(cr, x, y, 260, 0.55, 0.6, 0.7, 0.55);
-    Glow(cr, x, y, 70, 1, 0.95, 0.85, 1.0);
-  }
-  // light pooling on the wet road in front
-  for (double s : {-1.0, 1.0}) {
+    const double x = cx + s * 97, y = 391;
+    Glow(cr, x, y, 300, 0.45, 0.5, 0.62, 0.5);
+    Glow(cr, x, y, 80, 1, 0.97, 0.9, 1.0);
+    Glow(cr, cx + s * 116, 430, 26, 1, 0.75, 0.35, 0.8);  // fog lamps
+    Streak(cr, x, y, 420, 7, 0.7);
+    // the lamps mirrored in the wet road, long and broken up by the rain
     cairo_save(cr);
-    cairo_translate(cr, 400 + s * 150, 545);
-    cairo_scale(cr, 1.0, 0.28);
-    Glow(cr, 0, 0, 240, 0.6, 0.55, 0.45, 0.5);
+    cairo_translate(cr, x, 548);
+    cairo_scale(cr, 0.2, 1.0);
+    Glow(cr, 0, 0, 150, 0.8, 0.76, 0.66, 0.8);
     cairo_restore(cr);
   }
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   for (double s : {-1.0, 1.0}) {
-    RoundedRect(cr, cx + s * 80 - 17, 386, 34, 18, 4);
+    RoundedRect(cr, cx + s * 97 - 22, 381, 44, 20, 5);
     cairo_set_source_rgb(cr, 1, 1, 0.97);
     cairo_fill(cr);
+  }
+  // spray thrown up by the tyres
+  for (double s : {-1.0, 1.0}) {
+    cairo_save(cr);
+    cairo_translate(cr, cx + s * 100, 486);
+    cairo_scale(cr, 1.6, 0.5);
+    Glow(cr, 0, 0, 40, 0.6, 0.62, 0.68, 0.35);
+    cairo_restore(cr);
   }
 }
 
@@ -331,7 +408,7 @@ Image Picture(bool second) {
   DrawBolt(&c, bolt);
   Hills(c.cr, &rng);
   Ground(c.cr);
-  Truck(c.cr);
+  Truck(c.cr, !second);
   Rain(c.cr, &rng, 900);
   // the name over the sky
   DrawLogo(c.cr, 400, 112, 78, 0.45);

@@ -464,12 +464,12 @@ bool WriteArrow(const std::string& dir) {
 
   Canvas g = NewCanvas(256, 128);
   ArrowPath(g.cr);
-  cairo_set_source_rgba(g.cr, 1, 0.6, 0.15, 0.9);
-  cairo_set_line_width(g.cr, 14);
+  cairo_set_source_rgba(g.cr, 1, 0.62, 0.18, 0.6);
+  cairo_set_line_width(g.cr, 16);
   cairo_set_line_join(g.cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke_preserve(g.cr);
   cairo_fill(g.cr);
-  BlurCanvas(&g, 6);
+  BlurCanvas(&g, 8);
   image = CanvasImage(&g);
   FreeCanvas(&g);
   return SaveTga(dir, "tex12.tga", image, 32) && ok;

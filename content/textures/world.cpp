@@ -42,9 +42,9 @@ bool WriteSkyBox(const std::string& dir) {
         if (top) {
           double c = TileFbm(x / 32.0, y / 32.0, 8, 5, 91);
           double cloud = Smooth(0.35, 0.8, c);
-          r = 0.03 + 0.07 * cloud;
-          g = 0.035 + 0.075 * cloud;
-          b = 0.05 + 0.1 * cloud;
+          r = 0.04 + 0.1 * cloud;
+          g = 0.045 + 0.11 * cloud;
+          b = 0.065 + 0.15 * cloud;
         } else {
           const double up = 1.0 - (y + 0.5) / n;  // 0 at the bottom edge, 1 at the top
           const double above = (up - 1.0 / 3.0) / (2.0 / 3.0);  // 0 at the horizon
@@ -59,9 +59,9 @@ bool WriteSkyBox(const std::string& dir) {
             g = 0.022 * shade + 0.065 * horizon * shade;
             b = 0.03 * shade + 0.08 * horizon * shade;
           } else {
-            r = 0.02 + 0.07 * horizon + 0.08 * cloud;
-            g = 0.025 + 0.075 * horizon + 0.085 * cloud;
-            b = 0.04 + 0.1 * horizon + 0.11 * cloud;
+            r = 0.03 + 0.09 * horizon + 0.12 * cloud;
+            g = 0.035 + 0.095 * horizon + 0.13 * cloud;
+            b = 0.055 + 0.12 * horizon + 0.17 * cloud;
           }
         }
         uint8_t* p = image.At(x, y);

@@ -63,7 +63,7 @@ void main() {
   // the sky light is far away: a direction, flashing with the lightning
   vec3 skyDir = normalize(light5Pos.xyz - p);
   float sky = max(dot(n, skyDir), 0.0) * 0.6 + 0.15;
-  vec3 skyLight = light5Color.rgb * sky * 0.4;
+  vec3 skyLight = light5Color.rgb * sky * 0.5;
 
   vec3 view = cameraOri - p;
   float viewLength = length(view);
