@@ -11,7 +11,7 @@
 #include "math/random.h"
 #include "race/race.h"
 #include "sim/sim.h"
-#include "sim_util.h"
+#include "scene_util.h"
 
 namespace {
 

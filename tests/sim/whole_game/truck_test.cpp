@@ -9,7 +9,7 @@
 #include "audio/audio.h"
 #include "render/render.h"
 #include "sim/sim.h"
-#include "sim_util.h"
+#include "scene_util.h"
 
 namespace {
 

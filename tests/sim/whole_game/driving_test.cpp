@@ -10,7 +10,7 @@
 #include "game/game.h"
 #include "race/race.h"
 #include "sim/sim.h"
-#include "sim_util.h"
+#include "scene_util.h"
 
 namespace {
 
