@@ -251,7 +251,7 @@ double Section::Offset(int j) const {
 bool BuildCourse(int track, const TrackStyle& st, Course* course) {
   course->track = track;
   course->style = st;
-  course->section = {st.roadHalf, 3.0, 7.0, 2.5, 3.0, 3.2};
+  course->section = {st.roadHalf, 3.0, 7.0, 2.5, 6.0, 3.2};  // a wide bank top: nothing climbs over it
   const double outer = course->section.Offset(5);
   const double needClear = 2 * outer + 14;  // banks of two stretches never meet
   std::vector<P2> best;

@@ -94,7 +94,7 @@ std::vector<content::WaypointRecord> BuildWaypoints(const Course& c) {
     const Ring& b = c.rings[size_t((i + 1) % n)];
     V3 p = Lerp(a.p, b.p, f);
     out[size_t(w)].x = float(p.x);
-    out[size_t(w)].y = float(p.y + 0.5);
+    out[size_t(w)].y = float(p.y + 0.53);  // half a unit up, and the markers a hair above the road
     out[size_t(w)].z = float(p.z);
     out[size_t(w)].checkpoint = isCheckpoint[size_t(w)] ? 1 : 0;
   }

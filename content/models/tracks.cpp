@@ -1,6 +1,14 @@
 // The twenty courses. Practice runs on 1..9, the career on 1..15; the early
 // numbers are the gentler ones.
+//
+// Mending a course that the opponents cannot drive: raise its minRadius (wider
+// bends everywhere), lower hairpins or esses (fewer tight pieces), lower hills
+// (flatter crests), or give it another seed (a different layout of the same
+// character). Each course only depends on its own row.
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include "track.h"
 
@@ -30,44 +38,71 @@ const TrackStyle kTrackStyles[20] = {
     {120, 3400, 0.8, 0.8, 1.0, 0.5, 1.0, 0.5, 33, 5.5, 8.0, true, {1.10, 1.00, 0.85}, {0.15, 0.28, 0.15}},
 };
 
+namespace {
+
+// One course with all its files; the summary line goes to `report`.
+bool GenerateTrack(const std::string& base, int t, std::string* report) {
+  Course course;
+  const TrackStyle& st = kTrackStyles[t - 1];
+  char line[256];
+  if (!BuildCourse(t, st, &course)) {
+    std::snprintf(line, sizeof line, "track %d: no course fits its style\n", t);
+    *report = line;
+    return false;
+  }
+  std::string rel = "maps/" + std::to_string(t) + "/";
+  std::string dir = "base/" + rel;
+  content::MsModel collision, visual, trees;
+  BuildCollision(course, &collision);
+  std::vector<V3> ground;
+  // coarser drawn road on winding courses, to stay within the frame budget
+  for (double tolerance : {0.22, 0.3, 0.4, 0.55, 0.8}) {
+    course.visualTolerance = tolerance;
+    visual = content::MsModel();
+    ground.clear();
+    BuildVisual(course, dir, &visual, &ground);
+    if (visual.triangles.size() <= 7800) break;
+  }
+  BuildTrees(course, dir, ground, &trees);
+  std::vector<content::WaypointRecord> points = BuildWaypoints(course);
+  bool wrote = content::WriteMs3d(base + "/" + rel + "map.ms3d", collision);
+  wrote = content::WriteMs3d(base + "/" + rel + "mapvisual.ms3d", visual) && wrote;
+  wrote = content::WriteMs3d(base + "/" + rel + "trees.ms3d", trees) && wrote;
+  wrote = content::WriteWaypoints(base + "/" + rel + "points/level.ai", points) && wrote;
+  wrote = WriteTrackTextures(base, t, st) && wrote;
+  double low = 1e9, high = -1e9;
+  for (const Ring& r : course.rings) {
+    low = std::min(low, r.p.y);
+    high = std::max(high, r.p.y);
+  }
+  std::snprintf(line, sizeof line,
+                "track %2d: length %5.0f, tightest bend %5.1f, clearance %5.1f, heights %5.1f..%4.1f, "
+                "tries %2d, triangles %5zu/%4zu/%4zu, waypoints %zu%s\n",
+                t, course.length, course.minRadius, course.minClearance, low, high, course.attempts,
+                collision.triangles.size(), visual.triangles.size(), trees.triangles.size(), points.size(),
+                wrote ? "" : " (NOT WRITTEN)");
+  *report = line;
+  return wrote;
+}
+
+}  // namespace
+
 bool GenerateTracks(const std::string& base) {
+  // the courses are independent: build them side by side
+  std::string reports[20];
+  bool results[20] = {};
+  std::vector<std::thread> workers;
+  std::atomic<int> next{1};
+  unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  for (unsigned w = 0; w < n; ++w)
+    workers.emplace_back([&] {
+      for (int t = next++; t <= 20; t = next++) results[t - 1] = GenerateTrack(base, t, &reports[t - 1]);
+    });
+  for (std::thread& w : workers) w.join();
   bool ok = true;
-  for (int t = 1; t <= 20; ++t) {
-    Course course;
-    const TrackStyle& st = kTrackStyles[t - 1];
-    if (!BuildCourse(t, st, &course)) {
-      std::fprintf(stderr, "track %d: no course fits its style\n", t);
-      ok = false;
-      continue;
-    }
-    std::string rel = "maps/" + std::to_string(t) + "/";
-    std::string dir = "base/" + rel;
-    content::MsModel collision, visual, trees;
-    BuildCollision(course, &collision);
-    std::vector<V3> ground;
-    // coarser drawn road on winding courses, to stay within the frame budget
-    for (double tolerance : {0.22, 0.3, 0.4, 0.55, 0.8}) {
-      course.visualTolerance = tolerance;
-      visual = content::MsModel();
-      ground.clear();
-      BuildVisual(course, dir, &visual, &ground);
-      if (visual.triangles.size() <= 7800) break;
-    }
-    BuildTrees(course, dir, ground, &trees);
-    std::vector<content::WaypointRecord> points = BuildWaypoints(course);
-    bool wrote = content::WriteMs3d(base + "/" + rel + "map.ms3d", collision);
-    wrote = content::WriteMs3d(base + "/" + rel + "mapvisual.ms3d", visual) && wrote;
-    wrote = content::WriteMs3d(base + "/" + rel + "trees.ms3d", trees) && wrote;
-    wrote = content::WriteWaypoints(base + "/" + rel + "points/level.ai", points) && wrote;
-    wrote = WriteTrackTextures(base, t, st) && wrote;
-    std::printf("track %2d: length %6.0f, rings %4zu, radius %5.1f, clearance %5.1f, attempts %2d, "
-                "triangles %5zu/%5zu/%4zu, waypoints %zu\n",
-                t, course.length, course.rings.size(), course.minRadius, course.minClearance, course.attempts,
-                collision.triangles.size(), visual.triangles.size(), trees.triangles.size(), points.size());
-    if (!wrote) {
-      std::fprintf(stderr, "track %d: files could not be written\n", t);
-      ok = false;
-    }
+  for (int t = 0; t < 20; ++t) {
+    std::fputs(reports[t].c_str(), results[t] ? stdout : stderr);
+    ok = ok && results[t];
   }
   return ok;
 }
