@@ -231,7 +231,7 @@ void BuildTrees(const Course& c, const std::string& dir, const std::vector<V3>& 
   const int n = int(c.rings.size());
   const double keepOut = c.section.Offset(5) + 4;
   int planted = 0;
-  for (int tries = 0; tries < 6000 && planted < 720; ++tries) {
+  for (int tries = 0; tries < 6000 && planted < 620; ++tries) {
     const Ring& r = c.rings[size_t(rng.Int(0, n - 1))];
     int side = rng.Uniform() < 0.5 ? -1 : 1;
     double u = rng.Uniform();
@@ -246,6 +246,20 @@ void BuildTrees(const Course& c, const std::string& dir, const std::vector<V3>& 
     double w = bush ? h * 1.4 : h * rng.Range(0.5, 0.65);
     CrossedQuads(*m, bush ? gBush : gTree, at, w, h, rng.Range(0, M_PI), kWhole);
     ++planted;
+  }
+  // long grass in the rough, where the headlights sweep across it in the bends
+  int gTuft = m->AddGroup("grass", m->AddMaterial(Material("grass", dir + "tuft.tga")));
+  const double inner = c.section.Offset(1) + 1.5, outer = c.section.Offset(3) - 0.5;
+  for (int k = 0; k < 110; ++k) {
+    const Ring& r = c.rings[size_t(rng.Int(0, n - 1))];
+    int side = rng.Uniform() < 0.5 ? -1 : 1;
+    V3 at = r.p + r.left * (rng.Range(inner, outer) * side);
+    if (DistanceToCentre(c, at.x, at.z) < inner) continue;
+    double y;
+    if (!query.HeightAt(at.x, at.z, &y)) continue;
+    at.y = y - 0.05;
+    double h = rng.Range(0.7, 1.3);
+    CrossedQuads(*m, gTuft, at, h * 1.6, h, rng.Range(0, M_PI), kWhole);
   }
 }
 
