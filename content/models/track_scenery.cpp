@@ -197,6 +197,21 @@ void BuildVisual(const Course& c, const std::string& dir, content::MsModel* m, s
       Quad(*m, gFence, b + up, a + up, a, b, plank);
   }
 
+  // An arch over the start line: two posts in the rough and a chequered banner.
+  {
+    int gBanner = m->AddGroup("banner", m->AddMaterial(Material("banner", dir + "banner.tga")));
+    const Ring& r = c.rings[0];
+    const double o = sec.Offset(2) + 0.5, hgt = 6.5;
+    for (int side = -1; side <= 1; side += 2) {
+      V3 foot = r.p + r.left * (o * side) + V3(0, -1.0, 0);
+      Box(*m, gWood, foot - V3(0.25, 0, 0.25), foot + V3(0.25, hgt + 1.6, 0.25), kWhole);
+    }
+    V3 a = r.p + r.left * o + V3(0, hgt, 0), b = r.p - r.left * o + V3(0, hgt, 0);
+    V3 up(0, 1.5, 0);
+    Region band = {0, 0, std::round(2 * o / 6.0), 1};
+    Quad(*m, gBanner, a + up, b + up, b, a, band);  // faces the trucks coming up to the line
+  }
+
   // Landmarks away from the road, facing it.
   int landmarks = 5;
   for (int l = 0; l < landmarks; ++l) {

@@ -228,6 +228,18 @@ content::Image Board(uint64_t seed, int track) {
   return img;
 }
 
+// The banner over the start line: a chequered band between white edges.
+content::Image Banner() {
+  content::Image img(256, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 256; ++x) {
+      Rgb c = ((x / 16 + (y - 8) / 16) % 2 == 0) ? Rgb{0.95, 0.95, 0.95} : Rgb{0.05, 0.05, 0.05};
+      if (y < 8 || y >= 56) c = {0.85, 0.1, 0.05};
+      SetPixel(img, x, y, c);
+    }
+  return img;
+}
+
 }  // namespace
 
 bool WriteTrackTextures(const std::string& base, int track, const TrackStyle& st) {
@@ -245,6 +257,7 @@ bool WriteTrackTextures(const std::string& base, int track, const TrackStyle& st
   ok = SaveTga(base, dir + "wood.tga", Planks(seed + 70, {0.45, 0.12, 0.08}), 24) && ok;
   ok = SaveTga(base, dir + "metal.tga", Metal(seed + 80), 24) && ok;
   ok = SaveTga(base, dir + "tyres.tga", Tyres(), 24) && ok;
+  ok = SaveTga(base, dir + "banner.tga", Banner(), 24) && ok;
   ok = SaveTga(base, dir + "board.tga", Board(seed + 90, track), 24) && ok;
   return ok;
 }
