@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git python3
   libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libbullet-dev
   libopenal-dev libalut-dev libvorbis-dev libogg-dev

@@ -1,0 +1,89 @@
+// The game window on the real X server (the suite runs under Xvfb at 800 x 600).
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/platform.h"
+#include "game/game.h"
+#include "sim/sim.h"
+
+namespace {
+
+struct Box {
+  std::string caption, text;
+  MessageBoxButtons buttons;
+};
+std::vector<Box> boxes;
+MessageBoxAnswer answer = MessageBoxAnswer::Yes;
+
+MessageBoxAnswer RecordBox(const std::string& caption, const std::string& text, MessageBoxButtons buttons,
+                           MessageBoxIcon) {
+  boxes.push_back({caption, text, buttons});
+  return buttons == MessageBoxButtons::YesNo ? answer : MessageBoxAnswer::Ok;
+}
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under tests/with_display.sh)";
+    boxes.clear();
+    messageBoxHook = RecordBox;
+    ASSERT_TRUE(PlatformInitVideo());
+  }
+  void TearDown() override {
+    DestroyGameWindow();
+    messageBoxHook = nullptr;
+  }
+};
+
+TEST_F(Window, RefusedModeAnsweredNoClosesTheProgram) {
+  answer = MessageBoxAnswer::No;
+  // the X server offers only its own size, so another full-screen size is refused
+  EXPECT_FALSE(CreateGameWindow("Thunderhaul", 1024, 768, 32, true, 24));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].caption, "Display");
+  EXPECT_EQ(boxes[0].text,
+            "The Requested Display Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?");
+  EXPECT_EQ(boxes[0].buttons, MessageBoxButtons::YesNo);
+  EXPECT_EQ(boxes[1].caption, "ERROR");
+  EXPECT_EQ(boxes[1].text, "Program Will Now Close.");
+}
+
+TEST_F(Window, ProjectionFollowsStateAndSurvivesZeroHeight) {
+  ASSERT_EQ(PlatformCreateWindow("Thunderhaul", 320, 240, 32, 24, false), WindowError::None);
+  gameState = 1;
+  ResizeScene(320, 0);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[3], 1);
+  EXPECT_EQ(viewport[2], 320);
+  float projection[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  EXPECT_TRUE(std::isfinite(projection[0]));
+  ResizeScene(400, 300);
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  EXPECT_NEAR(projection[5], 1.0 / std::tan(35.0 * M_PI / 360.0), 1e-4);  // menus: 35 degrees
+  gameState = 0;
+  cameraFovSpeed = 20.0f;  // the race view widens with speed: 65 + 0.5 x 20 degrees
+  ResizeScene(400, 300);
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  EXPECT_NEAR(projection[5], 1.0 / std::tan(75.0 * M_PI / 360.0), 1e-4);
+  EXPECT_NEAR(projection[0], projection[5] * 300.0 / 400.0, 1e-4);
+  gameState = 1;
+  cameraFovSpeed = 0.0f;
+}
+
+TEST_F(Window, DisplayModesOfTheServer) {
+  int w = 0, h = 0;
+  ASSERT_TRUE(PlatformGetDisplayMode(0, &w, &h));
+  EXPECT_TRUE(IsDisplayModeAvailable(w, h));
+  EXPECT_FALSE(IsDisplayModeAvailable(w + 1, h));
+}
+
+}  // namespace
