@@ -1,0 +1,170 @@
+// The yard behind the menus: a wet concrete apron, an open workshop behind the
+// truck (which stands at the origin, its wheels on the floor at y = -0.87), a
+// fence, clutter, and a forest all round.
+#include <cmath>
+
+#include "models.h"
+
+namespace models {
+
+namespace {
+
+const double kFloor = -0.87;  // wheel centres at -0.42 with radius 0.45
+const Region kWhole = {0, 0, 1, 1};
+
+content::Image Concrete() {
+  content::Image img(256, 256);
+  TileNoise n(501, 8), fine(502, 64);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      double u = (x + 0.5) / 256, v = (y + 0.5) / 256;
+      double k = 0.55 + 0.35 * n.Fbm(u, v, 4) + 0.1 * fine.At(u, v);
+      Rgb c = Scale({0.42, 0.42, 0.4}, k);
+      if (x % 128 < 2 || y % 128 < 2) c = Scale(c, 0.5);  // slab joints
+      if (n.At(u * 2, v * 2) > 0.72) c = Mix(c, {0.08, 0.09, 0.1}, 0.6);  // puddles
+      SetPixel(img, x, y, c);
+    }
+  return img;
+}
+
+content::Image Corrugated(Rgb paint, uint64_t seed) {
+  content::Image img(256, 256);
+  TileNoise rust(seed, 16);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      double u = (x + 0.5) / 256, v = (y + 0.5) / 256;
+      double rib = 0.5 + 0.5 * std::cos(u * 2 * M_PI * 16);
+      Rgb c = Scale(paint, 0.6 + 0.35 * rib);
+      double r = rust.Fbm(u, v, 4) + v * 0.25;
+      if (r > 0.7) c = Mix(c, {0.4, 0.2, 0.08}, std::min(1.0, (r - 0.7) * 3));
+      SetPixel(img, x, y, c);
+    }
+  return img;
+}
+
+content::Image Props() {
+  // 2 x 2 atlas: barrel, tyres, crate, lamp
+  content::Image img(256, 256);
+  TileNoise n(503, 16);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      Rgb c;
+      double k = n.At(x / 256.0, y / 256.0);
+      if (x < 128 && y < 128) {
+        c = Scale({0.15, 0.3, 0.6}, 0.7 + 0.3 * k);
+        if (y % 42 < 4) c = {0.1, 0.1, 0.1};
+      } else if (y < 128) {
+        c = ((x / 6) % 2) ? Rgb{0.08, 0.08, 0.08} : Rgb{0.13, 0.13, 0.13};
+      } else if (x < 128) {
+        c = Scale({0.5, 0.38, 0.22}, 0.7 + 0.4 * k);
+        if ((x % 64) < 5 || (y % 64) < 5) c = {0.3, 0.22, 0.12};
+      } else {
+        c = {1.0, 0.95, 0.75};
+      }
+      SetPixel(img, x, y, c);
+    }
+  return img;
+}
+
+content::Image Tree() {
+  content::Image img(256, 256);
+  TileNoise n(504, 32);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      double u = (x + 0.5) / 256 - 0.5, v = (y + 0.5) / 256;
+      double alpha = 0;
+      Rgb c = {0.22, 0.15, 0.1};
+      if (v > 0.88) {
+        alpha = std::fabs(u) < 0.035 ? 1 : 0;
+      } else {
+        double tier = v * 6, inTier = tier - std::floor(tier);
+        double width = (0.05 + 0.42 * v) * (0.6 + 0.4 * inTier);
+        if (std::fabs(u) < width + (n.At(u + 0.5, v * 2) - 0.5) * 0.1 && v > 0.03) {
+          alpha = 1;
+          c = Scale({0.14, 0.27, 0.14}, 0.5 + 0.6 * n.Fbm(u + 0.5, v, 3));
+        }
+      }
+      SetPixel(img, x, y, c, alpha);
+    }
+  return img;
+}
+
+const Region kBarrel = {0, 0, 0.5, 0.5}, kTyre = {0.5, 0, 1, 0.5}, kCrate = {0, 0.5, 0.5, 1},
+             kLamp = {0.5, 0.5, 1, 1};
+
+}  // namespace
+
+bool GenerateGarage(const std::string& base) {
+  content::MsModel m;
+  int gFloor = m.AddGroup("floor", m.AddMaterial(Material("floor", "base/garage/floor.tga")));
+  int gWall = m.AddGroup("walls", m.AddMaterial(Material("walls", "base/garage/wall.tga")));
+  int gRoof = m.AddGroup("roof", m.AddMaterial(Material("roof", "base/garage/roof.tga")));
+  int gProps = m.AddGroup("props", m.AddMaterial(Material("props", "base/garage/props.tga")));
+  // floor: 12 x 12 slabs, 6 units each
+  const int cells = 12;
+  const double size = 6.0, half = cells * size / 2;
+  for (int k = 0; k < cells; ++k)
+    for (int i = 0; i < cells; ++i) {
+      double x0 = -half + i * size, z0 = -half + k * size;
+      Region r = {0, 0, 1, 1};
+      Quad(m, gFloor, {x0, kFloor, z0}, {x0 + size, kFloor, z0}, {x0 + size, kFloor, z0 + size},
+           {x0, kFloor, z0 + size}, r);
+    }
+  // workshop in the quarter behind the truck (the camera looks from +x, +z)
+  const double h = 6.5, wx = -9, wz = -9;
+  Region wall = {0, 0, 5, 1.5};
+  Quad(m, gWall, {wx, h, wz}, {12, h, wz}, {12, kFloor, wz}, {wx, kFloor, wz}, wall);      // back wall
+  Quad(m, gWall, {wx, h, 12}, {wx, h, wz}, {wx, kFloor, wz}, {wx, kFloor, 12}, wall);      // side wall
+  Region roof = {0, 0, 6, 3};
+  Quad(m, gRoof, {wx - 0.5, h + 0.3, wz - 0.5}, {13, h + 0.3, wz - 0.5}, {13, h - 0.8, 6}, {wx - 0.5, h - 0.8, 6}, roof);
+  Quad(m, gRoof, {wx - 0.5, h + 0.3, wz - 0.5}, {wx - 0.5, h - 0.8, 6}, {6, h - 0.8, 13}, {6, h + 0.3, wz - 0.5}, roof);
+  // posts holding the roof edge
+  for (double p : {-6.0, 0.0, 6.0, 12.0}) Box(m, gWall, {p - 0.2, kFloor, 5.8}, {p + 0.2, h - 0.8, 6.2}, wall);
+  // workbench, barrels, tyres, crates, lamp
+  Box(m, gProps, {-8.6, kFloor, -6}, {-7.4, kFloor + 1.0, 2}, kCrate);
+  for (int b = 0; b < 4; ++b) {
+    V3 at(-7.5 + b * 1.3, kFloor, -8.0);
+    Cylinder(m, gProps, at, at + V3(0, 1.3, 0), 0.5, 10, kBarrel, nullptr, &kBarrel);
+  }
+  for (int t = 0; t < 3; ++t) {
+    V3 at(4 + t * 1.4, kFloor, -7.8);
+    Cylinder(m, gProps, at, at + V3(0, 0.45 * (4 - t), 0), 0.6, 10, kTyre, nullptr, &kTyre);
+  }
+  Box(m, gProps, {-8.5, kFloor, 5}, {-6.5, kFloor + 1.5, 7}, kCrate);
+  Box(m, gProps, {-8.3, kFloor + 1.5, 5.3}, {-6.8, kFloor + 2.6, 6.7}, kCrate);
+  Box(m, gProps, {-1.0, h - 1.2, -3}, {1.0, h - 0.9, -2.6}, kLamp);  // strip light under the roof
+  // a fence round the yard
+  for (int k = 0; k < 40; ++k) {
+    double a0 = 2 * M_PI * k / 40, a1 = 2 * M_PI * (k + 1) / 40;
+    V3 p0(std::cos(a0) * 34, kFloor, std::sin(a0) * 34), p1(std::cos(a1) * 34, kFloor, std::sin(a1) * 34);
+    Quad(m, gWall, p0 + V3(0, 2, 0), p1 + V3(0, 2, 0), p1, p0, Region{0, 0, 2, 0.5});
+    Box(m, gProps, p0 - V3(0.1, 0, 0.1), p0 + V3(0.1, 2.2, 0.1), kCrate);
+  }
+  // ground beyond the floor
+  for (int k = 0; k < 16; ++k) {
+    double a0 = 2 * M_PI * k / 16, a1 = 2 * M_PI * (k + 1) / 16;
+    V3 p0(std::cos(a0) * 38, kFloor - 0.05, std::sin(a0) * 38), p1(std::cos(a1) * 38, kFloor - 0.05, std::sin(a1) * 38);
+    V3 q0(std::cos(a0) * 90, kFloor - 1.0, std::sin(a0) * 90), q1(std::cos(a1) * 90, kFloor - 1.0, std::sin(a1) * 90);
+    Quad(m, gFloor, q0, q1, p1, p0, Region{0, 0, 8, 1});
+  }
+  content::MsModel trees;
+  int gTree = trees.AddGroup("trees", trees.AddMaterial(Material("trees", "base/garage/tree.tga")));
+  content::Rng rng(777);
+  for (int t = 0; t < 300; ++t) {
+    double a = rng.Range(0, 2 * M_PI), r = 40 + 45 * rng.Uniform();
+    V3 p(std::cos(a) * r, kFloor - 0.5, std::sin(a) * r);
+    double hh = rng.Range(9, 16);
+    CrossedQuads(trees, gTree, p, hh * 0.55, hh, rng.Range(0, M_PI), kWhole);
+  }
+  bool ok = content::WriteMs3d(base + "/garage/garage.ms3d", m);
+  ok = content::WriteMs3d(base + "/garage/trees.ms3d", trees) && ok;
+  ok = SaveTga(base, "garage/floor.tga", Concrete(), 24) && ok;
+  ok = SaveTga(base, "garage/wall.tga", Corrugated({0.45, 0.5, 0.45}, 505), 24) && ok;
+  ok = SaveTga(base, "garage/roof.tga", Corrugated({0.5, 0.5, 0.52}, 506), 24) && ok;
+  ok = SaveTga(base, "garage/props.tga", Props(), 24) && ok;
+  ok = SaveTga(base, "garage/tree.tga", Tree(), 32) && ok;
+  std::printf("garage: %zu + %zu triangles\n", m.triangles.size(), trees.triangles.size());
+  return ok;
+}
+
+}  // namespace models
