@@ -28,6 +28,7 @@ bool careerAwardPending = false;
 int practiceTrack = 1;
 int selectedCar = 0;
 int selectedTrack = 1;
+FramePhaseTimes* framePhaseTimes = nullptr;
 
 namespace {
 
@@ -53,6 +54,7 @@ void SetHeadlightColours(float level) {
 }
 
 void RaceFrame() {
+  double start = framePhaseTimes ? FramePhaseMark() : 0.0;
   ResizeToSettings();
   DrawReflectionPass(true);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -114,14 +116,22 @@ void RaceFrame() {
   glEnable(GL_FOG);
   glDisable(GL_LIGHTING);
 
+  double sceneEnd = framePhaseTimes ? FramePhaseMark() : 0.0;
   glEnable(GL_TEXTURE_2D);
   CopyFrameToScreenTexture();
   PostProcessStep(3, 0);
   PostProcessStep(3, 1);
   PostProcessStep(2, 1);
   PostProcessStep(2, 2);
+  double postEnd = framePhaseTimes ? FramePhaseMark() : 0.0;
 
   DrawHud();
+  if (framePhaseTimes) {
+    double hudEnd = FramePhaseMark();
+    framePhaseTimes->scene += sceneEnd - start;
+    framePhaseTimes->post += postEnd - sceneEnd;
+    framePhaseTimes->hud += hudEnd - postEnd;
+  }
 
   // a frame slower than 65 ms leaves the race where it stands
   if (frameStep < 6.5f) StepSimulation();
@@ -146,7 +156,15 @@ void MenuFrame() {
   musicFade += 0.004f * frameStep;
   menuMusic.SetGain(MusicGain());
 
+  // the garage scene inside the menus adds its own 3D and glow phases
+  double start = framePhaseTimes ? FramePhaseMark() : 0.0;
+  double inner = framePhaseTimes ? framePhaseTimes->scene + framePhaseTimes->post : 0.0;
   DrawMenus();
+  if (framePhaseTimes) {
+    double total = FramePhaseMark() - start;
+    double garage = framePhaseTimes->scene + framePhaseTimes->post - inner;
+    framePhaseTimes->hud += total - garage;
+  }
 }
 
 void CommonTail() {
@@ -168,6 +186,11 @@ void CommonTail() {
 }
 
 }  // namespace
+
+double FramePhaseMark() {
+  glFinish();
+  return double(TimerGetTime());
+}
 
 void UpdateThunder(int randomValue) {
   thunderTimer += float(randomValue) * 0.002f * frameStep;

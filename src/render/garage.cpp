@@ -45,6 +45,7 @@ void LoadGarageModels() {
 }
 
 void DrawGarageScene() {
+  double start = framePhaseTimes ? FramePhaseMark() : 0.0;
   cameraEye = Vec3(0, -0.2f, std::sin(menuClock * 0.012f) - 12.0f);
   float a, b;
   GarageAngles(menuClock, &a, &b);
@@ -103,10 +104,16 @@ void DrawGarageScene() {
   glColor4f(1, 1, 1, 1);
   DrawRain(Vec3());
 
+  double sceneEnd = framePhaseTimes ? FramePhaseMark() : 0.0;
   glEnable(GL_TEXTURE_2D);
   CopyFrameToScreenTexture();
   PostProcessStep(3, 0);
   PostProcessStep(3, 1);
   PostProcessStep(2, 1);
   PostProcessStep(2, 2);
+  if (framePhaseTimes) {
+    double postEnd = FramePhaseMark();
+    framePhaseTimes->scene += sceneEnd - start;
+    framePhaseTimes->post += postEnd - sceneEnd;
+  }
 }
