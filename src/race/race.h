@@ -47,6 +47,24 @@ void PassCheckpoints(Truck& truck, const Vec3& position);
 
 // ---- opponents --------------------------------------------------------------------
 void UpdateOpponent(Truck& truck, float dt);
+// The opponents' driving rules, step by step (the race runner drives truck 0 by them):
+// steering command for the angle to the target: 1.2 x angle within +-0.7
+float OpponentSteer(float steerAngle);
+// speed limit from the look-ahead angle (radians)
+float OpponentSpeedLimit(float lookAngle);
+// horizontal angles from the flat forward axis to the target and look-ahead waypoints
+void OpponentRouteAngles(const Vec3& position, const Vec3& flatForward, int waypoint,
+                         int lookahead, float* steerAngle, float* lookAngle);
+// target reached within 15: move it on; the look-ahead runs trunc(0.35 speed + 1) ahead
+void AdvanceOpponentRoute(const Vec3& position, float speed, int* waypoint, int* lookahead);
+// true when a truck slower than 0.3 for 4.5 s of running race is to be righted now
+bool UpdateStuckTimer(float speed, bool running, float dt, float* stuckTimer);
+// true while backing out (1.5 s, after 3 s slower than 1.5)
+bool UpdateReverseTimer(float speed, bool running, float dt, float* reverseTimer,
+                        bool* reversing);
+// drive force (and wanted gear) below the limit, the brake force at or above it
+float OpponentDriveForce(float speed, float limit, bool forward, float power, float driveForce,
+                         int* wantedGear);
 
 // ---- chase camera and listener -----------------------------------------------------
 extern float cameraHeading[2];        // target heading (x, z)
@@ -56,6 +74,8 @@ extern int cameraMode;                // 0 or 1
 extern Vec3 cameraEye;                // eye point of the shaders
 extern Vec3 viewerPoint;              // 6 behind, 2.5 above the truck
 void SetCameraStart(const Vec3& direction, const Vec3& side);
+// Orbit angle, target heading and its smoothing from the followed truck's velocity.
+void UpdateCameraHeading(Vec3 velocity, float dt);
 // Computes eye and centre of the view; UpdateChaseCamera applies them with a look-at.
 void ChaseCameraView(int truckIndex, Vec3* eye, Vec3* centre);
 void UpdateChaseCamera(int truckIndex);

@@ -1,0 +1,24 @@
+// The race state of one race: laps, the countdown, the finish and the player's place.
+#include "app/app.h"
+#include "race/race.h"
+
+int lapsInRace = 4;
+bool raceCountdown = true;
+bool raceFinished = false;
+float raceTimer = 0.0f;
+int playerPlace = 4;
+
+void ResetRaceState() {
+  lapsInRace = 4;
+  playerPlace = 4;
+  raceCountdown = true;
+  raceFinished = false;
+  raceTimer = 0.0f;
+}
+
+void AdvanceCountdown() {
+  // a stalled frame does not eat into the countdown
+  if (frameStep < 9.5f) raceTimer += 0.01f * frameStep;
+  if (raceTimer > 6.0f) raceCountdown = false;
+  if (raceTimer > 10.0f) raceTimer = 0.0f;
+}

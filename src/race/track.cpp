@@ -1,0 +1,105 @@
+// Track and vehicle models: what one race loads and releases, and the vehicle models
+// loaded once after the start-up screen.
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/platform.h"
+#include "audio/audio.h"
+#include "game/game.h"
+#include "math/random.h"
+#include "race/race.h"
+#include "render/render.h"
+#include "sim/sim.h"
+
+Ms3dModel* trackCollisionModel = nullptr;
+Ms3dModel* trackVisualModel = nullptr;
+Ms3dModel* trackTreeModel = nullptr;
+Ms3dModel* carModels[12] = {};
+Ms3dModel* wheelModels[12] = {};
+int raceMusicIndex = 0;
+
+namespace {
+
+// A new model, filled from path when the number lies in the file's range. Textures need
+// a rendering context; without one (the race runner) the model keeps texture 0.
+Ms3dModel* LoadModel(const char* folder, int number, const char* file, int lastNumber,
+                     bool textures) {
+  Ms3dModel* model = new Ms3dModel();
+  if (number < 1 || number > lastNumber) return model;  // left empty
+  char path[96];
+  std::snprintf(path, sizeof path, "base/%s/%d/%s", folder, number, file);
+  if (model->LoadModelData(path) && textures && PlatformHasContext()) {
+    model->LoadMaterialTextures();
+  }
+  return model;
+}
+
+void DeleteModel(Ms3dModel*& model) {
+  delete model;
+  model = nullptr;
+}
+
+}  // namespace
+
+bool TrackLoaded() { return trackCollisionModel != nullptr; }
+
+bool LoadTrack(int track) {
+  if (TrackLoaded()) UnloadTrack();  // callers unload first; never leak a race
+
+  // the waypoints come first: a track without a usable racing line is refused
+  // before anything else changes, and the menus stay where they were
+  if (!ReadWaypointFile(track)) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Track %d could not be loaded:\nbase/maps/%d/points/level.ai is missing or "
+                  "damaged.",
+                  track, track);
+    PlatformMessageBox("ERROR", text, MessageBoxButtons::Ok, MessageBoxIcon::Exclamation);
+    return false;
+  }
+
+  ScatterRainDrops();
+  if (musicOn) menuMusic.StopRewind();
+
+  trackCollisionModel = LoadModel("maps", track, "map.ms3d", 20, false);
+  trackCollisionModel->AssignSurfaceClasses();
+  trackVisualModel = LoadModel("maps", track, "mapvisual.ms3d", 20, true);
+  trackTreeModel = LoadModel("maps", track, "trees.ms3d", 30, true);
+
+  SetUpRacePhysics();
+
+  raceMusicIndex = GameRandom() % 4;
+  char musicPath[32];
+  std::snprintf(musicPath, sizeof musicPath, "./base/music/%d.maf", raceMusicIndex + 1);
+  raceMusic.Open(musicPath, true, true);
+  if (musicOn) raceMusic.Play();
+
+  ResetRaceState();
+  newCarWon = false;
+  musicFade = -1.5f;  // the race music rises from silence
+  return true;
+}
+
+void UnloadTrack() {
+  if (!TrackLoaded()) return;
+  StopRaceSounds();
+  DestroyRacePhysics();
+  DeleteModel(trackCollisionModel);
+  DeleteModel(trackVisualModel);
+  DeleteModel(trackTreeModel);
+  if (musicOn) raceMusic.StopRewind();
+  raceMusic.Release();
+  if (gameState > 0 && musicOn) menuMusicPending = true;
+  raceTimer = 0.0f;
+  raceCountdown = true;
+  raceFinished = false;
+}
+
+void LoadVehicleModels() {
+  for (int v = 1; v <= 12; ++v) {
+    DeleteModel(carModels[v - 1]);
+    carModels[v - 1] = LoadModel("cars", v, "car.ms3d", 12, true);
+    DeleteModel(wheelModels[v - 1]);
+    wheelModels[v - 1] = LoadModel("cars", v, "wheel.ms3d", 12, true);
+  }
+}

@@ -1,0 +1,66 @@
+// The waypoint table: the racing line of the loaded track as a closed loop.
+#include <cstdio>
+#include <cstring>
+
+#include "race/race.h"
+
+Waypoint waypoints[kMaxWaypoints];
+int lastWaypoint = 0;
+
+namespace {
+
+// file layout: int32 last index, then per waypoint x, y, z (float32) and a flag (int32)
+constexpr long kHeaderBytes = 4;
+constexpr long kRecordBytes = 16;
+constexpr long kLargestFile = kHeaderBytes + kRecordBytes * kMaxWaypoints;
+
+int ReadInt32(const unsigned char* p) {
+  unsigned int u = unsigned(p[0]) | (unsigned(p[1]) << 8) | (unsigned(p[2]) << 16) |
+                   (unsigned(p[3]) << 24);
+  int value;
+  std::memcpy(&value, &u, 4);
+  return value;
+}
+
+float ReadFloat32(const unsigned char* p) {
+  unsigned int u = unsigned(p[0]) | (unsigned(p[1]) << 8) | (unsigned(p[2]) << 16) |
+                   (unsigned(p[3]) << 24);
+  float value;
+  std::memcpy(&value, &u, 4);
+  return value;
+}
+
+}  // namespace
+
+bool ParseWaypoints(const unsigned char* data, long size) {
+  if (data == nullptr || size < kHeaderBytes) return false;
+  int last = ReadInt32(data);
+  // the start grid needs waypoints 0 and 1; the table holds 600
+  if (last < 1 || last > kMaxWaypoints - 1) return false;
+  if (size < kHeaderBytes + kRecordBytes * (long(last) + 1)) return false;
+
+  // fill a local table first so that a refused file leaves the track's table alone
+  static Waypoint parsed[kMaxWaypoints];
+  for (int i = 0; i <= last; ++i) {
+    const unsigned char* p = data + kHeaderBytes + kRecordBytes * i;
+    parsed[i].position = Vec3(ReadFloat32(p), ReadFloat32(p + 4), ReadFloat32(p + 8));
+    parsed[i].isCheckpoint = ReadInt32(p + 12);
+  }
+  for (int i = 0; i <= last; ++i) waypoints[i] = parsed[i];
+  lastWaypoint = last;
+  return true;
+}
+
+bool ReadWaypointFile(int track) {
+  // the loader looks the file up for tracks 1 to 30 only
+  if (track < 1 || track > 30) return false;
+  char path[64];
+  std::snprintf(path, sizeof path, "base/maps/%d/points/level.ai", track);
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  // one byte more than the largest table, to read whole files of any valid count
+  static unsigned char buffer[kLargestFile + 1];
+  long size = long(std::fread(buffer, 1, sizeof buffer, file));
+  std::fclose(file);
+  return ParseWaypoints(buffer, size);
+}
