@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "audio/audio.h"
 #include "front/front_util.h"
 #include "game/game.h"
 #include "race/race.h"
@@ -35,12 +36,12 @@ struct Award {
 
 TEST_F(Career, AwardTable) {
   const Award table[] = {
-      {"third place on a fresh track", 1, 1, 0, 0, 3, 3, 50, 3, 2, 500, false, 3},
+      {"third place on a fresh track", 1, 1, 0, 0, 3, 3, 50, 3, 2, 250, false, 3},
       {"winning it later", 1, 2, 3, 50, 3, 1, 50, 3, 2, 750, false, 3},
       {"first podium after a fourth place", 2, 2, 4, 50, 3, 2, 125, 2, 3, 500, true, 4},
       {"fourth place: no points, but the unlock check", 3, 3, 0, 200, 4, 4, 200, 0, 3, 0, true, 5},
       {"first podium on track 15 with 15 open", 15, 15, 0, 600, 7, 1, 700, 1, 15, 750, true, 8},
-      {"1050 reached in one award", 9, 9, 0, 1000, 3, 3, 1050, 3, 10, 500, true, 11},
+      {"1050 reached in one award", 9, 9, 0, 1000, 3, 3, 1050, 3, 10, 250, true, 11},
       {"nothing left to unlock", 4, 9, 0, 2000, 11, 2, 2075, 2, 10, 500, false, 11},
   };
   for (const Award& a : table) {

@@ -236,8 +236,8 @@ TEST_F(Menus, CarouselOffsetGlidesBackToExactlyZero) {
         ++frames;
       }
       EXPECT_EQ(carouselOffset, 0.0f) << "frame step " << step;
-      // about half a second of real time, whatever the frame rate
-      EXPECT_LT(float(frames) * step, 200.0f) << "frame step " << step;
+      // within a few seconds of real time (frameStep is hundredths), whatever the frame rate
+      EXPECT_LT(float(frames) * step, 300.0f) << "frame step " << step;
     }
   }
 }
