@@ -1,6 +1,7 @@
 # Shared helpers of the end-to-end scripts (sourced, not run).
 # Usage: source e2e_lib.sh BUILD_DIR SOURCE_DIR
 set -u
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 BUILD_DIR="$1"
 SOURCE_DIR="$2"
 WORK="$(mktemp -d /tmp/th_e2e.XXXXXX)"
