@@ -3,10 +3,12 @@
 // feel of it from a scripted run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "app/app.h"
+#include "audio/audio.h"
 #include "game/game.h"
 #include "race/race.h"
 #include "sim/sim.h"
@@ -180,6 +182,37 @@ TEST_F(DrivingScene, AfterTheFinishTheTruckBrakesToAStopTurningLeft) {
   Frames(60 * 20);
   EXPECT_LT(Speed(), 0.01f);
   raceFinished = false;
+}
+
+TEST_F(DrivingScene, EngineGearAndSkidSounds) {
+  if (!OpenTestAudio()) GTEST_SKIP() << "no audio device";
+  soundOn = true;
+  keys[kKeyUp] = true;
+  bool clicked = false;
+  for (int i = 0; i < 600 && !clicked; ++i) {
+    int gear = player().gear;
+    Frame();
+    if (player().gear != gear && player().gear > 1) clicked = gearSound.IsPlaying();
+  }
+  EXPECT_TRUE(clicked) << "a shift plays the gear sound";
+  // engine: gain = throttle on the engine sample, 1 - throttle on the pass sample,
+  // one pitch from the engine speed of this frame
+  Frame();
+  EXPECT_EQ(throttle, 1.0f);
+  EXPECT_NEAR(SourceGain(engineSound[0].source), 1.0f, 1e-6f);
+  EXPECT_NEAR(SourceGain(enginePassSound.source), 0.0f, 1e-6f);
+  float pitch = std::clamp(0.35f + (player().rpm - 1000) * 0.0002f, 0.15f, 2.5f);
+  EXPECT_NEAR(SourcePitch(engineSound[0].source), pitch, 1e-4f);
+  EXPECT_NEAR(SourcePitch(enginePassSound.source), pitch, 1e-4f);
+  // the brake squeals in proportion to the speed, and the skid sample follows
+  while (Speed() < 10) Frame();
+  keys[kKeyUp] = false;
+  keys[kKeyDown] = true;
+  Frame();
+  EXPECT_GT(skidVolume, 0.5f);
+  EXPECT_NEAR(SourceGain(stSound.source), skidVolume, 1e-5f);
+  keys[kKeyDown] = false;
+  soundOn = false;
 }
 
 // Not a pass/fail of taste: the figures of a scripted run, printed for the record,

@@ -208,6 +208,29 @@ TEST_F(TruckScene, CrashSoundsFireForThePlayerOncePerSecondOfTimer) {
   EXPECT_NEAR(trucks[1].crashTimer, 2 + 0.01f * kFrame, 1e-5f);
 }
 
+TEST_F(TruckScene, CrashPlaysTheSampleOfItsBandWhenSoundIsOn) {
+  if (!OpenTestAudio()) GTEST_SKIP() << "no audio device";
+  PlaceTruck(0, Vec3(0, 30, 0), Vec3(1, 0, 0));
+  Truck& t = trucks[0];
+  const float momentum[4] = {800, 1300, 1800, 5000};
+  for (bool sound : {false, true}) {
+    soundOn = sound;
+    for (int band = 0; band < 4; ++band) {
+      for (SoundSample& c : crashSound) c.Stop();
+      t.crashTimer = 2;
+      SetBodyVelocity(t.body, Vec3(0, 0, 0));
+      SetBodyAngularMomentum(t.body, Vec3(momentum[band], 0, 0));
+      frameStep = kFrame;
+      AdvanceWorld(physicsWorld, 0.001f, 1, nullptr);
+      EXPECT_LT(t.crashTimer, 0.1f);  // fired either way
+      for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(crashSound[k].IsPlaying(), sound && k == band) << "band " << band << " sample " << k;
+    }
+  }
+  for (SoundSample& c : crashSound) c.Stop();
+  soundOn = false;
+}
+
 TEST_F(TruckScene, RecoverRightsOnlyANearlyStillTruck) {
   PlaceTruck(1, Vec3(0, 0.9f, 0), Vec3(0, 0, -1));
   Truck& t = trucks[1];

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/app.h"
+#include "audio/audio.h"
 #include "game/game.h"
 #include "math/random.h"
 #include "race/race.h"
@@ -101,6 +102,27 @@ TEST_F(RaceWorld, ThreeDistinctOpponentVehiclesNeverThePlayers) {
       }
     }
   }
+}
+
+TEST_F(RaceWorld, StartGridStartsTheLoopingSoundsSilently) {
+  if (!OpenTestAudio()) GTEST_SKIP() << "no audio device";
+  Waypoints(Vec3(0, 0, 0), Vec3(10, 0, 0));
+  soundOn = false;
+  StopRaceSounds();
+  SetUpRacePhysics();
+  for (SoundSample& e : engineSound) EXPECT_FALSE(e.IsPlaying());
+  soundOn = true;
+  SetUpRacePhysics();
+  for (SoundSample& e : engineSound) {
+    EXPECT_TRUE(e.IsPlaying());
+    EXPECT_EQ(SourceGain(e.source), 0.0f);
+  }
+  EXPECT_TRUE(enginePassSound.IsPlaying());
+  EXPECT_EQ(SourceGain(enginePassSound.source), 0.0f);
+  EXPECT_TRUE(stSound.IsPlaying());
+  EXPECT_EQ(SourceGain(stSound.source), 0.0f);
+  StopRaceSounds();
+  soundOn = false;
 }
 
 TEST_F(RaceWorld, StepSimulationAdvancesFourSubStepsOnlyBelowFrameStep6_5) {
