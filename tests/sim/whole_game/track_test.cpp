@@ -8,8 +8,8 @@
 #include "app/app.h"
 #include "game/game.h"
 #include "race/race.h"
-#include "sim/sim.h"
 #include "scene_util.h"
+#include "sim/sim.h"
 
 namespace {
 
