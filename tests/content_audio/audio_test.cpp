@@ -2,6 +2,7 @@
 // formats the loaders accept, lengths and levels that sit together in a race,
 // loops without a click, engines that stay engines across the pitch range, and
 // the same bytes on every build.
+#include <AL/alut.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,6 +121,26 @@ TEST(Samples, FormatLengthAndLevels) {
       EXPECT_LT(std::fabs(x.back()), 0.002f);
     }
   }
+}
+
+TEST(Samples, LoadThroughTheGamesWavLoader) {
+  // the audio library's own WAV reader, which the game's sample loader uses;
+  // it wants a current context (the silent device under ALSOFT_DRIVERS=null)
+  ASSERT_EQ(alutInit(nullptr, nullptr), AL_TRUE) << alutGetErrorString(alutGetError());
+  for (const SampleCase& c : kSamples) {
+    SCOPED_TRACE(c.file);
+    ALenum format = 0;
+    ALsizei size = 0;
+    ALfloat frequency = 0;
+    const std::string path = kBase + "/sound/" + c.file;
+    void* data = alutLoadMemoryFromFile(path.c_str(), &format, &size, &frequency);
+    ASSERT_NE(data, nullptr) << alutGetErrorString(alutGetError());
+    EXPECT_EQ(format, AL_FORMAT_MONO16);
+    EXPECT_EQ(frequency, 44100.0f);
+    EXPECT_EQ(size_t(size), LoadWav(c.file).Frames() * 2);
+    free(data);
+  }
+  alutExit();
 }
 
 TEST(Samples, RejectsBrokenWavFiles) {
