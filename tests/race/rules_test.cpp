@@ -81,7 +81,8 @@ TEST_F(Checkpoints, PlaceCountsLevelOpponentsAsAhead) {
   } cases[] = {
       {{5, 5, 5}, 4, 4},  // all level after the pass: fourth
       {{5, 5, 3}, 4, 3},  // two level, one behind
-      {{6, 5, 5}, 4, 3},
+      {{6, 5, 5}, 4, 4},
+      {{6, 5, 4}, 4, 3},
       {{4, 4, 4}, 4, 1},
       {{2, 1, 0}, 1, 2},
       {{9, 9, 9}, 0, 4},

@@ -29,9 +29,13 @@ class RealTrack : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     OpenAudioDevice();
+    LoadAllSamples();
     FillVehicleTable();
   }
-  static void TearDownTestSuite() { CloseAudioDevice(); }
+  static void TearDownTestSuite() {
+    ReleaseAllSamples();
+    CloseAudioDevice();
+  }
   void SetUp() override {
     messageBoxHook = RecordBox;
     boxes.clear();
@@ -84,7 +88,7 @@ TEST_F(RealTrack, LoadResetsTheRaceAndUnloadReleasesIt) {
   musicFade = 1.0f;
   newCarWon = true;
   ASSERT_TRUE(LoadTrack(7));
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
   ASSERT_TRUE(TrackLoaded());
   EXPECT_GT(trackCollisionModel->triangleCount, 0);
   EXPECT_GT(trackVisualModel->triangleCount, 0);
@@ -120,10 +124,11 @@ TEST_F(RealTrack, LoadResetsTheRaceAndUnloadReleasesIt) {
 
 TEST_F(RealTrack, OpponentsHeldOnTheGridAlreadyCountTheLineAndTargetWaypointOne) {
   ASSERT_TRUE(LoadTrack(3));
+  Frame();
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(trucks[i].aiWaypoint, 1) << i;
   for (int f = 0; f < 60; ++f) Frame();
   ASSERT_TRUE(raceCountdown);
   for (int i = 1; i < 4; ++i) {
-    EXPECT_EQ(trucks[i].aiWaypoint, 1) << i;
     EXPECT_EQ(trucks[i].laps, 1) << i;
     EXPECT_EQ(trucks[i].checkpointsPassed, 1) << i;
     EXPECT_FLOAT_EQ(trucks[i].driveForce, 0.01f) << i;
@@ -137,7 +142,10 @@ TEST_F(RealTrack, OpponentsHeldOnTheGridAlreadyCountTheLineAndTargetWaypointOne)
 TEST_F(RealTrack, ReleasedOpponentsDriveAwayThroughTheGears) {
   ASSERT_TRUE(LoadTrack(3));
   while (raceCountdown) Frame();
-  for (int f = 0; f < 300; ++f) Frame();  // five seconds of race
+  // held at an exact rest until now, they pull away at once
+  for (int f = 0; f < 30; ++f) Frame();
+  for (int i = 1; i < 4; ++i) EXPECT_GT(Speed(i), 1.0f) << i;
+  for (int f = 0; f < 270; ++f) Frame();  // five seconds of race
   for (int i = 1; i < 4; ++i) {
     EXPECT_GT(Speed(i), 8.0f) << i;
     EXPECT_GE(trucks[i].gear, 2) << i;
@@ -167,6 +175,9 @@ TEST_F(RealTrack, BlockedOpponentReversesThenIsRightedTwoHigherInItsStartRotatio
   while (raceCountdown) Frame();
   Truck& t = trucks[1];
   const float power = 1.05f * carRating[0];
+  // the timers carry over from earlier races; start this blockage afresh
+  t.aiStuckTimer = t.aiReverseTimer = 0.0f;
+  t.aiReversing = false;
   // a wall in front: the truck cannot move at all
   int frames = 0;
   int reversingFrom = -1;

@@ -16,6 +16,7 @@ constexpr int kRecoveriesAllowed = 3;
 class RaceOnTrack : public ::testing::TestWithParam<int> {
  protected:
   static void SetUpTestSuite() { InitRaceRunner(); }
+  static void TearDownTestSuite() { ShutdownRaceRunner(); }
 };
 
 TEST_P(RaceOnTrack, OpponentsDriveFourLapsWithoutGettingStuck) {

@@ -57,5 +57,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (!report.loaded || !report.finished) ++failures;
   }
+  ShutdownRaceRunner();
   return failures == 0 ? 0 : 1;
 }

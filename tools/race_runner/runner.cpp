@@ -93,11 +93,18 @@ struct Tracker {
 void InitRaceRunner() {
   setenv("ALSOFT_DRIVERS", "null", 0);
   messageBoxHook = PrintMessageBox;
-  // without a device the sample and music operations still work, silently
+  // the silent device, and the samples as the game loads them: every sample operation of
+  // the race then acts on a real source
   OpenAudioDevice();
+  LoadAllSamples();
   soundOn = false;
   musicOn = false;
   FillVehicleTable();
+}
+
+void ShutdownRaceRunner() {
+  ReleaseAllSamples();
+  CloseAudioDevice();
 }
 
 float WaypointLoopLength() {

@@ -42,6 +42,7 @@ struct RunnerOptions {
 
 // Once per process: silent audio, no message boxes on screen, the vehicle table.
 void InitRaceRunner();
+void ShutdownRaceRunner();
 bool RunRace(const RunnerOptions& options, RunnerReport* report);
 // Length of the loaded waypoint loop.
 float WaypointLoopLength();
