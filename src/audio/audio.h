@@ -1,6 +1,11 @@
 // Audio: the device, the sixteen sound samples and the streamed music.
+// Everything here runs on the game's one thread and needs the context made by
+// OpenAudioDevice (the program entry selects the inverse-distance model after it).
 #pragma once
 
+// One WAV file in one buffer, played from one source (pitch 1, maximum gain 1,
+// reference distance 30: at r > 30 units a source sounds at gain x 30 / r).
+// A missing file gives a silent source; every call stays safe.
 class SoundSample {
  public:
   SoundSample() = default;
@@ -20,6 +25,7 @@ class SoundSample {
   unsigned int buffer = 0;
 };
 
+// The sixteen samples, whole run: loaded at start-up, released at shutdown.
 extern SoundSample engineSound[4];
 extern SoundSample crashSound[4];
 extern SoundSample stSound;
@@ -38,11 +44,28 @@ void LoadAllSamples();     // the sixteen, in table order
 void ReleaseAllSamples();  // the same order
 // The eight race sounds stopped by the track loader and the sound switch.
 void StopRaceSounds();
+// Listener position, velocity and facing direction ("at"); up is always +y.
 void SetListener(float x, float y, float z, float vx, float vy, float vz, float atX, float atY,
                  float atZ);
 
 struct OggVorbis_File;
 
+// A looping Ogg Vorbis file (".maf") played from one source through a queue of two
+// 256 KiB buffers. How the game drives one:
+//   Open(path, true, true)  at start-up (menuMusic) or in LoadTrack (raceMusic);
+//                           the source starts silent (gain 0); false for a missing
+//                           file, another extension than ".maf" or a file that is
+//                           not Ogg Vorbis, and the stream then stays silent;
+//   Update()                once per frame for the stream that is audible: refills
+//                           the buffers that finished and loops at the end of the
+//                           file; a source that ran dry stays stopped until Play;
+//   SetGain(g)              every frame, g = musicFade clamped to 0..1;
+//   Play()                  start, or resume after Stop;
+//   Stop()                  pause (pause menu); StopRewind() stop and go back to
+//                           the beginning (deactivation, track load and unload,
+//                           music switched off);
+//   Release()               ends the stream (UnloadTrack, shutdown); Open may follow.
+// OpenAL errors while streaming show an "Error" message box and skip that refill.
 class MusicStream {
  public:
   MusicStream() = default;
@@ -58,6 +81,10 @@ class MusicStream {
   void Release();
   void SetGain(float gain);
   bool IsOpen() const;
+  // Decodes up to size bytes into buffer (16-bit signed little-endian) and uploads
+  // what it got; a buffer that got nothing keeps its contents. False when the file
+  // ended during this fill.
+  bool Fill(unsigned int buffer, int size);
 
   float position[3] = {0, 0, 0};
   float velocity[3] = {0, 0, 0};
@@ -72,5 +99,5 @@ class MusicStream {
   void* file = nullptr;  // the open .maf file, read by the decoder's callbacks
 };
 
-extern MusicStream menuMusic;
-extern MusicStream raceMusic;
+extern MusicStream menuMusic;  // ./base/music/menu.maf, whole run
+extern MusicStream raceMusic;  // ./base/music/1.maf .. 4.maf, from LoadTrack to UnloadTrack
