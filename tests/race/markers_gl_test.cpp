@@ -52,9 +52,9 @@ class MarkersOnScreen : public ::testing::Test {
     glLoadIdentity();
     gluLookAt(0, 50, 0, 0, 0, 0, 0, 0, -1);
   }
-  // colour at world point (x, z) of the top view
+  // colour of the pixel whose centre lies at world point (x, z) of the top view
   void Pixel(float x, float z, float rgb[3]) {
-    int px = int(x * 2.0f), py = int((10.0f - z) * 2.0f);
+    int px = int(x * 2.0f - 0.5f), py = int((10.0f - z) * 2.0f - 0.5f);
     unsigned char c[4] = {};
     glReadPixels(px, py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, c);
     for (int k = 0; k < 3; ++k) rgb[k] = c[k] / 255.0f;
@@ -107,16 +107,16 @@ TEST_F(MarkersOnScreen, ReachedCheckpointTurnsGreen) {
 
 TEST_F(MarkersOnScreen, CheckpointSquareBreathes) {
   // at the pulse's widest (phase pi/2) the square reaches 2.8 x 1.15 = 3.22 from its
-  // centre, at its narrowest 2.8 x 0.85 = 2.38
+  // centre, at its narrowest 2.8 x 0.85 = 2.38; the strip under it ends at 3
   markerPhase = kPi / 2 - 0.075f;
   DrawRouteMarkers();
   float rgb[3];
-  Pixel(80 + 3.0f, 2.5f, rgb);
+  Pixel(80 + 2.75f, 2.25f, rgb);
   EXPECT_NEAR(rgb[1], 0.25f, 0.03f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   markerPhase = 3 * kPi / 2 - 0.075f;
   DrawRouteMarkers();
-  Pixel(80 + 3.0f, 2.5f, rgb);
+  Pixel(80 + 2.75f, 2.25f, rgb);
   EXPECT_NEAR(rgb[1], 0.0f, 0.03f);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ MessageBoxAnswer RecordBox(const std::string& caption, const std::string& text,
 class RealTrack : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    setenv("ALSOFT_DRIVERS", "null", 0);  // a machine without a sound card
     OpenAudioDevice();
     LoadAllSamples();
     FillVehicleTable();
