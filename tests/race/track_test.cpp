@@ -207,4 +207,16 @@ TEST_F(RealTrack, BlockedOpponentReversesThenIsRightedTwoHigherInItsStartRotatio
   EXPECT_EQ(t.aiStuckTimer, 0.0f);
 }
 
+TEST_F(RealTrack, VehicleModelsOfAllTwelveVehicles) {
+  LoadVehicleModels();
+  for (int v = 0; v < 12; ++v) {
+    ASSERT_NE(carModels[v], nullptr) << v;
+    ASSERT_NE(wheelModels[v], nullptr) << v;
+    EXPECT_GT(carModels[v]->triangleCount, 0) << "base/cars/" << v + 1 << "/car.ms3d";
+    EXPECT_GT(wheelModels[v]->triangleCount, 0) << "base/cars/" << v + 1 << "/wheel.ms3d";
+  }
+  // the bodies differ from each other
+  EXPECT_NE(carModels[0]->triangleCount, carModels[5]->triangleCount);
+}
+
 }  // namespace
