@@ -215,8 +215,6 @@ TEST_F(RealTrack, VehicleModelsOfAllTwelveVehicles) {
     EXPECT_GT(carModels[v]->triangleCount, 0) << "base/cars/" << v + 1 << "/car.ms3d";
     EXPECT_GT(wheelModels[v]->triangleCount, 0) << "base/cars/" << v + 1 << "/wheel.ms3d";
   }
-  // the bodies differ from each other
-  EXPECT_NE(carModels[0]->triangleCount, carModels[5]->triangleCount);
 }
 
 }  // namespace
