@@ -72,6 +72,7 @@ void CheckCareer(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // the readers use paths below the working directory: give them a private one
+  // (so the corpus and artifact paths given to the harness must be absolute)
   char dir[] = "/tmp/th_fuzz_settings_XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0 || mkdir("base", 0755) != 0) abort();
   return 0;
