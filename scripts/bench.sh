@@ -83,9 +83,10 @@ for b in bench("render_bench"):
         rows.append(("%s %s" % (kind, size), "median %.1f ms, p99 %.1f ms" % (b["median_ms"], b["p99_ms"]),
                      "3D %.1f, post %.1f, HUD %.1f ms" % (b.get("3d_ms", 0), b.get("post_ms", 0), b.get("hud_ms", 0))))
 for b in bench("sim_bench"):
-    extra = ", ".join("%s %.3g" % (k, v) for k, v in b.items()
-                      if isinstance(v, float) and k not in ("real_time", "cpu_time", "iterations"))
-    rows.append(("%s" % b["name"].split("/iterations")[0], "%.3f ms" % ms(b), extra))
+    parts = b["name"].split("/")
+    what = {"BM_StepSimulation": "StepSimulation per race frame", "BM_KitSubStep": "one physics sub-step (kit alone)"}
+    label = what.get(parts[0], parts[0][3:]) + (", track %s" % parts[1] if len(parts) > 1 and parts[1].isdigit() else "")
+    rows.append((label, "%.3f ms" % ms(b), "CPU %.3f ms" % (b["cpu_time"] * ms(b) / b["real_time"])))
 for b in bench("audio_bench"):
     rows.append(("music refill (256 KiB decoded and queued)", "%.2f ms" % ms(b), b["name"].split("/")[0]))
 
