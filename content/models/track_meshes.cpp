@@ -94,7 +94,7 @@ std::vector<content::WaypointRecord> BuildWaypoints(const Course& c) {
     const Ring& b = c.rings[size_t((i + 1) % n)];
     V3 p = Lerp(a.p, b.p, f);
     out[size_t(w)].x = float(p.x);
-    out[size_t(w)].y = float(p.y + 0.5);
+    out[size_t(w)].y = float(p.y + 0.53);  // half a unit up, and the markers a hair above the road
     out[size_t(w)].z = float(p.z);
     out[size_t(w)].checkpoint = isCheckpoint[size_t(w)] ? 1 : 0;
   }
@@ -179,7 +179,7 @@ std::vector<int> VisualRings(const Course& c) {
         double f = double(m - i) / (j - i);
         V3 q = Lerp(a, b, f);
         const V3& p = c.rings[size_t(m)].p;
-        if (Length(q - p) > 0.22) ok = false;
+        if (Length(q - p) > c.visualTolerance) ok = false;
       }
       if (ok) {
         next = j;

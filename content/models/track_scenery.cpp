@@ -235,7 +235,7 @@ void BuildTrees(const Course& c, const std::string& dir, const std::vector<V3>& 
     const Ring& r = c.rings[size_t(rng.Int(0, n - 1))];
     int side = rng.Uniform() < 0.5 ? -1 : 1;
     double u = rng.Uniform();
-    double o = keepOut + 2 + u * u * 90;
+    double o = keepOut + 1 + u * u * 45;
     V3 at = r.p + r.left * (o * side) + r.fwd * rng.Range(-3, 3);
     if (DistanceToCentre(c, at.x, at.z) < keepOut) continue;
     double y;

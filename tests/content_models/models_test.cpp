@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -215,7 +216,9 @@ TEST_P(Course, RoadIsSolidAndTheCourseHasNoHoles) {
         int cls = -1;
         ASSERT_TRUE(grid.Down(cx + sx * o, cy + 10, cz + sz * o, &y, &cls))
             << "hole at waypoint " << i << " offset " << o;
-        if (std::fabs(o) <= 7.0) EXPECT_EQ(cls, 0) << "waypoint " << i << " offset " << o;
+        if (std::fabs(o) <= 7.0) {
+          EXPECT_EQ(cls, 0) << "waypoint " << i << " offset " << o;
+        }
       }
     }
   }
@@ -279,4 +282,33 @@ TEST(ContentModels, TrucksCoverTheirBoxesAndMeetTheirWheels) {
     }
   }
   EXPECT_GE(shapes.size(), 6u);
+}
+
+namespace {
+bool SameBytes(const std::string& a, const std::string& b) {
+  FILE* fa = std::fopen(a.c_str(), "rb");
+  FILE* fb = std::fopen(b.c_str(), "rb");
+  bool same = fa && fb;
+  while (same) {
+    int ca = std::fgetc(fa), cb = std::fgetc(fb);
+    if (ca != cb) same = false;
+    if (ca == EOF || cb == EOF) break;
+  }
+  if (fa) std::fclose(fa);
+  if (fb) std::fclose(fb);
+  return same;
+}
+}  // namespace
+
+TEST(ContentModels, GeneratorWritesTheSameBytesEveryRun) {
+  char dir[] = "/tmp/th_models_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string cmd = BuildDir() + "/content/th_gen_models " + dir + " > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const char* files[] = {"maps/1/map.ms3d", "maps/12/mapvisual.ms3d", "maps/20/trees.ms3d",
+                         "maps/7/points/level.ai", "maps/3/road.tga", "cars/5/car.ms3d",
+                         "cars/12/wheel.ms3d", "cars/8/paint.tga", "garage/garage.ms3d", "garage/trees.ms3d"};
+  for (const char* f : files)
+    EXPECT_TRUE(SameBytes(std::string(dir) + "/" + f, Path(std::string("base/") + f))) << f;
+  std::system((std::string("rm -rf ") + dir).c_str());
 }
