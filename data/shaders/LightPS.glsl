@@ -46,8 +46,8 @@ vec3 Headlight(vec4 pos, vec3 ori, vec4 color, int focus, vec3 p, vec3 n) {
   float spot = max(dot(-l, ori / oriLength), 0.0);
   float cone = pow(spot, max(float(focus), 1.0) * 0.2);
   float wrap = clamp(dot(n, l) * 0.6 + 0.4, 0.0, 1.0);
-  float falloff = 1.0 / (1.0 + 0.012 * d + 0.00012 * d * d);
-  return color.rgb * (cone * wrap * falloff * 2.6);
+  float falloff = 1.0 / (1.0 + 0.012 * d + 0.0001 * d * d);
+  return color.rgb * (cone * wrap * falloff * 3.2);
 }
 
 void main() {

@@ -16,6 +16,12 @@
 
 #include "readers.h"
 
+// Mesa's shader compiler (LLVM) keeps a few allocations until the process ends;
+// they are not ours, so sanitizer builds leave them out of the leak report.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+  return "leak:libLLVM\nleak:libgallium\nleak:libEGL_mesa\nleak:swrast_dri\nleak:libglapi\n";
+}
+
 namespace {
 
 using Uniforms = std::map<std::string, std::string>;  // name -> type
