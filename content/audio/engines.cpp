@@ -184,10 +184,13 @@ Buffer Render(const EngineDesign& d) {
   for (float& s : out) s = float(std::tanh(d.drive * s / peak));
   {
     Biquad hp = HighPass(28.0);
-    Biquad lp1 = LowPass(7500.0, 0.54), lp2 = LowPass(7500.0, 1.31);
+    // eighth-order Butterworth at 7 kHz: 40 dB down by 12 kHz
+    const double qs[4] = {0.5098, 0.6013, 0.9000, 2.5629};
     RunLoop(out, hp);
-    RunLoop(out, lp1);
-    RunLoop(out, lp2);
+    for (double q : qs) {
+      Biquad lp = LowPass(7000.0, q);
+      RunLoop(out, lp);
+    }
   }
   return out;
 }

@@ -80,6 +80,8 @@ Section SectionAt(int bar) {
   return {true, false, true, true, true, false, false, false};                   // outro
 }
 
+int Near(int degree) { return degree > 3 ? degree - 7 : degree; }
+
 // A two-bar motif in scale steps over the chord root, on a 16th grid.
 struct Motif {
   int step[32];  // scale degree offset, or -100 for no onset
@@ -89,7 +91,7 @@ struct Motif {
 Motif MakeMotif(content::Rng& rng) {
   Motif m;
   for (int i = 0; i < 32; ++i) m.step[i] = -100, m.length[i] = 0;
-  const int chordTones[5] = {0, 2, 4, 7, 9};
+  const int chordTones[5] = {0, 2, 4, 7, -3};
   int deg = chordTones[rng.Int(0, 3)];
   int i = 0;
   while (i < 30) {
@@ -105,7 +107,7 @@ Motif MakeMotif(content::Rng& rng) {
     if (strong && rng.Uniform() < 0.4)
       deg = chordTones[rng.Int(0, 4)];
     else
-      deg = std::clamp(deg + (rng.Uniform() < 0.5 ? 1 : -1) * rng.Int(1, 2), -2, 9);
+      deg = std::clamp(deg + (rng.Uniform() < 0.5 ? 1 : -1) * rng.Int(1, 2), -2, 7);
   }
   return m;
 }
@@ -139,7 +141,9 @@ Song BuildRace(const RaceDesign& d) {
 
   for (int bar = 0; bar < 64; ++bar) {
     const Section s = SectionAt(bar);
-    const int chord = d.chords[bar % 4];
+    // chords on the upper degrees are voiced below the root, so the lines move
+    // by small steps from chord to chord
+    const int chord = Near(d.chords[bar % 4]);
     const bool fill = bar == 7 || bar == 23 || bar == 47 || bar == 55 || bar == 63;
     const double swingOff = d.swing;
     if (s.kick) Steps(kick, fill && bar == 63 ? "x...x...x...x.x." : d.kick, bar);
@@ -175,7 +179,7 @@ Song BuildRace(const RaceDesign& d) {
         const int degs[4] = {0, 2, 4, 6};
         int pitch = Degree(d.root + 24, *d.mode, chord + degs[v]);
         Add(pad, bar * 4, 4, pitch, 0.8);
-        int pitch2 = Degree(d.root + 24, *d.mode, d.chords[(bar + 1) % 4] + degs[v]);
+        int pitch2 = Degree(d.root + 24, *d.mode, Near(d.chords[(bar + 1) % 4]) + degs[v]);
         Add(pad, bar * 4 + 4, 4, pitch2, 0.8);
       }
     }
@@ -188,6 +192,7 @@ Song BuildRace(const RaceDesign& d) {
         int st = m.step[half + k];
         if (st == -100) continue;
         int pitch = Degree(leadRoot, *d.mode, chord + st + up);
+        while (pitch > 86) pitch -= 12;  // keep the lead out of the shrill top
         Add(lead, bar * 4 + k * 0.25, m.length[half + k] * 0.25 * 0.92, pitch, 0.9);
       }
     }

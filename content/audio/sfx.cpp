@@ -137,10 +137,12 @@ std::vector<int16_t> MakeCrash(int weight) {
         AddBurst(b, rng, hits[h], 0.8, 0.8 * a, 0.12, BandPass(1300.0 + 500 * h, 0.45));
         AddMetal(b, rng, hits[h] + 0.002, 120.0 + 40 * h, 9, 0.35 * a, 0.45);
       }
-      for (int d = 0; d < 40; ++d) {
+      // debris: bits of metal and glass clattering down, mostly noise, a few rings
+      for (int d = 0; d < 70; ++d) {
         double t = 0.25 + 1.6 * std::pow(rng.Uniform(), 1.6);
-        double a = 0.12 * std::exp(-(t - 0.25) / 0.7) * rng.Range(0.3, 1.0);
-        AddMetal(b, rng, t, rng.Range(900, 3200), 3, a, 0.03);
+        double a = 0.25 * std::exp(-(t - 0.25) / 0.6) * rng.Range(0.3, 1.0);
+        AddBurst(b, rng, t, 0.03, a, 0.004, BandPass(rng.Range(1500, 6000), 1.5));
+        if (d % 5 == 0) AddMetal(b, rng, t, rng.Range(700, 2500), 2, a * 0.3, 0.012);
       }
       break;
     }

@@ -243,6 +243,10 @@ void BuildTrees(const Course& c, const std::string& dir, const std::vector<V3>& 
   content::Rng rng(c.style.seed * 15485863ull + 5);
   int gTree = m->AddGroup("trees", m->AddMaterial(Material("trees", dir + "tree.tga")));
   int gBush = m->AddGroup("bushes", m->AddMaterial(Material("bushes", dir + "bush.tga")));
+  int gLeaf = m->AddGroup("broadleaf", m->AddMaterial(Material("broadleaf", dir + "leaf.tga")));
+  // each course has its own mix of pines, broadleaf trees and scrub
+  content::Rng mix(c.style.seed * 31ull + 1);
+  const double leafShare = mix.Range(0.0, 0.5), bushShare = mix.Range(0.15, 0.35);
   const int n = int(c.rings.size());
   const double keepOut = c.section.Offset(5) + 4;
   int planted = 0;
@@ -256,10 +260,11 @@ void BuildTrees(const Course& c, const std::string& dir, const std::vector<V3>& 
     double y;
     if (!query.HeightAt(at.x, at.z, &y)) continue;
     at.y = y - 0.2;
-    bool bush = rng.Uniform() < 0.25;
-    double h = bush ? rng.Range(1.8, 3.2) : rng.Range(8, 14);
-    double w = bush ? h * 1.4 : h * rng.Range(0.5, 0.65);
-    CrossedQuads(*m, bush ? gBush : gTree, at, w, h, rng.Range(0, M_PI), kWhole);
+    double kind = rng.Uniform();
+    bool bush = kind < bushShare, leaf = !bush && kind < bushShare + leafShare;
+    double h = bush ? rng.Range(1.8, 3.2) : (leaf ? rng.Range(6, 10) : rng.Range(8, 14));
+    double w = bush ? h * 1.4 : (leaf ? h * rng.Range(0.75, 0.95) : h * rng.Range(0.5, 0.65));
+    CrossedQuads(*m, bush ? gBush : (leaf ? gLeaf : gTree), at, w, h, rng.Range(0, M_PI), kWhole);
     ++planted;
   }
   // long grass in the rough, where the headlights sweep across it in the bends

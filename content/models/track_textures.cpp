@@ -137,6 +137,27 @@ content::Image Tree(uint64_t seed, Rgb needle) {
   return img;
 }
 
+// Broadleaf tree: a trunk with a ragged round crown.
+content::Image Broadleaf(uint64_t seed, Rgb leaf) {
+  content::Image img(kSize, kSize);
+  TileNoise n(seed, 16);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      double u = (x + 0.5) / kSize - 0.5, v = (y + 0.5) / kSize;
+      double alpha = 0;
+      Rgb c = {0.2, 0.15, 0.1};
+      if (v > 0.55 && std::fabs(u) < 0.03 + (v - 0.55) * 0.04) alpha = 1;  // trunk
+      double r = std::sqrt(u * u + (v - 0.36) * (v - 0.36) * 1.3);
+      double edge = 0.4 + (n.At(u + 0.5, v) - 0.5) * 0.22;
+      if (r < edge && v > 0.02) {
+        alpha = n.Fbm(u * 3 + 0.5, v * 3, 2) > 0.3 ? 1 : alpha;  // a few holes in the crown
+        c = Scale(leaf, 0.45 + 0.75 * n.Fbm(u + 0.5, v, 3) - 0.3 * r);
+      }
+      SetPixel(img, x, y, c, alpha);
+    }
+  return img;
+}
+
 content::Image Bush(uint64_t seed, Rgb leaf) {
   content::Image img(kSize, kSize);
   TileNoise n(seed, 16);
@@ -252,6 +273,7 @@ bool WriteTrackTextures(const std::string& base, int track, const TrackStyle& st
   ok = SaveTga(base, dir + "fence.tga", Fence(seed + 40), 24) && ok;
   ok = SaveTga(base, dir + "pole.tga", Pole(), 24) && ok;
   ok = SaveTga(base, dir + "tree.tga", Tree(seed + 50, st.needle), 32) && ok;
+  ok = SaveTga(base, dir + "leaf.tga", Broadleaf(seed + 55, Mix(st.needle, {0.3, 0.32, 0.1}, 0.5)), 32) && ok;
   ok = SaveTga(base, dir + "bush.tga", Bush(seed + 60, {0.2, 0.3, 0.12}), 32) && ok;
   ok = SaveTga(base, dir + "tuft.tga", Tuft(seed + 65), 32) && ok;
   ok = SaveTga(base, dir + "wood.tga", Planks(seed + 70, {0.45, 0.12, 0.08}), 24) && ok;

@@ -51,7 +51,8 @@ vec3 Headlight(vec4 pos, vec3 ori, vec4 color, int focus, vec3 p, vec3 n) {
 }
 
 void main() {
-  vec3 n = normalize(modelNormal);
+  float normalLength = length(modelNormal);  // a model without normals faces up
+  vec3 n = normalLength > 0.0001 ? modelNormal / normalLength : vec3(0.0, 1.0, 0.0);
   vec3 p = modelPos;
   vec4 texel = texture2D(decal, gl_TexCoord[0].st);
 
@@ -79,7 +80,7 @@ void main() {
 
   // Reflection image: it looks from the truck towards the eye, so a surface that
   // faces the eye mirrors its centre; the reflected ray's sideways and upward
-  // parts, in a frame around the view direction, pick the texel.
+  // components, in a frame around the view direction, pick the texel.
   vec3 r = reflect(-v, n);
   vec3 side = cross(vec3(0.0, 1.0, 0.0), v);
   float sideLength = length(side);

@@ -13,7 +13,7 @@ namespace {
 
 constexpr float kFrontStiffness = 1000.0f;  // per unit of sensor depth
 constexpr float kRearStiffness = 1200.0f;
-constexpr float kDamping = 110.0f;          // per unit of point speed along the line
+constexpr float kDamping = 110.0f;  // per unit of point speed along the line
 constexpr float kSidewaysForce = 150.0f;
 constexpr float kGripLoss = 0.18f;
 constexpr float kFrontGripFloor = 0.6f;
@@ -27,10 +27,14 @@ constexpr float kWheelSpinRate = kPi / 4.0f;  // per unit of rolling speed per 1
 
 float RollingDrag(int surface) {
   switch (surface) {
-    case 0: return 0.1f;   // road
-    case 1: return 3.0f;   // verge
-    case 2: return 40.0f;  // rough ground
-    default: return 0.0f;
+    case 0:
+      return 0.1f;  // road
+    case 1:
+      return 3.0f;  // verge
+    case 2:
+      return 40.0f;  // rough ground
+    default:
+      return 0.0f;
   }
 }
 
@@ -130,12 +134,14 @@ void Truck::StepDynamics(Controller* controller) {
     Vec3 u = GetBodyPointVelocity(body, q).RemoveProjection(n).RemoveProjection(e);
     float slide = u.Length();
     Vec3 side;
-    if (slide > 0.0f) side = u.Normalized() * -(slide < 1.0f ? kSidewaysForce * std::sqrt(slide) : kSidewaysForce);
+    if (slide > 0.0f)
+      side = u.Normalized() * -(slide < 1.0f ? kSidewaysForce * std::sqrt(slide) : kSidewaysForce);
     side.y = 0;
 
     float speed = GetBodyVelocity(body).Length();
     if (driveForce > 1.0f)
-      driveForce = std::max(0.0f, driveForce - std::fabs(speed * speed * steer) * kSteerDriveLoss * frameStep);
+      driveForce = std::max(
+          0.0f, driveForce - std::fabs(speed * speed * steer) * kSteerDriveLoss * frameStep);
     float g = 1.0f - kGripLoss * std::sqrt(speed) * std::fabs(steer);
     frontGrip = std::max(g, kFrontGripFloor);
     rearGrip = std::max(g, kRearGripFloor);

@@ -5,8 +5,8 @@
 // line sensors (in creation order) and its controllers. One AdvanceWorld sub-step
 // casts every sensor at the current poses, runs every controller's callback, applies
 // the forces the controllers hold, then integrates exactly one Bullet step.
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +21,8 @@ Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 
 // Mat3 columns are the body axes; btMatrix3x3 is stored by rows.
 btMatrix3x3 ToBt(const Mat3& m) {
-  return btMatrix3x3(m.c[0].x, m.c[1].x, m.c[2].x, m.c[0].y, m.c[1].y, m.c[2].y, m.c[0].z,
-                     m.c[1].z, m.c[2].z);
+  return btMatrix3x3(m.c[0].x, m.c[1].x, m.c[2].x, m.c[0].y, m.c[1].y, m.c[2].y, m.c[0].z, m.c[1].z,
+                     m.c[2].z);
 }
 Mat3 FromBt(const btMatrix3x3& m) {
   return Mat3(FromBt(m.getColumn(0)), FromBt(m.getColumn(1)), FromBt(m.getColumn(2)));
@@ -225,8 +225,8 @@ PhysicsWorld* CreatePhysicsWorld(const SizeInfo& sizes, void* allocator, const V
   w->dispatcher = new btCollisionDispatcher(w->configuration);
   w->broadphase = new btDbvtBroadphase();
   w->solver = new btSequentialImpulseConstraintSolver();
-  w->dynamics = new btDiscreteDynamicsWorld(w->dispatcher, w->broadphase, w->solver,
-                                            w->configuration);
+  w->dynamics =
+      new btDiscreteDynamicsWorld(w->dispatcher, w->broadphase, w->solver, w->configuration);
   w->gravity = gravity;
   w->dynamics->setGravity(ToBt(gravity));
   gContactAddedCallback = ContactAdded;
@@ -267,10 +267,10 @@ bool SetWorldMaterial(PhysicsWorld* world, int row, float friction, float restit
 void SetWorldTerrain(PhysicsWorld* world, const TerrainMesh& mesh) {
   if (!world) return;
   RemoveTerrain(world);
-  if (!mesh.vertices || !mesh.triangles || mesh.vertexCount <= 0 || mesh.triangleCount <= 0)
-    return;
+  if (!mesh.vertices || !mesh.triangles || mesh.vertexCount <= 0 || mesh.triangleCount <= 0) return;
   world->terrainVertices.reserve(mesh.vertexCount);
-  for (int i = 0; i < mesh.vertexCount; ++i) world->terrainVertices.push_back(ToBt(mesh.vertices[i]));
+  for (int i = 0; i < mesh.vertexCount; ++i)
+    world->terrainVertices.push_back(ToBt(mesh.vertices[i]));
   // Triangles with an index outside the vertex array are dropped; the material list
   // keeps the kept triangles' rows in step with Bullet's triangle numbering.
   for (int t = 0; t < mesh.triangleCount; ++t) {
@@ -308,8 +308,9 @@ void SetWorldTerrain(PhysicsWorld* world, const TerrainMesh& mesh) {
   o->setFriction(world->materials[0].friction);
   o->setRestitution(world->materials[0].restitution);
   world->terrain = o;
-  world->dynamics->addCollisionObject(o, btBroadphaseProxy::StaticFilter,
-                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+  world->dynamics->addCollisionObject(
+      o, btBroadphaseProxy::StaticFilter,
+      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
 }
 
 void AdvanceWorld(PhysicsWorld* world, float seconds, int steps, void* report) {

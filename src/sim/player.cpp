@@ -21,14 +21,31 @@ namespace {
 
 float GearFactor(int gear) {
   switch (gear) {
-    case 1: case -1: return 777.7f;
-    case 2: return 542.6f;
-    case 3: return 388.8f;
-    case 4: return 318.2f;
-    case 5: return 272.7f;
-    default: return 0.0f;
+    case 1:
+    case -1:
+      return 777.7f;
+    case 2:
+      return 542.6f;
+    case 3:
+      return 388.8f;
+    case 4:
+      return 318.2f;
+    case 5:
+      return 272.7f;
+    default:
+      return 0.0f;
   }
 }
+
+// The automatic gearbox under the accelerator: gear and drive force (x power) by speed.
+struct GearRow {
+  float upToSpeed;
+  int gear;
+  float drive;
+};
+const GearRow kGearRows[] = {
+    {9.0f, 1, 200.0f}, {12.9f, 2, 150.0f}, {18.0f, 3, 100.0f}, {22.0f, 4, 80.0f}, {1e30f, 5, 60.0f},
+};
 
 Vec3 Shortened(const Vec3& v, float maxLength) {
   float len = v.Length();
@@ -61,8 +78,10 @@ void UpdatePlayer(float dt) {
   playerSpeed = s;
   float power = carRating[0] * 1.35f;
 
-  if (t.gear == 0) t.targetRpm = 1000.0f;
-  else if (t.gear >= -1 && t.gear <= 5) t.targetRpm = 1000.0f + GearFactor(t.gear) * s;
+  if (t.gear == 0)
+    t.targetRpm = 1000.0f;
+  else if (t.gear >= -1 && t.gear <= 5)
+    t.targetRpm = 1000.0f + GearFactor(t.gear) * s;
   if (t.rpm < t.targetRpm) t.rpm += std::fabs(t.targetRpm - t.rpm) * 0.1f * dt;
   if (t.rpm > t.targetRpm) t.rpm -= std::fabs(t.targetRpm - t.rpm) * 0.1f * dt;
 
@@ -79,23 +98,26 @@ void UpdatePlayer(float dt) {
     throttle = std::min(throttle + 0.02f * dt, 1.0f);
     // A truck standing truly still (speed 0) takes first gear too: the physics
     // brings a parked truck to an exact rest, from which it must be able to start.
-    if (s <= 9.0f) { t.wantedGear = 1; t.driveForce = 200.0f * power; }
-    else if (s <= 12.9f) { t.wantedGear = 2; t.driveForce = 150.0f * power; }
-    else if (s <= 18.0f) { t.wantedGear = 3; t.driveForce = 100.0f * power; }
-    else if (s <= 22.0f) { t.wantedGear = 4; t.driveForce = 80.0f * power; }
-    else { t.wantedGear = 5; t.driveForce = 60.0f * power; }
+    const GearRow* row = kGearRows;
+    while (s > row->upToSpeed) ++row;
+    t.wantedGear = row->gear;
+    t.driveForce = row->drive * power;
   } else if (keys[kKeyDown]) {
     t.braking = true;
     // the gear follows whether or not sound is on; only the click needs sound
     ChangeGear(t);
-    if (t.wantedGear == -1) throttle = std::min(throttle + 0.02f * dt, 1.0f);
-    else throttle = std::max(throttle - 0.02f * dt, 0.0f);
+    if (t.wantedGear == -1)
+      throttle = std::min(throttle + 0.02f * dt, 1.0f);
+    else
+      throttle = std::max(throttle - 0.02f * dt, 0.0f);
     t.driveForce = AgainstMotion(160.0f, s, ahead);
     if (t.reverseArmed) {
       t.wantedGear = -1;
       // from a standstill too, as with the accelerator
-      if (s <= 9.0f) t.driveForce = -200.0f * power;
-      else t.driveForce += 0.1f * dt;
+      if (s <= 9.0f)
+        t.driveForce = -200.0f * power;
+      else
+        t.driveForce += 0.1f * dt;
     } else {
       skidVolume = std::max(skidVolume, std::clamp((s - 1.0f) * 0.2f, 0.0f, 1.0f));
     }
@@ -118,8 +140,10 @@ void UpdatePlayer(float dt) {
   Vec3 p = GetBodyPosition(t.body);
   Vec3 sv = Shortened(v, 25.0f);
   stSound.SetPositionVelocity(p.x, p.y, p.z, sv.x, sv.y, sv.z);
-  if (t.rearSlipGrip < 0.75f && s > 5.4f) skidVolume += 0.02f * dt;
-  else skidVolume -= 0.0125f * dt;
+  if (t.rearSlipGrip < 0.75f && s > 5.4f)
+    skidVolume += 0.02f * dt;
+  else
+    skidVolume -= 0.0125f * dt;
   skidVolume = std::clamp(skidVolume, 0.0f, 1.0f);
   stSound.SetGain(skidVolume);
 
@@ -128,8 +152,10 @@ void UpdatePlayer(float dt) {
   } else if (driftLevel > 0.0f) {
     driftLevel -= 0.02f * dt;
   }
-  if (driftLevel > 1.0f) driftScore += (driftLevel - 1.0f) * 0.1f * dt;
-  else driftScore = 0;
+  if (driftLevel > 1.0f)
+    driftScore += (driftLevel - 1.0f) * 0.1f * dt;
+  else
+    driftScore = 0;
 
   float dust = std::clamp((s - 2.0f) * 0.1f, 0.0f, 1.0f);
   dustEffects[t.index >= 0 && t.index < 4 ? t.index : 0].spawnAlpha = dust;
@@ -144,7 +170,8 @@ void UpdatePlayer(float dt) {
   }
   if (raceFinished) {
     // brake to a stop while turning left
-    t.driveForce = s >= 1.0f ? (ahead ? -100.0f : 1.0f) : (ahead ? -100.0f * std::sqrt(s) : std::sqrt(s));
+    t.driveForce =
+        s >= 1.0f ? (ahead ? -100.0f : 1.0f) : (ahead ? -100.0f * std::sqrt(s) : std::sqrt(s));
     t.steer = 0.7f;
   }
 

@@ -49,7 +49,8 @@ void Truck::Build(PhysicsWorld* world, const Vec3& position, const Vec3& directi
   SetGeometryTransform(cab, Transform(Mat3::Identity(), Vec3(-0.6f, 1.3f, 0)));
 
   // the dynamics step relies on this order: the n-th sensor is wheel n
-  for (int w = 0; w < 4; ++w) SetSensorLine(AddBodySensor(body), wheelSensorOrigin[w], Vec3(0, -1, 0));
+  for (int w = 0; w < 4; ++w)
+    SetSensorLine(AddBodySensor(body), wheelSensorOrigin[w], Vec3(0, -1, 0));
   AddBodyController(body, &controllerCallback, 0);
   UpdateBodyBounds(body);
   SetBodyInertia(body, BoxInertiaDiagonal(kCabSize, kTruckMass));

@@ -2,6 +2,7 @@
 // formats the loaders accept, lengths and levels that sit together in a race,
 // loops without a click, engines that stay engines across the pitch range, and
 // the same bytes on every build.
+#include <AL/alut.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,6 +123,26 @@ TEST(Samples, FormatLengthAndLevels) {
   }
 }
 
+TEST(Samples, LoadThroughTheGamesWavLoader) {
+  // the audio library's own WAV reader, which the game's sample loader uses;
+  // it wants a current context (the silent device under ALSOFT_DRIVERS=null)
+  ASSERT_EQ(alutInit(nullptr, nullptr), AL_TRUE) << alutGetErrorString(alutGetError());
+  for (const SampleCase& c : kSamples) {
+    SCOPED_TRACE(c.file);
+    ALenum format = 0;
+    ALsizei size = 0;
+    ALfloat frequency = 0;
+    const std::string path = kBase + "/sound/" + c.file;
+    void* data = alutLoadMemoryFromFile(path.c_str(), &format, &size, &frequency);
+    ASSERT_NE(data, nullptr) << alutGetErrorString(alutGetError());
+    EXPECT_EQ(format, AL_FORMAT_MONO16);
+    EXPECT_EQ(frequency, 44100.0f);
+    EXPECT_EQ(size_t(size), LoadWav(c.file).Frames() * 2);
+    free(data);
+  }
+  alutExit();
+}
+
 TEST(Samples, RejectsBrokenWavFiles) {
   // the test's own reader must not accept what the game's loader would choke on
   std::vector<uint8_t> good = audiotest::ReadFile(kBase + "/sound/menu2.wav");
@@ -155,7 +176,7 @@ TEST(Engines, FireAtTheirRecordedSpeedAndStayCleanAtTopPitch) {
     // the body of the sound is low, as a diesel's is
     EXPECT_GT(audiotest::BandShare(p, pcm.rate, 20, 1500), 0.6);
     // at pitch 2.5 everything above rate / 5 would fold back: keep it 40 dB down
-    EXPECT_LT(audiotest::BandShare(p, pcm.rate, pcm.rate / 5.0, pcm.rate / 2.0), 1e-4);
+    EXPECT_LT(audiotest::BandShare(p, pcm.rate, pcm.rate / 5.0, pcm.rate / 2.0), 1e-5);
   }
 }
 
@@ -172,7 +193,7 @@ TEST(Engines, CoastingSoundMatchesThePlayersEngine) {
               audiotest::StrongestHz(pl, load.rate, firing * 0.7, firing * 1.3), 1.0);
   EXPECT_LT(audiotest::RmsDb(coast.ch[0]), audiotest::RmsDb(load.ch[0]) - 4.0);
   EXPECT_LT(audiotest::CentroidHz(pc, coast.rate), audiotest::CentroidHz(pl, load.rate));
-  EXPECT_LT(audiotest::BandShare(pc, coast.rate, coast.rate / 5.0, coast.rate / 2.0), 1e-4);
+  EXPECT_LT(audiotest::BandShare(pc, coast.rate, coast.rate / 5.0, coast.rate / 2.0), 1e-5);
 }
 
 TEST(Effects, ImpactsGrowHeavierAndThunderIsDeep) {
@@ -231,6 +252,35 @@ TEST(Music, StreamsLoopAndSitBelowTheEffects) {
       ExpectSeamless(x, std::string(name) + (c ? " right" : " left"));
     }
   }
+}
+
+TEST(Music, RacePiecesDriveAtTheirOwnTempoAndTheMenuIsCalm) {
+  std::vector<double> tempos;
+  double raceHigh = 1, menuRms = 0, raceRms = -100;
+  for (const char* name : kMusic) {
+    Pcm pcm = LoadMusic(name);
+    ASSERT_EQ(pcm.channels, 2) << name;
+    std::vector<float> mono(pcm.Frames());
+    for (size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (pcm.ch[0][i] + pcm.ch[1][i]);
+    const auto p = audiotest::PowerSpectrum(std::vector<float>(mono.begin() + 44100 * 20, mono.end()), 1 << 20);
+    const double high = audiotest::BandShare(p, pcm.rate, 2000, 22050);
+    if (std::string(name) == "menu.maf") {
+      menuRms = audiotest::RmsDb(mono);
+      EXPECT_LT(high, raceHigh) << "the menu piece is darker than every race piece";
+      continue;
+    }
+    raceHigh = std::min(raceHigh, high);
+    raceRms = std::max(raceRms, audiotest::RmsDb(mono));
+    // the strongest beat between 100 and 170 bpm must lie in the driving range
+    const double bpm = audiotest::EstimateBpm(mono, pcm.rate, 100, 170);
+    EXPECT_GE(bpm, 119.0) << name;
+    EXPECT_LE(bpm, 151.0) << name;
+    for (double other : tempos) EXPECT_GT(std::fabs(bpm - other), 4.0) << name << " has another piece's tempo";
+    tempos.push_back(bpm);
+    if (std::getenv("TH_AUDIO_REPORT")) std::printf("%s: %.2f bpm, high share %.4f\n", name, bpm, high);
+  }
+  EXPECT_EQ(tempos.size(), 4u);
+  EXPECT_LT(menuRms, raceRms) << "the menu piece is quieter than the race pieces";
 }
 
 TEST(Generator, SameBytesOnEveryRun) {

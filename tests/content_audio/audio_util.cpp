@@ -200,6 +200,34 @@ double CentroidHz(const std::vector<double>& p, int rate) {
   return all > 0 ? m / all : 0;
 }
 
+double EstimateBpm(const std::vector<float>& x, int rate, double lo, double hi) {
+  const size_t hop = 128;
+  std::vector<double> energy;
+  for (size_t i = 0; i + hop <= x.size(); i += hop) {
+    double e = 0;
+    for (size_t k = 0; k < hop; ++k) e += double(x[i + k]) * x[i + k];
+    energy.push_back(std::log(1e-9 + e));
+  }
+  std::vector<double> onset(energy.size(), 0.0);
+  for (size_t i = 1; i < energy.size(); ++i) onset[i] = std::max(0.0, energy[i] - energy[i - 1]);
+  const double frameRate = double(rate) / hop;
+  auto autocorr = [&](double lag) {  // at a fractional lag, by linear interpolation
+    const size_t l = size_t(lag);
+    const double f = lag - double(l);
+    double s = 0;
+    for (size_t i = 0; i + l + 1 < onset.size(); ++i) s += onset[i] * ((1 - f) * onset[i + l] + f * onset[i + l + 1]);
+    return s;
+  };
+  double best = -1, bestBpm = lo;
+  for (double bpm = lo; bpm <= hi; bpm += 0.25) {
+    const double beat = frameRate * 60.0 / bpm;
+    // the beat, its subdivisions and the bar all recur at the true tempo
+    const double score = autocorr(beat / 4) + autocorr(beat / 2) + autocorr(beat) + autocorr(2 * beat) + autocorr(4 * beat);
+    if (score > best) best = score, bestBpm = bpm;
+  }
+  return bestBpm;
+}
+
 double Correlation(const float* a, const float* b, size_t n) {
   double ab = 0, aa = 0, bb = 0;
   for (size_t i = 0; i < n; ++i) ab += double(a[i]) * b[i], aa += double(a[i]) * a[i], bb += double(b[i]) * b[i];

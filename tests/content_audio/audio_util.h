@@ -44,6 +44,10 @@ double BandShare(const std::vector<double>& power, int rate, double lo, double h
 double StrongestHz(const std::vector<double>& power, int rate, double lo, double hi);
 double CentroidHz(const std::vector<double>& power, int rate);
 
+// Tempo in beats per minute between lo and hi, from the periodicity of the
+// onsets (rises of short-time energy) over the whole signal.
+double EstimateBpm(const std::vector<float>& x, int rate, double lo, double hi);
+
 // Normalised correlation of two equal-length stretches.
 double Correlation(const float* a, const float* b, size_t n);
 

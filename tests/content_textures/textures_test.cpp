@@ -142,6 +142,12 @@ TEST(TextureFiles, TwoRunsWriteIdenticalBytes) {
   std::system(("rm -rf " + a + " " + b).c_str());
 }
 
+TEST(TextureFiles, GeneratorFailsWhenItCannotWrite) {
+  // the build must stop rather than leave a base/ with missing textures
+  EXPECT_NE(std::system((std::string(TH_GEN_TEXTURES) + " /proc/th_textures 2>/dev/null").c_str()), 0);
+  EXPECT_NE(std::system((std::string(TH_GEN_TEXTURES) + " 2>/dev/null").c_str()), 0);
+}
+
 // ---------------------------------------------------------------- font
 
 const int kCell = 64;

@@ -1,10 +1,11 @@
 // The physics kit on small scenes: every operation the game relies on.
+#include "sim/kit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "sim/kit.h"
 #include "sim_util.h"
 
 namespace {
@@ -64,7 +65,8 @@ TEST(Kit, MaterialRowsAndInertia) {
   EXPECT_FALSE(SetWorldMaterial(w, 256, 0.0f, 0.1f));
   DestroyPhysicsWorld(w);
   // 2 s^2 m / 3 with s the largest size, on every axis
-  ExpectVec(BoxInertiaDiagonal(Vec3(2.5f, 0.6f, 2.6f), 100), 450.6667f, 450.6667f, 450.6667f, 1e-3f);
+  ExpectVec(BoxInertiaDiagonal(Vec3(2.5f, 0.6f, 2.6f), 100), 450.6667f, 450.6667f, 450.6667f,
+            1e-3f);
   ExpectVec(BoxInertiaDiagonal(Vec3(1, 3, 2), 2), 12, 12, 12);
 }
 
@@ -232,8 +234,8 @@ TEST_F(KitScene, BodyAtRestSleepsAndReportsNoPointVelocityUntilWoken) {
 
 TEST_F(KitScene, TerrainDropsTrianglesWithIndicesOutsideTheVertices) {
   FlatGround g = MakeFlatGround(50.0f, 1, 0.0f, 0);
-  g.triangles[0].indices[1] = 99;  // bad
-  g.triangles[1].indices[2] = -1;  // bad
+  g.triangles[0].indices[1] = 99;    // bad
+  g.triangles[1].indices[2] = -1;    // bad
   SetWorldTerrain(world, g.Mesh());  // must not read outside the vertices
   RigidBody* b = AddBox(Vec3(1, 1, 1), Vec3(), 1, Vec3(0, 5, 0));
   for (int i = 0; i < 30; ++i) AdvanceWorld(world, 0.1f, 4, nullptr);

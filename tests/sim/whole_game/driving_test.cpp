@@ -3,14 +3,17 @@
 // feel of it from a scripted run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "app/app.h"
+#include "audio/audio.h"
 #include "game/game.h"
 #include "race/race.h"
-#include "sim/sim.h"
+#include "render/render.h"
 #include "scene_util.h"
+#include "sim/sim.h"
 
 namespace {
 
@@ -50,7 +53,9 @@ class DrivingScene : public ::testing::Test {
   }
   Truck& player() { return trucks[0]; }
   float Speed() { return GetBodyVelocity(player().body).Length(); }
-  float ForwardSpeed() { return GetBodyVelocity(player().body).Dot(GetBodyRotation(player().body).c[0]); }
+  float ForwardSpeed() {
+    return GetBodyVelocity(player().body).Dot(GetBodyRotation(player().body).c[0]);
+  }
   FlatWorld scene;
 };
 
@@ -182,9 +187,82 @@ TEST_F(DrivingScene, AfterTheFinishTheTruckBrakesToAStopTurningLeft) {
   raceFinished = false;
 }
 
+TEST_F(DrivingScene, DriftMeterScoreAndDust) {
+  // the dynamics write rearSlipGrip; here the test sets it and runs the player alone
+  SetBodyVelocity(player().body, Vec3(10, 0, 0));
+  player().rearSlipGrip = 0.3f;
+  for (int i = 0; i < 300; ++i) UpdatePlayer(kFrame);
+  EXPECT_GE(driftLevel, 4.0f);
+  EXPECT_LT(driftLevel, 4.0f + 0.01f * kFrame + 1e-4f);  // rises only while below 4
+  float score = driftScore;
+  EXPECT_GT(score, 30.0f);
+  // the rear grips again: the meter falls, the score stays until the level is down to 1
+  player().rearSlipGrip = 0.9f;
+  UpdatePlayer(kFrame);
+  EXPECT_LT(driftLevel, 4.0f);
+  EXPECT_GT(driftScore, score);
+  for (int i = 0; i < 300; ++i) UpdatePlayer(kFrame);
+  EXPECT_EQ(driftScore, 0.0f);
+  EXPECT_LE(driftLevel, 0.0f);
+  // too slow to drift
+  SetBodyVelocity(player().body, Vec3(8, 0, 0));
+  player().rearSlipGrip = 0.3f;
+  UpdatePlayer(kFrame);
+  EXPECT_LE(driftLevel, 0.0f);
+
+  struct Case {
+    float speed, alpha;
+    bool respawn;
+  } cases[] = {{0, 0, false},
+               {2.005f, 0.0005f, false},
+               {2.02f, 0.002f, true},
+               {7, 0.5f, true},
+               {15, 1, true}};
+  for (const Case& c : cases) {
+    SetBodyVelocity(player().body, Vec3(0, 0, c.speed));
+    UpdatePlayer(kFrame);
+    EXPECT_NEAR(dustEffects[0].spawnAlpha, c.alpha, 1e-4f) << c.speed;
+    EXPECT_EQ(dustEffects[0].respawn, c.respawn) << c.speed;
+  }
+}
+
+TEST_F(DrivingScene, EngineGearAndSkidSounds) {
+  if (!OpenTestAudio()) GTEST_SKIP() << "no audio device";
+  soundOn = true;
+  keys[kKeyUp] = true;
+  bool clicked = false;
+  for (int i = 0; i < 600 && !clicked; ++i) {
+    int gear = player().gear;
+    Frame();
+    if (player().gear != gear && player().gear > 1) clicked = gearSound.IsPlaying();
+  }
+  EXPECT_TRUE(clicked) << "a shift plays the gear sound";
+  // engine: gain = throttle on the engine sample, 1 - throttle on the pass sample,
+  // one pitch from the engine speed of this frame
+  Frame();
+  EXPECT_EQ(throttle, 1.0f);
+  EXPECT_NEAR(SourceGain(engineSound[0].source), 1.0f, 1e-6f);
+  EXPECT_NEAR(SourceGain(enginePassSound.source), 0.0f, 1e-6f);
+  float pitch = std::clamp(0.35f + (player().rpm - 1000) * 0.0002f, 0.15f, 2.5f);
+  EXPECT_NEAR(SourcePitch(engineSound[0].source), pitch, 1e-4f);
+  EXPECT_NEAR(SourcePitch(enginePassSound.source), pitch, 1e-4f);
+  // the brake squeals in proportion to the speed, and the skid sample follows
+  while (Speed() < 10) Frame();
+  keys[kKeyUp] = false;
+  keys[kKeyDown] = true;
+  Frame();
+  EXPECT_GT(skidVolume, 0.5f);
+  EXPECT_NEAR(SourceGain(stSound.source), skidVolume, 1e-5f);
+  keys[kKeyDown] = false;
+  soundOn = false;
+}
+
 // Not a pass/fail of taste: the figures of a scripted run, printed for the record,
 // with bounds a heavy truck must keep.
-TEST_F(DrivingScene, ScriptedRunFigures) {
+class ScriptedRun : public DrivingScene, public ::testing::WithParamInterface<float> {};
+
+TEST_P(ScriptedRun, Figures) {
+  carRating[0] = GetParam();
   // 0 -> 20
   keys[kKeyUp] = true;
   int frames = 0;
@@ -211,7 +289,7 @@ TEST_F(DrivingScene, ScriptedRunFigures) {
   float stopTime = frames * kFrame * 0.01f;
   // a steady left turn at 15: sideways speed of the body at the centre
   player().reverseArmed = false;
-  float slide = 0, turn = 0;
+  float slide = 0, turn = 0, yawRate = 0;
   int samples = 0;
   for (int i = 0; i < 60 * 40; ++i) {
     keys[kKeyUp] = Speed() < 15;
@@ -222,14 +300,19 @@ TEST_F(DrivingScene, ScriptedRunFigures) {
       Vec3 v = GetBodyVelocity(player().body);
       slide += std::fabs(v.Dot(r.c[2]));
       turn += Speed();
+      yawRate += std::fabs(GetBodyAngularMomentum(player().body).y) /
+                 BoxInertiaDiagonal(kCabSize, kTruckMass).y;
       ++samples;
     }
   }
   slide /= samples;
   turn /= samples;
-  std::printf("[ feel ] 0-20: %.2f s, top speed %.2f, stop from 25: %.1f units in %.2f s, "
-              "sideways slide at %.1f in a full-lock turn: %.2f (%.1f deg)\n",
-              toTwenty, top, stopping, stopTime, turn, slide, std::atan2(slide, turn) * 180 / kPi);
+  yawRate /= samples;
+  std::printf(
+      "[ feel, rating %.2f ] 0-20: %.2f s, top speed %.2f, stop from 25: %.1f units in %.2f s, "
+      "sideways slide at %.1f in a full-lock turn: %.2f (%.1f deg), radius %.0f\n",
+      GetParam(), toTwenty, top, stopping, stopTime, turn, slide,
+      std::atan2(slide, turn) * 180 / kPi, turn / std::max(yawRate, 1e-6f));
   RecordProperty("zeroToTwentySeconds", std::to_string(toTwenty));
   RecordProperty("topSpeed", std::to_string(top));
   RecordProperty("stoppingDistanceFrom25", std::to_string(stopping));
@@ -241,5 +324,8 @@ TEST_F(DrivingScene, ScriptedRunFigures) {
   EXPECT_GT(slide, 0.0f);
   EXPECT_LT(slide, 0.5f * turn);
 }
+
+// the weakest truck without upgrades and any truck fully upgraded
+INSTANTIATE_TEST_SUITE_P(Ratings, ScriptedRun, ::testing::Values(0.5f, 1.0f));
 
 }  // namespace

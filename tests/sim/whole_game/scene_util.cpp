@@ -31,3 +31,65 @@ void AdvanceFrame(float step) {
   UpdateFrontWheelDirections();
   AdvanceWorld(physicsWorld, step * kKitSecondsPerFrameStep, kSubStepsPerFrame, nullptr);
 }
+
+#include <cstdio>
+
+#include "race/race.h"
+#include "render/render.h"
+
+bool LoadTrackPhysics(int track) {
+  UnloadTrackPhysics();
+  if (!ReadWaypointFile(track)) return false;
+  char path[64];
+  std::snprintf(path, sizeof path, "base/maps/%d/map.ms3d", track);
+  Ms3dModel* model = new Ms3dModel;
+  if (!model->LoadModelData(path) || model->triangleCount == 0) {
+    delete model;
+    return false;
+  }
+  model->AssignSurfaceClasses();
+  trackCollisionModel = model;
+  SetUpRacePhysics();
+  return true;
+}
+
+void UnloadTrackPhysics() {
+  DestroyRacePhysics();
+  delete trackCollisionModel;
+  trackCollisionModel = nullptr;
+}
+
+void SteerPlayerAt(int target) {
+  Truck& t = trucks[0];
+  Vec3 to = waypoints[target].position - GetBodyPosition(t.body);
+  to.y = 0;
+  float angle = YawDifference(t.flatForward, to);
+  keys[kKeyUp] = true;
+  keys[kKeyLeft] = angle > 0.05f;
+  keys[kKeyRight] = angle < -0.05f;
+}
+
+#include <AL/al.h>
+
+#include "audio/audio.h"
+
+bool OpenTestAudio() {
+  static int state = 0;  // 0 not tried, 1 open, -1 failed
+  if (state == 0) {
+    state = OpenAudioDevice() ? 1 : -1;
+    if (state == 1) LoadAllSamples();
+  }
+  return state == 1;
+}
+
+float SourceGain(unsigned int source) {
+  float g = -1;
+  alGetSourcef(source, AL_GAIN, &g);
+  return g;
+}
+
+float SourcePitch(unsigned int source) {
+  float p = -1;
+  alGetSourcef(source, AL_PITCH, &p);
+  return p;
+}

@@ -7,11 +7,12 @@
 #include <set>
 
 #include "app/app.h"
+#include "audio/audio.h"
 #include "game/game.h"
 #include "math/random.h"
 #include "race/race.h"
-#include "sim/sim.h"
 #include "scene_util.h"
+#include "sim/sim.h"
 
 namespace {
 
@@ -103,6 +104,27 @@ TEST_F(RaceWorld, ThreeDistinctOpponentVehiclesNeverThePlayers) {
   }
 }
 
+TEST_F(RaceWorld, StartGridStartsTheLoopingSoundsSilently) {
+  if (!OpenTestAudio()) GTEST_SKIP() << "no audio device";
+  Waypoints(Vec3(0, 0, 0), Vec3(10, 0, 0));
+  soundOn = false;
+  StopRaceSounds();
+  SetUpRacePhysics();
+  for (SoundSample& e : engineSound) EXPECT_FALSE(e.IsPlaying());
+  soundOn = true;
+  SetUpRacePhysics();
+  for (SoundSample& e : engineSound) {
+    EXPECT_TRUE(e.IsPlaying());
+    EXPECT_EQ(SourceGain(e.source), 0.0f);
+  }
+  EXPECT_TRUE(enginePassSound.IsPlaying());
+  EXPECT_EQ(SourceGain(enginePassSound.source), 0.0f);
+  EXPECT_TRUE(stSound.IsPlaying());
+  EXPECT_EQ(SourceGain(stSound.source), 0.0f);
+  StopRaceSounds();
+  soundOn = false;
+}
+
 TEST_F(RaceWorld, StepSimulationAdvancesFourSubStepsOnlyBelowFrameStep6_5) {
   Waypoints(Vec3(0, 100, 0), Vec3(10, 100, 0));  // no ground: the trucks fall freely
   SetUpRacePhysics();
@@ -153,8 +175,8 @@ TEST_F(RaceWorld, FourTrucksRaceOffTheGridOnFlatGround) {
       if (moving[a] < 0 && GetBodyVelocity(trucks[a].body).Length() > 1) moving[a] = i;
   }
   keys[kKeyUp] = false;
-  std::printf("[ start ] frames to speed 1 after the countdown: %d %d %d %d\n", moving[0], moving[1],
-              moving[2], moving[3]);
+  std::printf("[ start ] frames to speed 1 after the countdown: %d %d %d %d\n", moving[0],
+              moving[1], moving[2], moving[3]);
   EXPECT_GE(moving[0], 0);
   EXPECT_LT(moving[0], 10);  // the player's truck starts at once
   for (const Truck& t : trucks) {
