@@ -30,7 +30,7 @@ for f in $drawn; do
   case $f in *.tga) flip=-flip ;; esac
   size=$(identify -format '%wx%h' "$tex/$f")
   convert -size "$size" pattern:checkerboard -fill '#00000060' -draw "rectangle 0,0 ${size%x*},${size#*x}" \
-    "$tex/$f" $flip -compose over -composite -resize '200x200>' "$tmp/$n.png"
+    "$tex/$f" $flip -compose over -composite -resize '180x180>' "$tmp/$n.png"
   echo "$f $size" > "$tmp/$n.txt"
 done
 set --
@@ -38,6 +38,6 @@ for p in "$tmp"/*.png; do
   set -- "$@" -label "$(cat "${p%.png}.txt")" "$p"
 done
 mkdir -p "$(dirname "$out")"
-montage "$@" -tile 6x -geometry '200x200+6+6' -background '#202020' -fill '#dddddd' \
-  -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize 13 -depth 8 "PNG24:$out"
+montage "$@" -tile 6x -geometry '180x180+6+6' -background '#202020' -fill '#dddddd' \
+  -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize 13 -depth 8 -define png:compression-level=9 "PNG24:$out"
 echo "$out"

@@ -341,6 +341,12 @@ bool BuildCourse(int track, const TrackStyle& st, Course* course) {
     double ph = rng.Range(0, 2 * M_PI);
     for (int i = 0; i < rings; ++i) h[size_t(i)] += a * std::sin(2 * M_PI * nCycles * i / rings + ph);
   }
+  // rolling courses get short crests and dips on top of the long swells
+  if (st.hills >= 4.0) {
+    int nCycles = int(std::round(len / rng.Range(120, 170)));
+    double a = st.hills * 0.3, ph = rng.Range(0, 2 * M_PI);
+    for (int i = 0; i < rings; ++i) h[size_t(i)] += a * std::sin(2 * M_PI * nCycles * i / rings + ph);
+  }
   for (int i = 0; i < rings; ++i) {
     double s = i * ds;
     double d = std::min(s, len - s);
@@ -355,8 +361,9 @@ bool BuildCourse(int track, const TrackStyle& st, Course* course) {
     maxBend = std::max(maxBend, std::fabs(a - 2 * b + c) / (ds * ds));
   }
   double k = 1.0;
-  if (maxGrade > 0.11) k = std::min(k, 0.11 / maxGrade);
-  if (maxBend > 1.0 / 130.0) k = std::min(k, (1.0 / 130.0) / maxBend);
+  // trucks top out near 21 on the road: a crest of radius 100 keeps them down
+  if (maxGrade > 0.13) k = std::min(k, 0.13 / maxGrade);
+  if (maxBend > 1.0 / 100.0) k = std::min(k, (1.0 / 100.0) / maxBend);
   for (double& v : h) v *= k;
 
   course->rings.assign(size_t(rings), Ring());

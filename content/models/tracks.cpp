@@ -1,5 +1,10 @@
 // The twenty courses. Practice runs on 1..9, the career on 1..15; the early
 // numbers are the gentler ones.
+//
+// Mending a course that the opponents cannot drive: raise its minRadius (wider
+// bends everywhere), lower hairpins or esses (fewer tight pieces), lower hills
+// (flatter crests), or give it another seed (a different layout of the same
+// character). Each course only depends on its own row.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>

@@ -269,7 +269,6 @@ void BuildTruck(int v, const TruckStyle& st, content::MsModel& m, const std::str
   // load body
   double front = cabBack - 0.12;
   double back = -3.0;
-  const Region* boxFaces[6] = {&kLoadRear, &kLoadRear, &kLoadSide, &kLoadSide, &kLoadTop, &kMetal};
   switch (st.load) {
     case kBoxVan:
     case kCurtain: {
@@ -321,7 +320,6 @@ void BuildTruck(int v, const TruckStyle& st, content::MsModel& m, const std::str
       break;
     }
   }
-  (void)boxFaces;
   // rear light bar under the load
   Box(m, g, {-3.05, -0.3, -W}, {-2.95, 0.05, W}, kTail);
 }
@@ -347,24 +345,22 @@ void BuildWheel(content::MsModel& m, const std::string& tex) {
     Triangle(m, g, p0, p1, q1, d0, d1, d1, u00, u01, u11);
     Triangle(m, g, p0, q1, q0, d0, d1, d0, u00, u11, u10);
     // outer face (+z): tyre wall ring and the rim dish
-    auto side = [&](double rr, double u, double v) {
-      (void)rr;
-      return UV{(96.0 + u * 32.0) / 128.0, 1.0 - (64.0 + v * 64.0) / 128.0};
-    };
+    // the side picture: a disc of radius 1 round (96, 64) of the wheel atlas
+    auto side = [](double u, double v) { return UV{(96.0 + u * 32.0) / 128.0, 1.0 - (64.0 + v * 64.0) / 128.0}; };
     V3 nz(0, 0, 1), nzi(0, 0, -1);
     uint16_t o0 = Vertex(m, d0 * kWheelR + V3(0, 0, hw)), o1 = Vertex(m, d1 * kWheelR + V3(0, 0, hw));
     uint16_t r0 = Vertex(m, d0 * rim + V3(0, 0, hw - 0.03)), r1 = Vertex(m, d1 * rim + V3(0, 0, hw - 0.03));
-    Triangle(m, g, o0, o1, r1, nz, nz, nz, side(1, d0.x, -d0.y), side(1, d1.x, -d1.y),
-             side(1, d1.x * 0.62, -d1.y * 0.62));
-    Triangle(m, g, o0, r1, r0, nz, nz, nz, side(1, d0.x, -d0.y), side(1, d1.x * 0.62, -d1.y * 0.62),
-             side(1, d0.x * 0.62, -d0.y * 0.62));
+    Triangle(m, g, o0, o1, r1, nz, nz, nz, side(d0.x, -d0.y), side(d1.x, -d1.y),
+             side(d1.x * 0.62, -d1.y * 0.62));
+    Triangle(m, g, o0, r1, r0, nz, nz, nz, side(d0.x, -d0.y), side(d1.x * 0.62, -d1.y * 0.62),
+             side(d0.x * 0.62, -d0.y * 0.62));
     uint16_t hub = Vertex(m, V3(0, 0, hw - 0.06));
-    Triangle(m, g, hub, r0, r1, nz, nz, nz, side(0, 0, 0), side(1, d0.x * 0.62, -d0.y * 0.62),
-             side(1, d1.x * 0.62, -d1.y * 0.62));
+    Triangle(m, g, hub, r0, r1, nz, nz, nz, side(0, 0), side(d0.x * 0.62, -d0.y * 0.62),
+             side(d1.x * 0.62, -d1.y * 0.62));
     // inner face, plain tyre wall
     uint16_t i0 = Vertex(m, d0 * kWheelR + V3(0, 0, -hw)), i1 = Vertex(m, d1 * kWheelR + V3(0, 0, -hw));
     uint16_t ic = Vertex(m, V3(0, 0, -hw));
-    Triangle(m, g, ic, i1, i0, nzi, nzi, nzi, side(0, 0.2, 0.2), side(0, 0.8, 0.8), side(0, 0.8, 0.8));
+    Triangle(m, g, ic, i1, i0, nzi, nzi, nzi, side(0.2, 0.2), side(0.8, 0.8), side(0.8, 0.8));
   }
 }
 

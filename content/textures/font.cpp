@@ -23,9 +23,11 @@ const int kCell = kSheet / 16;
 // Ink box of a glyph inside its cell, in texels: the advance is 10/19 of the cell.
 const double kInkLeft = 2.0;
 const double kInkRight = kCell * 10.0 / 19.0 - 1.5;
-// Baseline 13 texels above the cell bottom: room for descenders, and on the small
-// font's quad (drawn 3 units below the print position) it lands one unit above it.
-const double kBaseline = kCell - 13.0;
+// Baseline 16 texels above the cell bottom: room for descenders plus a margin, so
+// that filtering at a quad's edge never picks up ink of the row below; on the
+// small font's quad (drawn 3 units below the print position) the baseline lands
+// two units above that position.
+const double kBaseline = kCell - 16.0;
 const double kEm = 46.0;
 
 // Cyrillic letters on the Latin keys a..z of the Russian layout.

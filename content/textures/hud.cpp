@@ -136,6 +136,22 @@ bool WriteDashboard(const std::string& dir) {
   cairo_set_source_rgb(cr, 0.22, 0.23, 0.26);
   cairo_set_line_width(cr, 1.5);
   cairo_stroke(cr);
+  // a soft reflection on the glass, upper left
+  cairo_save(cr);
+  cairo_arc(cr, 100, 100, 90, 0, 2 * kPi);
+  cairo_clip(cr);
+  cairo_arc(cr, 100, 100, 90, 0, 2 * kPi);
+  cairo_arc_negative(cr, 122, 124, 100, 2 * kPi, 0);
+  p = cairo_pattern_create_linear(40, 20, 90, 90);
+  cairo_pattern_add_color_stop_rgb(p, 0, 0.09, 0.1, 0.12);
+  cairo_pattern_add_color_stop_rgb(p, 1, 0, 0, 0);
+  cairo_set_source(cr, p);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_ADD);  // light on top of the marks
+  cairo_fill(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_pattern_destroy(p);
+  cairo_restore(cr);
   Image additive = Flatten(&a, 0, 0, 0);
   FreeCanvas(&a);
   bool ok = SaveBmp(dir, "tex06.bmp", multiply);

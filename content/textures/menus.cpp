@@ -309,6 +309,31 @@ void MenuBand(cairo_t* cr) {
   cairo_rectangle(cr, 0, 450, 800, 1);
   cairo_fill(cr);
   cairo_pattern_destroy(p);
+  // hazard stripes at both ends of the band, mirrored on the right
+  for (int side = 0; side < 2; ++side) {
+    cairo_save(cr);
+    if (side == 1) {
+      cairo_translate(cr, 800, 0);
+      cairo_scale(cr, -1, 1);
+    }
+    cairo_rectangle(cr, 0, 456, 70, 144);
+    cairo_clip(cr);
+    for (int k = -7; k < 4; ++k) {
+      const double x = k * 24;
+      cairo_move_to(cr, x, 600);
+      cairo_line_to(cr, x + 12, 600);
+      cairo_line_to(cr, x + 12 + 144, 456);
+      cairo_line_to(cr, x + 144, 456);
+      cairo_close_path(cr);
+    }
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 70, 0);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 1, 0.5, 0.05, 0.35);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 1, 0.5, 0.05, 0.0);
+    cairo_set_source(cr, fade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(fade);
+    cairo_restore(cr);
+  }
   // shallow trough behind the carousel
   p = cairo_pattern_create_linear(0, 478, 0, 572);
   cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.0);

@@ -46,12 +46,13 @@ vec3 Headlight(vec4 pos, vec3 ori, vec4 color, int focus, vec3 p, vec3 n) {
   float spot = max(dot(-l, ori / oriLength), 0.0);
   float cone = pow(spot, max(float(focus), 1.0) * 0.2);
   float wrap = clamp(dot(n, l) * 0.6 + 0.4, 0.0, 1.0);
-  float falloff = 1.0 / (1.0 + 0.012 * d + 0.00012 * d * d);
-  return color.rgb * (cone * wrap * falloff * 2.6);
+  float falloff = 1.0 / (1.0 + 0.012 * d + 0.0001 * d * d);
+  return color.rgb * (cone * wrap * falloff * 3.2);
 }
 
 void main() {
-  vec3 n = normalize(modelNormal);
+  float normalLength = length(modelNormal);  // a model without normals faces up
+  vec3 n = normalLength > 0.0001 ? modelNormal / normalLength : vec3(0.0, 1.0, 0.0);
   vec3 p = modelPos;
   vec4 texel = texture2D(decal, gl_TexCoord[0].st);
 
@@ -79,7 +80,7 @@ void main() {
 
   // Reflection image: it looks from the truck towards the eye, so a surface that
   // faces the eye mirrors its centre; the reflected ray's sideways and upward
-  // parts, in a frame around the view direction, pick the texel.
+  // components, in a frame around the view direction, pick the texel.
   vec3 r = reflect(-v, n);
   vec3 side = cross(vec3(0.0, 1.0, 0.0), v);
   float sideLength = length(side);

@@ -33,7 +33,8 @@ float Beam(vec4 pos, vec3 ori, vec3 p, vec3 n) {
 void main() {
   vec4 texel = texture2D(decal, gl_TexCoord[0].st);
   if (texel.a < 0.5) discard;
-  vec3 n = normalize(modelNormal);
+  float normalLength = length(modelNormal);  // a model without normals faces up
+  vec3 n = normalLength > 0.0001 ? modelNormal / normalLength : vec3(0.0, 1.0, 0.0);
   vec3 p = modelPos;
   float beams = Beam(lightPos, lightOri, p, n) + Beam(light2Pos, light2Ori, p, n)
               + Beam(light3Pos, light3Ori, p, n) + Beam(light4Pos, light4Ori, p, n);

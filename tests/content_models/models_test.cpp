@@ -224,6 +224,29 @@ TEST_P(Course, RoadIsSolidAndTheCourseHasNoHoles) {
   }
 }
 
+TEST_P(Course, DrawnRoadLiesOnTheSolidRoad) {
+  const int track = GetParam();
+  std::string d = "base/maps/" + std::to_string(track) + "/";
+  Model map = Load(d + "map.ms3d");
+  Model visual = Load(d + "mapvisual.ms3d");
+  std::vector<Waypoint> wp;
+  ASSERT_TRUE(LoadWaypoints(Path(d + "points/level.ai"), &wp));
+  RayGrid solid(map), drawn(visual);
+  for (size_t i = 0; i < wp.size(); ++i) {
+    const Waypoint& a = wp[i];
+    const Waypoint& b = wp[(i + 1) % wp.size()];
+    double dx = b.x - a.x, dz = b.z - a.z, l = std::hypot(dx, dz);
+    for (double o : {-6.0, 0.0, 6.0}) {
+      double x = a.x + dz / l * o, z = a.z - dx / l * o;
+      double ys, yd;
+      int cs, cd;
+      ASSERT_TRUE(solid.Down(x, a.y + 1, z, &ys, &cs));
+      ASSERT_TRUE(drawn.Down(x, a.y + 1, z, &yd, &cd)) << "no drawn road at waypoint " << i;
+      EXPECT_NEAR(yd, ys, 0.35) << "waypoint " << i << " offset " << o;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tracks, Course, ::testing::Range(1, 21));
 
 TEST(ContentModels, CoursesDiffer) {

@@ -16,6 +16,12 @@
 
 #include "readers.h"
 
+// Mesa's shader compiler (LLVM) keeps a few allocations until the process ends;
+// they are not ours, so sanitizer builds leave them out of the leak report.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+  return "leak:libLLVM\nleak:libgallium\nleak:libEGL_mesa\nleak:swrast_dri\nleak:libglapi\n";
+}
+
 namespace {
 
 using Uniforms = std::map<std::string, std::string>;  // name -> type
@@ -154,14 +160,9 @@ class GlContext : public ::testing::Test {
 #undef TH_GL
     ready = gl.CreateShader && gl.Link && gl.Uniform1i && gl.GenFramebuffers;
   }
-  static void TearDownTestSuite() {
-    if (context != EGL_NO_CONTEXT) {
-      eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-      eglDestroyContext(display, context);
-    }
-    if (display != EGL_NO_DISPLAY) eglTerminate(display);
-  }
-
+  // The context stays until the process ends: terminating the display unloads
+  // Mesa's driver, and its compiler's last allocations would then show up as
+  // leaks of an unknown module in sanitizer builds.
   // Builds a program as the game does; 0 with the log in *log on failure.
   GLhandleARB Build(const std::string& vsFile, const std::string& psFile, std::string* log) {
     GLhandleARB program = gl.CreateProgram();
@@ -191,6 +192,59 @@ class GlContext : public ::testing::Test {
       return 0;
     }
     return program;
+  }
+
+  // An RGBA texture of the given pixels, linearly filtered and clamped like the
+  // game's render targets.
+  static GLuint MakeTexture(int size, const std::vector<uint8_t>& rgba) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+  }
+
+  // Draws one full-target quad with texture coordinates 0..1, the way the glow
+  // steps do, with the bound program and `source` on unit 0; returns the red channel.
+  static std::vector<int> RenderStep(int size, GLuint source) {
+    GLuint target = 0, fbo = 0;
+    glGenTextures(1, &target);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.GenFramebuffers(1, &fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER_EXT, fbo);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, target, 0);
+    glViewport(0, 0, size, size);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, size, 0, size, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(float(size), 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(float(size), float(size));
+    glTexCoord2f(0, 1);
+    glVertex2f(0, float(size));
+    glEnd();
+    std::vector<uint8_t> pixels(size_t(size) * size_t(size) * 4);
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl.BindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
+    std::vector<int> red(size_t(size) * size_t(size));
+    for (size_t i = 0; i < red.size(); ++i) red[i] = pixels[i * 4];
+    return red;
   }
 
   static EGLDisplay display;
@@ -325,6 +379,80 @@ TEST_F(GlContext, HeadlightLightsTheRoadFarAhead) {
   EXPECT_GT(at(10, 0), at(60, 0));
   EXPECT_GT(at(-8, 0), 0);
   EXPECT_LT(at(-8, 0), at(10, 0)) << "nothing is lit behind the lamp";
+}
+
+// The blur of the glow chain: texOffset.zw = (0, 1) blurs along t only, (1, 0)
+// along s only, and the blur keeps the image's total brightness.
+TEST_F(GlContext, BlurSpreadsAlongTheChosenDirectionOnly) {
+  ASSERT_TRUE(ready);
+  std::string log;
+  GLhandleARB program = Build("BlurVS.glsl", "BlurPS.glsl", &log);
+  ASSERT_NE(program, 0u) << log;
+  const int size = 256;
+  std::vector<uint8_t> dot(size_t(size) * size * 4, 0);
+  for (int y = 126; y < 130; ++y)
+    for (int x = 126; x < 130; ++x)
+      for (int k = 0; k < 4; ++k) dot[(size_t(y) * size + size_t(x)) * 4 + size_t(k)] = 255;
+  const GLuint source = MakeTexture(size, dot);
+  struct Case {
+    float z, w;
+    int alongX, alongY;  // unit step of the expected spread
+  };
+  for (const Case& c : {Case{0, 1, 0, 1}, Case{1, 0, 1, 0}}) {
+    gl.UseProgram(program);
+    gl.Uniform1i(gl.GetUniformLocation(program, "decal"), 0);
+    gl.Uniform4f(gl.GetUniformLocation(program, "texOffset"), 0.0039f, 0.0039f, c.z, c.w);
+    std::vector<int> out = RenderStep(size, source);
+    gl.UseProgram(0);
+    auto at = [&](int x, int y) { return out[size_t(y) * size + size_t(x)]; };
+    long total = 0;
+    for (int v : out) total += v;
+    EXPECT_NEAR(double(total), 16.0 * 255, 16.0 * 255 * 0.15) << "the blur must keep the glow's energy";
+    EXPECT_LT(at(127, 127), 200) << "the dot is spread out";
+    EXPECT_GT(at(127 + 5 * c.alongX, 127 + 5 * c.alongY), 10) << "spread along the direction";
+    EXPECT_EQ(at(127 + 5 * c.alongY, 127 + 5 * c.alongX), 0) << "nothing across it";
+  }
+}
+
+// The tone mapping, run twice as the glow chain does, keeps the bright parts of
+// the picture, drops the dark scene, and lets a little of the previous glow
+// (unit 1) linger.
+TEST_F(GlContext, ToneMappingKeepsLightsAndDropsTheDarkScene) {
+  ASSERT_TRUE(ready);
+  std::string log;
+  GLhandleARB program = Build("HDRVS.glsl", "HDRPS.glsl", &log);
+  ASSERT_NE(program, 0u) << log;
+  const int size = 64;
+  std::vector<uint8_t> picture(size_t(size) * size * 4, 255);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size / 2; ++x)
+      for (int k = 0; k < 3; ++k) picture[(size_t(y) * size + size_t(x)) * 4 + size_t(k)] = 38;  // a dark road
+  const GLuint source = MakeTexture(size, picture);
+  auto run = [&](uint8_t previousGlow) {
+    const GLuint previous = MakeTexture(size, std::vector<uint8_t>(size_t(size) * size * 4, previousGlow));
+    gl.UseProgram(program);
+    gl.Uniform1i(gl.GetUniformLocation(program, "decal"), 0);
+    gl.Uniform1i(gl.GetUniformLocation(program, "decal2"), 1);
+    gl.Uniform1f(gl.GetUniformLocation(program, "exposure"), 0.31f);
+    gl.Uniform1f(gl.GetUniformLocation(program, "gamma"), 1.4f);
+    auto activeTexture = reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(eglGetProcAddress("glActiveTextureARB"));
+    activeTexture(GL_TEXTURE1_ARB);
+    glBindTexture(GL_TEXTURE_2D, previous);
+    activeTexture(GL_TEXTURE0_ARB);
+    std::vector<int> first = RenderStep(size, source);
+    std::vector<uint8_t> again(size_t(size) * size * 4, 255);
+    for (size_t i = 0; i < first.size(); ++i)
+      for (size_t k = 0; k < 3; ++k) again[i * 4 + k] = uint8_t(first[i]);
+    std::vector<int> out = RenderStep(size, MakeTexture(size, again));
+    gl.UseProgram(0);
+    return out;
+  };
+  std::vector<int> fresh = run(0), lingering = run(128);
+  const size_t dark = size_t(size / 2) * size + size / 4, light = size_t(size / 2) * size + 3 * size / 4;
+  EXPECT_LT(fresh[dark], 6) << "the unlit scene must not glow";
+  EXPECT_GT(fresh[light], 80) << "a lamp glows";
+  EXPECT_GT(lingering[dark], fresh[dark] + 5) << "the last frame's glow fades out slowly";
+  EXPECT_LT(lingering[dark], fresh[dark] + 40);
 }
 
 }  // namespace

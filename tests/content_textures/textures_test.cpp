@@ -142,6 +142,12 @@ TEST(TextureFiles, TwoRunsWriteIdenticalBytes) {
   std::system(("rm -rf " + a + " " + b).c_str());
 }
 
+TEST(TextureFiles, GeneratorFailsWhenItCannotWrite) {
+  // the build must stop rather than leave a base/ with missing textures
+  EXPECT_NE(std::system((std::string(TH_GEN_TEXTURES) + " /proc/th_textures 2>/dev/null").c_str()), 0);
+  EXPECT_NE(std::system((std::string(TH_GEN_TEXTURES) + " 2>/dev/null").c_str()), 0);
+}
+
 // ---------------------------------------------------------------- font
 
 const int kCell = 64;
@@ -172,6 +178,14 @@ std::vector<uint8_t> CellAlpha(const Texels& t, int g) {
   return a;
 }
 
+int CellInkRows(const Texels& t, int g, int fromY) {
+  int count = 0;
+  for (int y = fromY; y < kCell; ++y)
+    for (int x = 0; x < kCell; ++x)
+      if (t.FromTop((g % 16) * kCell + x, (g / 16) * kCell + y)[3] > 0) ++count;
+  return count;
+}
+
 TEST(FontSheet, GlyphsSitInTheirCellsInkLeftOfTheAdvance) {
   const Texels t = Load("tex01.tga");
   ASSERT_EQ(t.width, 16 * kCell);
@@ -183,6 +197,8 @@ TEST(FontSheet, GlyphsSitInTheirCellsInkLeftOfTheAdvance) {
     const int code = set == 0 ? g + 32 : g - 96;
     const bool printable = code >= 33 && code <= 126;
     EXPECT_EQ(CellInk(t, g, advance, 0), 0) << "glyph " << g << " inks past its advance";
+    // a clear bottom edge: filtering at the quad's edge must not reach the row below
+    EXPECT_EQ(CellInkRows(t, g, kCell - 2), 0) << "glyph " << g << " touches the cell below";
     if (printable) {
       EXPECT_GT(CellInk(t, g, 0, 128), 40) << "glyph " << g << " (code " << code << ") is empty";
     } else {

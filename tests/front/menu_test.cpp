@@ -260,7 +260,9 @@ TEST_F(Menus, FadeOutThenInAndTheNewMenusItem) {
     while (shownMenu != e.to && frames < 100) {
       StepMenuTransition();
       ++frames;
-      if (shownMenu != e.to) EXPECT_EQ(menuItem, 3) << "the old item until the fade-out ends";
+      if (shownMenu != e.to) {
+        EXPECT_EQ(menuItem, 3) << "the old item until the fade-out ends";
+      }
     }
     EXPECT_GE(frames, 10) << "1 / (0.05 x 2)";
     EXPECT_LE(frames, 11);
