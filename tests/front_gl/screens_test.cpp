@@ -1,7 +1,10 @@
 // The race HUD and the results panel drawn by the real race frame with the game's
 // own content, on an offscreen GL context; pixels read back before the swap. With
 // TH_FRONT_SHOTS set to a folder, the frames are also kept there as PPM pictures.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <GL/gl.h>
 
@@ -60,11 +63,33 @@ bool White(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 bool Green(int r, int g, int b) { return g > 180 && r < 90 && b < 90; }
 bool Red(int r, int g, int b) { return r > 180 && g < 90 && b < 90; }
 
+// A run folder whose base/ links to the build's content, so that the career the
+// results save lands there and not in the build.
+std::string MakeRunDir() {
+  char pattern[] = "/tmp/th_front_gl.XXXXXX";
+  if (!mkdtemp(pattern)) return "";
+  std::string run = pattern;
+  char cwd[4096];
+  std::string build = std::getenv("TH_BUILD_DIR") ? std::getenv("TH_BUILD_DIR") : getcwd(cwd, sizeof cwd);
+  mkdir((run + "/base").c_str(), 0755);
+  if (DIR* dir = opendir((build + "/base").c_str())) {
+    while (dirent* e = readdir(dir)) {
+      std::string name = e->d_name;
+      if (name == "." || name == ".." || name == "menu.inf" || name == "career.inf") continue;
+      symlink((build + "/base/" + name).c_str(), (run + "/base/" + name).c_str());
+    }
+    closedir(dir);
+  }
+  return chdir(run.c_str()) == 0 ? run : "";
+}
+
 class Screens : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ready = false;
+    runDir = MakeRunDir();
+    if (runDir.empty()) return;
     if (!PlatformInitVideo()) return;
     if (PlatformCreateWindow("Thunderhaul", 800, 600, 32, 24, false) != WindowError::None) return;
     resolutionIndex = 1;
@@ -80,6 +105,10 @@ class Screens : public ::testing::Test {
     UnloadTrack();
     if (PlatformHasContext()) PlatformReleaseContext();
     if (PlatformWindowExists()) PlatformDestroyWindow();
+    if (!runDir.empty()) {
+      std::string command = "rm -rf '" + runDir + "'";
+      if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", runDir.c_str());
+    }
   }
   void SetUp() override {
     if (!ready) GTEST_SKIP() << "no GL context";
@@ -91,7 +120,6 @@ class Screens : public ::testing::Test {
     gameState = shownMenu = 1;
     careerRace = careerAwardPending = false;
     driftScore = 0;
-    WriteCareer();
   }
   // A career race on track 1 past its countdown.
   static void StartRace() {
@@ -108,8 +136,10 @@ class Screens : public ::testing::Test {
     return ReadFrame();
   }
   static bool ready;
+  static std::string runDir;
 };
 bool Screens::ready = false;
+std::string Screens::runDir;
 
 TEST_F(Screens, HudShowsTheDriftScoreInItsColours) {
   StartRace();
