@@ -67,7 +67,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "th_gen_audio: cannot create %s/sound and %s/music\n", base.c_str(), base.c_str());
     return 1;
   }
-  const std::vector<Job> jobs = AllJobs();
+  std::vector<Job> jobs = AllJobs();
+  // TH_AUDIO_ONLY=music/1.maf makes just that file (for measuring one piece)
+  if (const char* only = std::getenv("TH_AUDIO_ONLY")) {
+    jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [only](const Job& j) { return j.file != only; }), jobs.end());
+  }
   std::vector<char> ok(jobs.size(), 0);
   std::atomic<size_t> next{0};
   // TH_AUDIO_TIMES=1 prints how long each file took (to find the slow ones)

@@ -130,6 +130,7 @@ Song BuildRace(const RaceDesign& d) {
   Track hats{Instrument::Hat, Tone(), 0.22, 0.3, 0, 0.05, 0, {}};
   Track open{Instrument::OpenHat, Tone(), 0.18, -0.3, 0, 0.1, 0, {}};
   Track toms{Instrument::Tom, Tone(), 0.5, 0.2, 0, 0.25, 0, {}};
+  Track cymbal{Instrument::Cymbal, Tone(), 0.16, -0.4, 0, 0.3, 0, {}};
   Track bass{Instrument::Bass, d.bassTone, 0.55, 0, 0, 0.0, 0.6, {}};
   Track pad{Instrument::Pad, d.padTone, 0.22, 0, 0.1, 0.5, 0.5, {}};
   Track lead{Instrument::Lead, d.leadTone, 0.26, 0.1, 0.35, 0.3, 0.2, {}};
@@ -162,6 +163,7 @@ Song BuildRace(const RaceDesign& d) {
       for (int k = 0; k < 4; ++k) Add(toms, bar * 4 + 3 + k * 0.25, 0.25, tp[k], 0.9);
     }
     if (bar == 31 || bar == 7 || bar == 47) Add(riser, bar * 4, 4, 60, 1.0);
+    if (bar == 0 || bar == 8 || bar == 24 || bar == 32 || bar == 48 || bar == 56) Add(cymbal, bar * 4, 4, 60, bar == 24 ? 0.7 : 1.0);
     if (s.bass) {
       const int r = Degree(d.root, *d.mode, chord);
       for (int k = 0; k < 16; ++k) {
@@ -204,7 +206,7 @@ Song BuildRace(const RaceDesign& d) {
       }
     }
   }
-  song.tracks = {kick, snare, clap, hats, open, toms, bass, pad, lead, arp, riser};
+  song.tracks = {kick, snare, clap, hats, open, cymbal, toms, bass, pad, lead, arp, riser};
   return song;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace snd {
 
@@ -65,6 +66,27 @@ Buffer HatHit(double decay, uint64_t seed) {
   for (size_t i = 0; i < b.size(); ++i) {
     double t = double(i) / kRate;
     b[i] = float(pk.Run(hp.Run(Noise(rng))) * std::exp(-t / decay));
+  }
+  return b;
+}
+
+// A crash cymbal: bright noise and a cloud of inharmonic partials, long decay.
+Buffer CymbalHit() {
+  Buffer b(size_t(Seconds(2.2)));
+  content::Rng rng(36);
+  Biquad hp = HighPass(4200.0, 0.8), hp2 = HighPass(2500.0);
+  double ph[12], dt[12];
+  for (int k = 0; k < 12; ++k) ph[k] = rng.Uniform(), dt[k] = rng.Range(3000.0, 9000.0) / kRate;
+  for (size_t i = 0; i < b.size(); ++i) {
+    double t = double(i) / kRate;
+    double ring = 0;
+    for (int k = 0; k < 12; ++k) {
+      ring += ph[k] < 0.5 ? 1.0 : -1.0;
+      ph[k] += dt[k];
+      if (ph[k] >= 1.0) ph[k] -= 1.0;
+    }
+    double x = hp.Run(Noise(rng)) + 0.08 * hp2.Run(ring);
+    b[i] = float(x * std::min(1.0, t / 0.002) * (0.6 * std::exp(-t / 0.5) + 0.4 * std::exp(-t / 0.08)));
   }
   return b;
 }
@@ -351,6 +373,7 @@ Stereo RenderSong(const Song& song) {
   for (float& d : duck) d = std::min(d, 1.0f);
 
   const Buffer kick = KickHit(), snare = SnareHit(), clap = ClapHit(), openHat = HatHit(0.09, 35);
+  const Buffer cymbal = CymbalHit();
   Buffer hats[4];
   for (int i = 0; i < 4; ++i) hats[i] = HatHit(0.022 + 0.006 * i, 40 + uint64_t(i));
 
@@ -362,17 +385,27 @@ Stereo RenderSong(const Song& song) {
     int hatTurn = 0;
     std::vector<Note> notes = t.notes;  // in time order, so chords lie together
     std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.beat < b.beat; });
+    // a note of the same pitch, length and strength renders to the same samples
+    // every time: make each once (riffs and chord changes repeat all through)
+    std::map<std::vector<double>, Buffer> made;
+    auto once = [&made](std::vector<double> key, auto render) -> const Buffer& {
+      auto it = made.find(key);
+      if (it == made.end()) it = made.emplace(std::move(key), render()).first;
+      return it->second;
+    };
     for (const Note& note : notes) {
       const long at = Seconds(note.beat * spb);
       const double held = note.length * spb;
+      const std::vector<double> key = {note.pitch, held, note.velocity};
       switch (t.instrument) {
         case Instrument::Kick: AddWrapped(trackL, kick, at, note.velocity); break;
         case Instrument::Snare: AddWrapped(trackL, snare, at, note.velocity); break;
         case Instrument::Clap: AddWrapped(trackL, clap, at, note.velocity); break;
         case Instrument::Hat: AddWrapped(trackL, hats[(hatTurn++) & 3], at, note.velocity); break;
         case Instrument::OpenHat: AddWrapped(trackL, openHat, at, note.velocity); break;
-        case Instrument::Tom: AddWrapped(trackL, TomHit(note.pitch), at, note.velocity); break;
-        case Instrument::Bass: AddWrapped(trackL, BassNote(note, held, t.tone), at, note.velocity); break;
+        case Instrument::Cymbal: AddWrapped(trackL, cymbal, at, note.velocity); break;
+        case Instrument::Tom: AddWrapped(trackL, once(key, [&] { return TomHit(note.pitch); }), at, note.velocity); break;
+        case Instrument::Bass: AddWrapped(trackL, once(key, [&] { return BassNote(note, held, t.tone); }), at, note.velocity); break;
         case Instrument::Pad: {
           // notes that start and end together form one chord
           const Note* first = &note;
@@ -382,13 +415,18 @@ Stereo RenderSong(const Song& song) {
             ++count;
           if (&note != notes.data() && (&note)[-1].beat == note.beat && (&note)[-1].length == note.length)
             break;  // already played as part of its chord
-          AddWrapped(trackL, PadChord(first, count, held, t.tone, 0), at, 1.0);
-          AddWrapped(trackR, PadChord(first, count, held, t.tone, 1), at, 1.0);
+          std::vector<double> chord = {held};
+          for (int k = 0; k < count; ++k) chord.insert(chord.end(), {first[k].pitch, first[k].velocity});
+          for (int side = 0; side < 2; ++side) {
+            chord.push_back(side);
+            AddWrapped(side ? trackR : trackL, once(chord, [&] { return PadChord(first, count, held, t.tone, side); }), at, 1.0);
+            chord.pop_back();
+          }
           break;
         }
-        case Instrument::Lead: AddWrapped(trackL, LeadNote(note, held, t.tone), at, note.velocity); break;
-        case Instrument::Pluck: AddWrapped(trackL, PluckNote(note, held, t.tone), at, note.velocity); break;
-        case Instrument::Bell: AddWrapped(trackL, BellNote(note, held, t.tone), at, note.velocity); break;
+        case Instrument::Lead: AddWrapped(trackL, once(key, [&] { return LeadNote(note, held, t.tone); }), at, note.velocity); break;
+        case Instrument::Pluck: AddWrapped(trackL, once(key, [&] { return PluckNote(note, held, t.tone); }), at, note.velocity); break;
+        case Instrument::Bell: AddWrapped(trackL, once(key, [&] { return BellNote(note, held, t.tone); }), at, note.velocity); break;
         case Instrument::Riser: AddWrapped(trackL, RiserNote(note, held, rng), at, 1.0); break;
         case Instrument::Wind: AddWrapped(trackL, WindNote(note, held, t.tone, rng), at, 1.0); break;
       }

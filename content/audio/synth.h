@@ -16,6 +16,7 @@ enum class Instrument {
   Clap,
   Hat,
   OpenHat,
+  Cymbal,  // crash, marking the start of a section
   Tom,
   Bass,   // two saws and a sub, resonant filter with a pluck envelope
   Pad,    // detuned saw ensemble, slow swell

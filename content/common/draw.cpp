@@ -130,12 +130,6 @@ void TextPath(cairo_t* cr, double x, double y, const char* utf8) {
   cairo_text_path(cr, utf8);
 }
 
-double TextWidth(cairo_t* cr, const char* utf8) {
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, utf8, &e);
-  return e.width;
-}
-
 void CenteredTextPath(cairo_t* cr, double x, double y, const char* utf8) {
   cairo_text_extents_t e;
   cairo_text_extents(cr, utf8, &e);

@@ -34,8 +34,6 @@ void ReleaseFaces();
 void SetFont(cairo_t* cr, Face face, double size);
 // Adds the outline of text to the current path, its baseline starting at (x, y).
 void TextPath(cairo_t* cr, double x, double y, const char* utf8);
-// Width of the ink of a text in the current font.
-double TextWidth(cairo_t* cr, const char* utf8);
 // Text path centred on x (by its ink) with its baseline at y.
 void CenteredTextPath(cairo_t* cr, double x, double y, const char* utf8);
 

@@ -160,14 +160,9 @@ class GlContext : public ::testing::Test {
 #undef TH_GL
     ready = gl.CreateShader && gl.Link && gl.Uniform1i && gl.GenFramebuffers;
   }
-  static void TearDownTestSuite() {
-    if (context != EGL_NO_CONTEXT) {
-      eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-      eglDestroyContext(display, context);
-    }
-    if (display != EGL_NO_DISPLAY) eglTerminate(display);
-  }
-
+  // The context stays until the process ends: terminating the display unloads
+  // Mesa's driver, and its compiler's last allocations would then show up as
+  // leaks of an unknown module in sanitizer builds.
   // Builds a program as the game does; 0 with the log in *log on failure.
   GLhandleARB Build(const std::string& vsFile, const std::string& psFile, std::string* log) {
     GLhandleARB program = gl.CreateProgram();

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the fuzz harnesses (clang, address + undefined sanitizers), seeds each
+# corpus from the generated files of base/, and runs every harness for a while
+# (default 60 s). Usage: fuzz/run.sh [seconds]
+set -eu
+seconds="${1:-60}"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j8 --target content fuzz_ms3d fuzz_tga fuzz_bmp fuzz_effect
+build="$root/build/fuzz"
+seed() {  # name pattern
+  mkdir -p "$build/corpus/$1"
+  find "$build/base" -name "$2" -size -2M -exec cp -t "$build/corpus/$1" {} + 2>/dev/null || true
+}
+seed ms3d '*.ms3d'
+seed tga '*.tga'
+seed bmp '*.bmp'
+seed effect '*.eff'
+status=0
+for reader in ms3d tga bmp effect; do
+  echo "== $reader: $(ls "$build/corpus/$reader" | wc -l) seeds, ${seconds} s"
+  mkdir -p "$build/findings/$reader"
+  "$build/fuzz/fuzz_$reader" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/findings/$reader/" "$build/corpus/$reader" 2>&1 | tail -n 12 || status=1
+done
+exit $status

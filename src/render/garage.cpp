@@ -1,0 +1,119 @@
+// The garage behind the menus: the selected truck standing under the night sky in
+// the rain, the camera swaying slowly, with the glow chain run on the picture.
+#include <cmath>
+
+#include "game/game.h"
+#include "race/race.h"
+#include "render/render_local.h"
+#include "sim/sim.h"
+
+Ms3dModel* garageModel = nullptr;
+Ms3dModel* garageTreeModel = nullptr;
+
+namespace {
+
+// G, the garage transform, plays the part of the camera; the light set stays in
+// scene space.
+void ApplyGarageTransform(float a, float b) {
+  glTranslatef(cameraEye.x, cameraEye.y, cameraEye.z);
+  glRotatef(a, 1, 0, 0);
+  glRotatef(b, 0, 1, 0);
+}
+
+void IdentityPlacementLights() {
+  glPushMatrix();
+  glLoadIdentity();
+  ReadModelViewIntoLightSpace();
+  ComputeModelSpaceLights();
+  glPopMatrix();
+}
+
+}  // namespace
+
+void GarageAngles(float clock, float* a, float* b) {
+  *a = std::sin(clock * 0.017f) * 5.0f + 5.0f;
+  *b = std::sin(clock * 0.005f) * 20.0f - 45.0f;
+}
+
+void LoadGarageModels() {
+  garageModel = new Ms3dModel;
+  garageModel->LoadModelData("base/garage/garage.ms3d");
+  garageModel->LoadMaterialTextures();
+  garageTreeModel = new Ms3dModel;
+  garageTreeModel->LoadModelData("base/garage/trees.ms3d");
+  garageTreeModel->LoadMaterialTextures();
+}
+
+void DrawGarageScene() {
+  double start = framePhaseTimes ? FramePhaseMark() : 0.0;
+  cameraEye = Vec3(0, -0.2f, std::sin(menuClock * 0.012f) - 12.0f);
+  float a, b;
+  GarageAngles(menuClock, &a, &b);
+
+  glDisable(GL_LIGHTING);
+  glDisable(GL_FOG);
+  DrawReflectionPass(false);
+  IdentityPlacementLights();
+
+  glPushMatrix();
+  ApplyGarageTransform(a, b);
+  glColor4f(1, 1, 1, 1);
+  DrawSkyDome();
+
+  glDisable(GL_CULL_FACE);
+  UseProgram(kTreesSlot);
+  SetTreesUniforms(0.65f);
+  if (garageTreeModel) DrawModel(*garageTreeModel);
+  UnbindProgram();
+  glEnable(GL_CULL_FACE);
+
+  UseProgram(kLightSlot);
+  SetVehicleLights();
+  SetUniform4f(kAmbientColor, 0.15f, 0.15f, 0.15f, 1);
+  SetUniform4f(kMatAmbient, 0.5f, 0.5f, 0.5f, 1);
+  SetUniform4f(kMatDiffuse, 1, 1, 1, 1);
+  SetUniform4f(kMatSpecular, 0, 0, 0, 1);
+  SetUniform4f(kEmissive, 0, 0, 0, 1);
+  SetUniform1f(kShininess, 0);
+  UploadModelSpaceLights();
+  if (garageModel) DrawModel(*garageModel);
+
+  int car = selectedCar >= 0 && selectedCar < 12 ? selectedCar : 0;
+  SetBodyReflection(true);
+  if (carModels[car]) DrawModel(*carModels[car]);
+  SetBodyReflection(false);
+  glPopMatrix();
+
+  for (int order = 0; order < 4; ++order) {
+    Mat4 placement = GarageWheelPlacement(vehicleTable[car][3], vehicleTable[car][4], order);
+    glPushMatrix();
+    glLoadIdentity();
+    glMultMatrixf(placement.m);
+    ReadModelViewIntoLightSpace();
+    ComputeModelSpaceLights();
+    glPopMatrix();
+    glPushMatrix();
+    ApplyGarageTransform(a, b);
+    glMultMatrixf(placement.m);
+    UploadModelSpaceLights();
+    if (wheelModels[car]) DrawModel(*wheelModels[car]);
+    glPopMatrix();
+  }
+
+  UnbindProgram();
+  glColor4f(1, 1, 1, 1);
+  DrawRain(Vec3());
+
+  double sceneEnd = framePhaseTimes ? FramePhaseMark() : 0.0;
+  glEnable(GL_TEXTURE_2D);
+  CopyFrameToScreenTexture();
+  PostProcessStep(3, 0);
+  PostProcessStep(3, 1);
+  PostProcessStep(2, 1);
+  PostProcessStep(2, 2);
+  if (framePhaseTimes) {
+    double postEnd = FramePhaseMark();
+    framePhaseTimes->scene += sceneEnd - start;
+    framePhaseTimes->post += postEnd - sceneEnd;
+  }
+}

@@ -1,0 +1,110 @@
+// The glow: the finished picture shrunk to 256 x 256 through two tone-mapping
+// steps and a two-pass blur, then laid over the picture additively. Every step
+// draws into the corner of the back buffer and copies from there.
+#include "app/app.h"
+#include "render/render_local.h"
+
+namespace {
+
+void DisplaySize(int* width, int* height) {
+  *width = 800;
+  *height = 600;
+  ResolutionSize(resolutionIndex, width, height);
+}
+
+void Quad(float x1, float y1) {
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(0, 0);
+  glTexCoord2f(1, 0);
+  glVertex2f(x1, 0);
+  glTexCoord2f(1, 1);
+  glVertex2f(x1, y1);
+  glTexCoord2f(0, 1);
+  glVertex2f(0, y1);
+  glEnd();
+}
+
+}  // namespace
+
+void CopyFrameToScreenTexture() {
+  int width, height;
+  DisplaySize(&width, &height);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
+  if (width == screenWidth && height == screenHeight)
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+  else
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, width, height, 0);
+}
+
+void PostProcessStep(int program, int kind) {
+  int width, height;
+  DisplaySize(&width, &height);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, width, 0, height, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glColor4f(1, 1, 1, 1);
+
+  if (program == 2) {
+    UseProgram(kBlurSlot);
+    SetUniform1i(kDecal, 0);
+    if (kind == 1)
+      SetUniform4f(kTexOffset, 0.0039f, 0.0039f, 0, 1);
+    else
+      SetUniform4f(kTexOffset, 0.0039f, 0.0039f, 1, 0);
+  } else if (program == 3) {
+    UseProgram(kHdrSlot);
+    SetUniform1i(kDecal, 0);
+    SetUniform1i(kDecal2, 1);
+    SetUniform1f(kExposure, 0.31f);
+    SetUniform1f(kGamma, 1.4f);
+    SelectTextureUnit(1);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, blurTextureB);
+    SelectTextureUnit(0);
+  }
+  glBindTexture(GL_TEXTURE_2D, kind == 0 ? screenCopyTexture : blurTextureA);
+  Quad(float(blurWidth), float(blurHeight));
+  UnbindProgram();
+
+  glBindTexture(GL_TEXTURE_2D, blurTextureA);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, blurWidth, blurHeight);
+  if (program == 2 && kind == 2) {
+    // kept as luminance: the glow of this frame feeds the next frame's tone mapping
+    glBindTexture(GL_TEXTURE_2D, blurTextureB);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 0, 0, blurWidth, blurHeight, 0);
+  }
+  if (program == 3) {
+    SelectTextureUnit(1);
+    glDisable(GL_TEXTURE_2D);
+    SelectTextureUnit(0);
+  }
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void CompositeFrame() {
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, 800, 0, 600, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glDisable(GL_LIGHTING);
+  glColor4f(1, 1, 1, 1);
+  glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
+  Quad(800, 600);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glBindTexture(GL_TEXTURE_2D, blurTextureA);
+  Quad(800, 600);
+  glDisable(GL_BLEND);
+  // the caller draws on in the same space and pops the projection
+}

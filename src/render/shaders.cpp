@@ -1,0 +1,291 @@
+// The four shader programs, their uniform locations, and the light set: four
+// headlights, the sky light that flashes with the lightning, and the eye point,
+// carried into the space of each model before it is drawn.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/app.h"
+#include "app/platform.h"
+#include "game/game.h"
+#include "race/race.h"
+#include "render/render_local.h"
+
+PFNGLCREATEPROGRAMOBJECTARBPROC pglCreateProgramObjectARB = nullptr;
+PFNGLCREATESHADEROBJECTARBPROC pglCreateShaderObjectARB = nullptr;
+PFNGLCOMPILESHADERARBPROC pglCompileShaderARB = nullptr;
+PFNGLLINKPROGRAMARBPROC pglLinkProgramARB = nullptr;
+PFNGLGETINFOLOGARBPROC pglGetInfoLogARB = nullptr;
+PFNGLDELETEOBJECTARBPROC pglDeleteObjectARB = nullptr;
+PFNGLUSEPROGRAMOBJECTARBPROC pglUseProgramObjectARB = nullptr;
+PFNGLSHADERSOURCEARBPROC pglShaderSourceARB = nullptr;
+PFNGLATTACHOBJECTARBPROC pglAttachObjectARB = nullptr;
+PFNGLGETOBJECTPARAMETERIVARBPROC pglGetObjectParameterivARB = nullptr;
+PFNGLGETUNIFORMLOCATIONARBPROC pglGetUniformLocationARB = nullptr;
+PFNGLUNIFORM4FARBPROC pglUniform4fARB = nullptr;
+PFNGLUNIFORM3FARBPROC pglUniform3fARB = nullptr;
+PFNGLUNIFORM2FARBPROC pglUniform2fARB = nullptr;
+PFNGLUNIFORM1FARBPROC pglUniform1fARB = nullptr;
+PFNGLUNIFORM1IARBPROC pglUniform1iARB = nullptr;
+PFNGLUNIFORMMATRIX4FVARBPROC pglUniformMatrix4fvARB = nullptr;
+
+unsigned int lightProgram = 0, blurProgram = 0, hdrProgram = 0, treesProgram = 0;
+Vec3 headlightPos[4];
+Vec3 headlightDir[4];
+Mat4 lightSpaceMatrix;
+Vec3 modelLightPos[5];
+Vec3 modelLightDir[4];
+Vec3 modelEye;
+
+const char* const kUniformNames[kUniformCount] = {
+    "lightPos", "light2Pos", "light3Pos", "light4Pos", "light5Pos",
+    "lightOri", "light2Ori", "light3Ori", "light4Ori",
+    "lightColor", "light2Color", "light3Color", "light4Color", "light5Color",
+    "lightFocus", "light2Focus", "light3Focus", "light4Focus",
+    "ambientColor", "matAmbient", "matDiffuse", "matSpecular", "emissive", "shininess",
+    "cameraOri", "cameraPos", "decal", "decal2", "RefInt",
+    "lightColorLocal", "texOffset", "exposure", "gamma",
+};
+int uniformLocations[kProgramCount][kUniformCount];
+
+namespace {
+
+// the light set in world space
+Vec3 lightPos[5];  // four headlights, then the sky light
+Vec3 lightDir[4];
+int lightFocus[4] = {25, 25, 25, 25};
+float skyLevel = 0.35f;
+
+const int* currentTable = uniformLocations[kLightSlot];
+
+unsigned int* const kProgramNames[kProgramCount] = {&lightProgram, &blurProgram, &hdrProgram,
+                                                    &treesProgram};
+
+// the uniforms each program looks up
+const Uniform kLightUniforms[] = {
+    kLightPos, kLight2Pos, kLight3Pos, kLight4Pos, kLight5Pos, kLightOri, kLight2Ori,
+    kLight3Ori, kLight4Ori, kLightColor, kLight2Color, kLight3Color, kLight4Color,
+    kLight5Color, kLightFocus, kLight2Focus, kLight3Focus, kLight4Focus, kAmbientColor,
+    kMatAmbient, kMatDiffuse, kMatSpecular, kEmissive, kShininess, kCameraOri, kCameraPos,
+    kDecal, kDecal2, kRefInt};
+const Uniform kTreesUniforms[] = {
+    kLightPos, kLight2Pos, kLight3Pos, kLight4Pos, kLightOri, kLight2Ori, kLight3Ori,
+    kLight4Ori, kLightColorLocal, kAmbientColor, kMatAmbient, kMatDiffuse, kEmissive,
+    kShininess, kDecal};
+const Uniform kBlurUniforms[] = {kTexOffset, kDecal};
+const Uniform kHdrUniforms[] = {kExposure, kGamma, kDecal, kDecal2};
+
+struct ProgramFiles {
+  const char* vertex;
+  const char* fragment;
+  const Uniform* uniforms;
+  int uniformCount;
+};
+const ProgramFiles kPrograms[kProgramCount] = {
+    {"base/shaders/LightVS.glsl", "base/shaders/LightPS.glsl", kLightUniforms,
+     int(sizeof kLightUniforms / sizeof kLightUniforms[0])},
+    {"base/shaders/BlurVS.glsl", "base/shaders/BlurPS.glsl", kBlurUniforms,
+     int(sizeof kBlurUniforms / sizeof kBlurUniforms[0])},
+    {"base/shaders/HDRVS.glsl", "base/shaders/HDRPS.glsl", kHdrUniforms,
+     int(sizeof kHdrUniforms / sizeof kHdrUniforms[0])},
+    {"base/shaders/TreesVS.glsl", "base/shaders/TreesPS.glsl", kTreesUniforms,
+     int(sizeof kTreesUniforms / sizeof kTreesUniforms[0])},
+};
+
+template <typename T>
+bool Fetch(T& entry, const char* name) {
+  entry = reinterpret_cast<T>(PlatformGetProcAddress(name));
+  return entry != nullptr;
+}
+
+bool FetchShaderEntryPoints() {
+  bool ok = true;
+  ok &= Fetch(pglCreateProgramObjectARB, "glCreateProgramObjectARB");
+  ok &= Fetch(pglCreateShaderObjectARB, "glCreateShaderObjectARB");
+  ok &= Fetch(pglCompileShaderARB, "glCompileShaderARB");
+  ok &= Fetch(pglLinkProgramARB, "glLinkProgramARB");
+  ok &= Fetch(pglGetInfoLogARB, "glGetInfoLogARB");
+  ok &= Fetch(pglDeleteObjectARB, "glDeleteObjectARB");
+  ok &= Fetch(pglUseProgramObjectARB, "glUseProgramObjectARB");
+  ok &= Fetch(pglShaderSourceARB, "glShaderSourceARB");
+  ok &= Fetch(pglAttachObjectARB, "glAttachObjectARB");
+  ok &= Fetch(pglGetObjectParameterivARB, "glGetObjectParameterivARB");
+  ok &= Fetch(pglGetUniformLocationARB, "glGetUniformLocationARB");
+  ok &= Fetch(pglUniform4fARB, "glUniform4fARB");
+  ok &= Fetch(pglUniform3fARB, "glUniform3fARB");
+  ok &= Fetch(pglUniform2fARB, "glUniform2fARB");
+  ok &= Fetch(pglUniform1fARB, "glUniform1fARB");
+  ok &= Fetch(pglUniform1iARB, "glUniform1iARB");
+  ok &= Fetch(pglUniformMatrix4fvARB, "glUniformMatrix4fvARB");
+  return ok;
+}
+
+bool AttachShader(GLhandleARB program, GLenum type, const char* path) {
+  char* source = ReadShaderSource(path);
+  if (!source) return false;
+  GLhandleARB shader = pglCreateShaderObjectARB(type);
+  const GLcharARB* text = source;
+  pglShaderSourceARB(shader, 1, &text, nullptr);
+  pglCompileShaderARB(shader);
+  GLint compiled = 0;
+  // a compile failure shows through the link failure that follows
+  pglGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &compiled);
+  pglAttachObjectARB(program, shader);
+  delete[] source;
+  return true;
+}
+
+bool BuildProgram(ProgramSlot slot) {
+  const ProgramFiles& files = kPrograms[slot];
+  GLhandleARB program = pglCreateProgramObjectARB();
+  *kProgramNames[slot] = unsigned(program);
+  if (!AttachShader(program, GL_VERTEX_SHADER_ARB, files.vertex)) return false;
+  if (!AttachShader(program, GL_FRAGMENT_SHADER_ARB, files.fragment)) return false;
+  pglLinkProgramARB(program);
+  GLint linked = 0;
+  pglGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+  if (!linked) {
+    static char log[4097];
+    GLsizei length = 0;
+    pglGetInfoLogARB(program, 4096, &length, log);
+    if (length < 0) length = 0;
+    log[length < 4096 ? length : 4096] = 0;
+    PlatformMessageBox("Error linking shaders...", log, MessageBoxButtons::Ok,
+                       MessageBoxIcon::Exclamation);
+    return false;
+  }
+  for (int u = 0; u < kUniformCount; ++u) uniformLocations[slot][u] = -1;
+  for (int i = 0; i < files.uniformCount; ++i) {
+    Uniform u = files.uniforms[i];
+    uniformLocations[slot][u] = pglGetUniformLocationARB(program, kUniformNames[u]);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BuildShaderPrograms() {
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (!extensions || !strstr(extensions, "GL_ARB_shading_language_100") ||
+      !strstr(extensions, "GL_ARB_shader_objects"))
+    return false;
+  if (!FetchShaderEntryPoints()) return false;
+  for (int slot = 0; slot < kProgramCount; ++slot)
+    if (!BuildProgram(ProgramSlot(slot))) return false;
+  return true;
+}
+
+char* ReadShaderSource(const char* path) {
+  // the whole file, whatever its line lengths, up to its first zero byte
+  std::vector<unsigned char> file;
+  if (!ReadWholeFile(path, file)) return nullptr;
+  size_t length = strnlen(reinterpret_cast<const char*>(file.data()), file.size());
+  char* text = new char[length + 1];
+  memcpy(text, file.data(), length);
+  text[length] = 0;
+  return text;
+}
+
+void UseProgram(ProgramSlot slot) {
+  currentTable = uniformLocations[slot];
+  pglUseProgramObjectARB(GLhandleARB(*kProgramNames[slot]));
+}
+
+void UnbindProgram() { pglUseProgramObjectARB(0); }
+
+void SetUniform4f(Uniform u, float a, float b, float c, float d) {
+  pglUniform4fARB(currentTable[u], a, b, c, d);
+}
+void SetUniform3f(Uniform u, float a, float b, float c) { pglUniform3fARB(currentTable[u], a, b, c); }
+void SetUniform1f(Uniform u, float a) { pglUniform1fARB(currentTable[u], a); }
+void SetUniform1i(Uniform u, int a) { pglUniform1iARB(currentTable[u], a); }
+
+void SetVehicleLights() {
+  float m = 0.35f;
+  if (lightningPhase > 0.0f) {
+    lightningPhase -= 0.2f * frameStep;
+    m = 2.0f * std::fmax(std::cos(lightningPhase), 0.0f) + 0.35f;
+  }
+  skyLevel = m;
+  for (int i = 0; i < 4; ++i) {
+    lightPos[i] = headlightPos[i];
+    lightDir[i] = headlightDir[i];
+    lightFocus[i] = 25;
+  }
+  lightPos[4] = Vec3(5000, 5000, 10000);
+  SetUniform1i(kDecal, 0);
+  SetUniform1i(kDecal2, 1);
+  for (int i = 0; i < 4; ++i) {
+    SetUniform4f(Uniform(kLightColor + i), 1, 1, 1, 1);
+    SetUniform1i(Uniform(kLightFocus + i), lightFocus[i]);
+  }
+  SetUniform4f(kLight5Color, m, m, m, 1);
+}
+
+void ReadModelViewIntoLightSpace() { glGetFloatv(GL_MODELVIEW_MATRIX, lightSpaceMatrix.m); }
+
+void ComputeModelSpaceLights() {
+  InvertMatrix4(lightSpaceMatrix);
+  for (int i = 0; i < 5; ++i) modelLightPos[i] = lightSpaceMatrix.TransformPoint(lightPos[i]);
+  for (int i = 0; i < 4; ++i) modelLightDir[i] = lightSpaceMatrix.TransformVector(lightDir[i]);
+  modelEye = lightSpaceMatrix.TransformPoint(cameraEye);
+}
+
+void UploadModelSpaceLights() {
+  for (int i = 0; i < 5; ++i)
+    SetUniform4f(Uniform(kLightPos + i), modelLightPos[i].x, modelLightPos[i].y, modelLightPos[i].z, 1);
+  for (int i = 0; i < 4; ++i)
+    SetUniform3f(Uniform(kLightOri + i), modelLightDir[i].x, modelLightDir[i].y, modelLightDir[i].z);
+  SetUniform3f(kCameraOri, modelEye.x, modelEye.y, modelEye.z);
+}
+
+float TreesAmbientLevel() {
+  if (lightningPhase > 0.0f) return 1.2f * std::fmax(std::cos(lightningPhase), 0.0f) + 0.5f;
+  return 0.5f;
+}
+
+void SetTreesUniforms(float ambient) {
+  // trees program bound; ambientColor differs between race and garage
+  SetUniform1i(kDecal, 0);
+  SetUniform4f(kLightColorLocal, 0.5f, 0.5f, 0.5f, 1);
+  float e = TreesAmbientLevel();
+  SetUniform4f(kAmbientColor, ambient, ambient, ambient, 1);
+  SetUniform4f(kMatAmbient, e, e, e, 1);
+  SetUniform4f(kMatDiffuse, 1, 1, 1, 1);
+  SetUniform4f(kEmissive, 0, 0, 0, 1);
+  SetUniform1f(kShininess, 0);
+  for (int i = 0; i < 4; ++i) {
+    SetUniform4f(Uniform(kLightPos + i), modelLightPos[i].x, modelLightPos[i].y, modelLightPos[i].z, 1);
+    SetUniform3f(Uniform(kLightOri + i), modelLightDir[i].x, modelLightDir[i].y, modelLightDir[i].z);
+  }
+}
+
+// Gauss-Jordan elimination with partial pivoting: the same inverse as plain
+// elimination wherever that works, and still exact where a diagonal element is 0
+// (a body turned 90 degrees about y).
+void InvertMatrix4(Mat4& matrix) {
+  double a[4][8];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      a[r][c] = matrix.At(r, c);
+      a[r][c + 4] = r == c ? 1.0 : 0.0;
+    }
+  for (int k = 0; k < 4; ++k) {
+    int pivot = k;
+    for (int r = k + 1; r < 4; ++r)
+      if (std::fabs(a[r][k]) > std::fabs(a[pivot][k])) pivot = r;
+    if (a[pivot][k] == 0.0) return;  // singular: left as it was
+    if (pivot != k)
+      for (int c = 0; c < 8; ++c) std::swap(a[k][c], a[pivot][c]);
+    double d = a[k][k];
+    for (int c = 0; c < 8; ++c) a[k][c] /= d;
+    for (int r = 0; r < 4; ++r) {
+      if (r == k || a[r][k] == 0.0) continue;
+      double f = a[r][k];
+      for (int c = 0; c < 8; ++c) a[r][c] -= f * a[k][c];
+    }
+  }
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) matrix.At(r, c) = float(a[r][c + 4]);
+}

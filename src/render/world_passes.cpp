@@ -1,0 +1,256 @@
+// The night world around the trucks: the reflection image the paint mirrors, the
+// sky dome with its two drifting cloud layers, the sky box of the reflection image,
+// and the rain.
+#include <cmath>
+
+#include "app/app.h"
+#include "game/game.h"
+#include "math/random.h"
+#include "race/race.h"
+#include "render/render_local.h"
+#include "sim/sim.h"
+
+RainDrop rainDrops[1200];
+float cloudScroll = 0.0f;
+
+namespace {
+
+GLUquadric* skyQuadric = nullptr;  // made once, reused by every sphere
+
+void ResizeToSettings() {
+  int width = 800, height = 600;
+  ResolutionSize(resolutionIndex, &width, &height);
+  ResizeScene(width, height);
+}
+
+void IdentityPlacementLights() {
+  glPushMatrix();
+  glLoadIdentity();
+  ReadModelViewIntoLightSpace();
+  ComputeModelSpaceLights();
+  glPopMatrix();
+}
+
+void Corner(float s, float t, float x, float y, float z) {
+  glTexCoord2f(s, t);
+  glVertex3f(x, y, z);
+}
+
+}  // namespace
+
+void ScatterRainDrops() {
+  for (RainDrop& drop : rainDrops) {
+    float x = float(GameRandom() % 100 - 50);
+    float y = float(GameRandom() % 24 - 4);
+    float z = float(GameRandom() % 100 - 50);
+    drop.position = Vec3(x, y, z);
+  }
+}
+
+void DrawReflectionPass(bool inRace) {
+  glViewport(0, 0, 256, 256);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(90.0, 1.0, 0.01, 8000.0);
+  glMatrixMode(GL_MODELVIEW);
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_FOG);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glLoadIdentity();
+
+  if (inRace) {
+    UseProgram(kLightSlot);
+    Vec3 from;
+    if (trucks[0].body) from = GetBodyPosition(trucks[0].body);
+    gluLookAt(from.x, from.y, from.z, cameraEye.x, cameraEye.y, cameraEye.z, 0, 1, 0);
+    SetUniform4f(kAmbientColor, 0.2f, 0.2f, 0.2f, 1);
+    IdentityPlacementLights();
+    UploadModelSpaceLights();
+    if (trackVisualModel) DrawModel(*trackVisualModel);
+    UnbindProgram();
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glColor4f(1, 1, 1, 1);
+    DrawSkyBox(0, -1000, 0, 8000, 3000, 8000);
+    glDisable(GL_LIGHTING);
+  } else {
+    UseProgram(kLightSlot);
+    gluLookAt(0, 0, 0, cameraEye.x, cameraEye.y, cameraEye.z, 0, 1, 0);
+    SetUniform4f(kAmbientColor, 0.2f, 0.2f, 0.2f, 1);
+    IdentityPlacementLights();
+    glPushMatrix();
+    glRotatef(std::sin(menuClock * 0.017f) * 5.0f + 10.0f, 1, 0, 0);
+    glRotatef(std::sin(menuClock * 0.01f) * -60.0f, 0, 1, 0);
+    UploadModelSpaceLights();
+    glDisable(GL_LIGHTING);
+    if (garageModel) DrawModel(*garageModel);
+    glPopMatrix();
+    UnbindProgram();
+  }
+
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_LIGHTING);
+  glBindTexture(GL_TEXTURE_2D, reflectionTexture);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 256, 256);
+
+  if (inRace) {
+    // the paint mirrors the world: flip the image left to right
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, 256, 0, 256, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glBegin(GL_QUADS);
+    Corner(1, 0, 0, 0, 0);
+    Corner(0, 0, 256, 0, 0);
+    Corner(0, 1, 256, 256, 0);
+    Corner(1, 1, 0, 256, 0);
+    glEnd();
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 256, 256);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+  }
+  ResizeToSettings();
+}
+
+void DrawSkyDome() {
+  glDisable(GL_CULL_FACE);
+  if (!skyQuadric) {
+    skyQuadric = gluNewQuadric();
+    gluQuadricNormals(skyQuadric, GLU_SMOOTH);
+    gluQuadricTexture(skyQuadric, GL_TRUE);
+  }
+  cloudScroll += 0.000001f * frameStep;
+  glScalef(1, 0.14f, 1);
+  glPushMatrix();
+  glMatrixMode(GL_TEXTURE);
+  glTranslatef(cloudScroll, 0, 0);
+
+  glDisable(GL_TEXTURE_2D);
+  glColor4f(0.05f, 0.05f, 0.05f, 1);
+  gluSphere(skyQuadric, 14500, 16, 16);
+
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glColor4f(0.1f, 0.1f, 0.15f, 0.5f);
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[36]);
+  gluSphere(skyQuadric, 14000, 16, 16);
+
+  glTranslatef(cloudScroll * 50.0f, 0, cloudScroll * 10.0f);
+  gluSphere(skyQuadric, 12800, 16, 16);
+
+  glDisable(GL_BLEND);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glScalef(1, 7.142857f, 1);
+  glEnable(GL_CULL_FACE);
+}
+
+void DrawSkyBox(float centreX, float bottomY, float centreZ, float width, float height, float depth) {
+  float x0 = centreX - width / 2, x1 = x0 + width;
+  float z0 = centreZ - depth / 2, z1 = z0 + depth;
+  float y0 = bottomY, y1 = bottomY + height;
+  glEnable(GL_TEXTURE_2D);
+
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[1]);
+  glBegin(GL_QUADS);
+  Corner(1, 0, x1, y0, z0);
+  Corner(1, 1, x1, y1, z0);
+  Corner(0, 1, x0, y1, z0);
+  Corner(0, 0, x0, y0, z0);
+  glEnd();
+
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[2]);
+  glBegin(GL_QUADS);
+  Corner(1, 0, x0, y0, z1);
+  Corner(1, 1, x0, y1, z1);
+  Corner(0, 1, x1, y1, z1);
+  Corner(0, 0, x1, y0, z1);
+  glEnd();
+
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[3]);
+  glBegin(GL_QUADS);
+  Corner(0, 1, x1, y1, z0);
+  Corner(0, 0, x1, y1, z1);
+  Corner(1, 0, x0, y1, z1);
+  Corner(1, 1, x0, y1, z0);
+  glEnd();
+
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[4]);
+  glBegin(GL_QUADS);
+  Corner(1, 1, x0, y1, z0);
+  Corner(0, 1, x0, y1, z1);
+  Corner(0, 0, x0, y0, z1);
+  Corner(1, 0, x0, y0, z0);
+  glEnd();
+
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[5]);
+  glBegin(GL_QUADS);
+  Corner(0, 0, x1, y0, z0);
+  Corner(1, 0, x1, y0, z1);
+  Corner(1, 1, x1, y1, z1);
+  Corner(0, 1, x1, y1, z0);
+  glEnd();
+}
+
+void MoveRainDrops(const Vec3& centre) {
+  for (RainDrop& drop : rainDrops) {
+    drop.position.y -= 0.4f * frameStep;
+    if (drop.position.y < centre.y - 4.0f) {
+      drop.position.x = centre.x + float(GameRandom() % 100 - 50);
+      drop.position.y = centre.y + 20.0f + float(GameRandom() % 10);
+      drop.position.z = centre.z + float(GameRandom() % 100 - 50);
+    }
+  }
+}
+
+void DrawRain(const Vec3& centre) {
+  MoveRainDrops(centre);
+  glDepthMask(GL_FALSE);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBindTexture(GL_TEXTURE_2D, tgaTextures[0].texture);
+  glColor4f(1, 1, 1, 0.3f);
+  const double ex = viewerPoint.x, ey = viewerPoint.y, ez = viewerPoint.z;
+  for (const RainDrop& drop : rainDrops) {
+    double px = drop.position.x, py = drop.position.y, pz = drop.position.z;
+    double vx = ex - px, vy = ey - py, vz = ez - pz;
+    double len = std::sqrt(vx * vx + vy * vy + vz * vz);
+    if (len > 1e-9) {
+      vx /= len;
+      vy /= len;
+      vz /= len;
+    }
+    // R = V x (0, 1, 0), U = V x R, neither normalised again
+    double rx = -vz, ry = 0.0, rz = vx;
+    double ux = vy * rz - vz * ry, uy = vz * rx - vx * rz, uz = vx * ry - vy * rx;
+    rx *= 0.015;
+    rz *= 0.015;
+    ux *= 0.015;
+    uz *= 0.015;
+    glBegin(GL_TRIANGLE_STRIP);
+    glTexCoord2f(1, 0);
+    glVertex3d(px - ux, py - uy, pz - uz);
+    glTexCoord2f(0, 0);
+    glVertex3d(px + rx, py + ry, pz + rz);
+    glTexCoord2f(1, 1);
+    glVertex3d(px - rx, py - ry, pz - rz);
+    glTexCoord2f(0, 1);
+    glVertex3d(px + ux, py + uy, pz + uz);
+    glEnd();
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_LIGHTING);
+  glDepthMask(GL_TRUE);
+}

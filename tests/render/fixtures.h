@@ -1,0 +1,54 @@
+// Small files built inside the tests, and an OpenGL context without an X server.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+using Bytes = std::vector<unsigned char>;
+
+void PutU8(Bytes& b, unsigned v);
+void PutU16(Bytes& b, unsigned v);
+void PutI32(Bytes& b, int32_t v);
+void PutF32(Bytes& b, float v);
+void PutText(Bytes& b, const std::string& text, size_t width);  // zero padded
+
+struct Ms3dTri {
+  unsigned v[3] = {0, 1, 2};
+  float t[3] = {0, 0, 0};
+};
+struct Ms3dGroup {
+  std::vector<unsigned> triangles;
+  int material = -1;
+};
+struct Ms3dMat {
+  float transparency = 0;
+  std::string texture;
+};
+// An MS3D file of the given version: vertexCount vertices on a line, the triangles,
+// groups and materials as listed.
+Bytes Ms3dFile(int version, unsigned vertexCount, const std::vector<Ms3dTri>& tris,
+               const std::vector<Ms3dGroup>& groups, const std::vector<Ms3dMat>& materials);
+// One triangle, one group, one material.
+Bytes SimpleMs3d(int version = 4);
+
+// An uncompressed TGA: pixels given as BGR(A) rows in file order.
+Bytes TgaFile(int width, int height, int bits, const Bytes& pixels, int type = 2, int descriptor = 0);
+// A 24-bit bottom-up BMP from RGB rows, bottom row first.
+Bytes BmpFile(int width, int height, const Bytes& rgbBottomUp);
+
+bool WriteFile(const std::string& path, const Bytes& bytes);
+bool WriteText(const std::string& path, const std::string& text);
+// A fresh folder under /tmp; the test changes into it and back.
+std::string MakeTempDir();
+void MakeDirs(const std::string& path);
+
+// Creates a hidden 800 x 600 window with a GL compatibility context on the
+// offscreen video driver (no X server needed). False when none can be made.
+bool OpenGlContext(int width = 800, int height = 600);
+void CloseGlContext();
+// RGB of the back buffer at (x, y), origin bottom left.
+void ReadPixel(int x, int y, unsigned char rgb[3]);
+
+}  // namespace fixture

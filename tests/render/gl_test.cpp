@@ -1,0 +1,364 @@
+// The renderer on a real GL context (Mesa, offscreen): uploads, the texture tables,
+// the renderer set-up, the shader build and its failures, the light set, drawing
+// state rules.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/platform.h"
+#include "game/game.h"
+#include "render/fixtures.h"
+#include "render/render_local.h"
+
+using namespace fixture;
+
+namespace {
+
+struct Box {
+  std::string caption, text;
+};
+std::vector<Box> boxes;
+MessageBoxAnswer RecordBox(const std::string& caption, const std::string& text, MessageBoxButtons,
+                           MessageBoxIcon) {
+  boxes.push_back({caption, text});
+  return MessageBoxAnswer::Ok;
+}
+
+// Shaders small enough to read here; each uses the uniforms the tests read back.
+const char* kVertex =
+    "void main() { gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = ftransform(); }\n";
+const char* kLightFragment =
+    "uniform vec4 lightPos; uniform vec4 light5Pos; uniform vec4 light5Color; uniform float RefInt;\n"
+    "uniform vec3 cameraOri; uniform vec3 lightOri; uniform vec4 lightColor;\n"
+    "void main() { gl_FragColor = light5Color * RefInt + lightPos * 0.001 + light5Pos * 0.001\n"
+    "  + vec4(cameraOri + lightOri, 0.0) * 0.001 + lightColor * 0.001; }\n";
+const char* kPlainFragment =
+    "uniform sampler2D decal; void main() { gl_FragColor = texture2D(decal, gl_TexCoord[0].st); }\n";
+
+// A game folder of its own under /tmp with shaders and a dust effect; textures are
+// added by the tests that need them.
+class GlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(getcwd(oldDir, sizeof oldDir));
+    if (!OpenGlContext()) GTEST_SKIP() << "no GL context on this machine";
+    dir = MakeTempDir();
+    ASSERT_FALSE(dir.empty());
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    MakeDirs("base/shaders");
+    MakeDirs("base/textures");
+    MakeDirs("base/effects");
+    for (const char* name : {"Light", "Blur", "HDR", "Trees"}) {
+      WriteText(std::string("base/shaders/") + name + "VS.glsl", kVertex);
+      WriteText(std::string("base/shaders/") + name + "PS.glsl",
+                std::string(name) == "Light" ? kLightFragment : kPlainFragment);
+    }
+    WriteFile("base/effects/dust.eff", DustFile());
+    boxes.clear();
+    messageBoxHook = RecordBox;
+  }
+  void TearDown() override {
+    messageBoxHook = nullptr;
+    CloseGlContext();
+    if (chdir(oldDir) != 0) ADD_FAILURE();
+    if (!dir.empty()) {
+      std::string command = "rm -rf '" + dir + "'";
+      if (system(command.c_str()) != 0) ADD_FAILURE();
+    }
+  }
+  static Bytes DustFile() {
+    Bytes b;
+    PutI32(b, 30);
+    for (int i = 1; i < 24; ++i) {
+      if (i >= 10 && i <= 12) PutI32(b, 20);
+      else if (i == 16) PutI32(b, 100);
+      else if (i == 23) PutI32(b, 0);
+      else PutF32(b, 1.0f);
+    }
+    return b;
+  }
+  char oldDir[4096] = {};
+  std::string dir;
+};
+
+GLint TexParam(unsigned int texture, GLenum name) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  GLint value = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+  return value;
+}
+
+GLint TexSize(unsigned int texture, GLenum name) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  GLint value = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, name, &value);
+  return value;
+}
+
+std::vector<float> UniformValue(unsigned int program, const char* name) {
+  auto getUniform = reinterpret_cast<PFNGLGETUNIFORMFVARBPROC>(PlatformGetProcAddress("glGetUniformfvARB"));
+  std::vector<float> v(4, -99.0f);
+  GLint location = pglGetUniformLocationARB(GLhandleARB(program), name);
+  if (location >= 0) getUniform(GLhandleARB(program), location, v.data());
+  return v;
+}
+
+Bytes SolidBmp(unsigned char r, unsigned char g, unsigned char b) {
+  Bytes rgb;
+  for (int i = 0; i < 16; ++i) {
+    rgb.push_back(r);
+    rgb.push_back(g);
+    rgb.push_back(b);
+  }
+  return BmpFile(4, 4, rgb);
+}
+
+// ---- textures -------------------------------------------------------------------------
+
+TEST_F(GlTest, TgaUploadsWithTheFiltersOfEachOperation) {
+  Bytes px(8 * 8 * 4, 200);
+  WriteFile("base/textures/a.tga", TgaFile(8, 8, 32, px));
+  TgaTexture mipmapped, linear;
+  ASSERT_TRUE(LoadTgaTexture(mipmapped, "base/textures/a.tga", 0));
+  ASSERT_TRUE(LoadTgaTexture(linear, "base/textures/a.tga", 1));
+  EXPECT_NE(mipmapped.pixels, nullptr);  // kept after upload
+  EXPECT_EQ(TexParam(mipmapped.texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+  EXPECT_EQ(TexParam(mipmapped.texture, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+  EXPECT_EQ(TexParam(linear.texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+  EXPECT_EQ(TexSize(mipmapped.texture, GL_TEXTURE_WIDTH), 8);
+  unsigned int repeat = LoadTgaTextureRepeat("base/textures/a.tga");
+  ASSERT_NE(repeat, 0u);
+  EXPECT_EQ(TexParam(repeat, GL_TEXTURE_WRAP_T), GL_REPEAT);
+  EXPECT_EQ(LoadTgaTextureRepeat("base/textures/missing.tga"), 0u);
+  EXPECT_EQ(LoadBmpTexture("base/textures/missing.bmp"), 0u);
+  TgaTexture missing;
+  EXPECT_FALSE(LoadTgaTexture(missing, "base/textures/missing.tga", 0));
+  EXPECT_EQ(missing.texture, 0xffffffffu);
+}
+
+TEST_F(GlTest, BmpTableIsAllOrNothing) {
+  char path[64];
+  for (int i = 0; i <= 50; ++i) {
+    snprintf(path, sizeof path, "base/textures/tex%02d.bmp", i);
+    WriteFile(path, SolidBmp((unsigned char)i, 0, 0));
+  }
+  unlink("base/textures/tex37.bmp");
+  EXPECT_FALSE(LoadBmpTextureTable());
+  for (unsigned int name : bmpTextures) ASSERT_EQ(name, 0u);
+
+  WriteFile("base/textures/tex37.bmp", SolidBmp(37, 0, 0));
+  EXPECT_TRUE(LoadBmpTextureTable());
+  for (int i = 0; i < 101; ++i) ASSERT_NE(bmpTextures[i], 0u) << i;
+  EXPECT_EQ(TexParam(bmpTextures[36], GL_TEXTURE_WRAP_S), GL_REPEAT);
+  EXPECT_EQ(TexParam(bmpTextures[35], GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+  EXPECT_EQ(TexParam(bmpTextures[35], GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_NEAREST);
+  // the start-up set reads the same files a second time
+  EXPECT_TRUE(LoadStartupTextures());
+  EXPECT_NE(startupTextures[3], 0u);
+  EXPECT_NE(startupTextures[3], bmpTextures[40]);
+  glDeleteTextures(101, bmpTextures);
+  for (unsigned int& name : bmpTextures) name = 0;
+}
+
+TEST_F(GlTest, MaterialTexturesByNameAndOnlyInsideTheGame) {
+  MakeDirs("inside");
+  WriteFile("inside/paint.TGA", SolidBmp(10, 20, 30));  // really a bitmap
+  Bytes px(4 * 4 * 3, 90);
+  WriteFile("inside/paint.tga", TgaFile(4, 4, 24, px));
+  WriteFile("outside.bmp", SolidBmp(1, 2, 3));
+  const std::string outside = dir + "/outside.bmp";
+  std::vector<Ms3dTri> tris(1);
+  Ms3dModel model;
+  Bytes file = Ms3dFile(4, 3, tris, {{{0}, 0}},
+                        {{0, "inside/paint.TGA"}, {0, "inside/paint.tga"}, {0, ""},
+                         {0, "inside/../outside.bmp"}, {0, outside}, {0, "inside/none.bmp"}});
+  ASSERT_TRUE(model.LoadModelFromMemory(file.data(), long(file.size())));
+  model.LoadMaterialTextures();
+  // upper-case .TGA is not ".tga": it goes to the BMP reader and loads
+  EXPECT_NE(model.materials[0].texture, 0u);
+  EXPECT_EQ(TexParam(model.materials[0].texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+  EXPECT_NE(model.materials[1].texture, 0u);
+  EXPECT_EQ(model.materials[2].texture, 0u);
+  EXPECT_EQ(model.materials[3].texture, 0u) << "a path with .. is never opened";
+  EXPECT_EQ(model.materials[4].texture, 0u) << "an absolute path is never opened";
+  EXPECT_EQ(model.materials[5].texture, 0u);
+}
+
+// ---- drawing state --------------------------------------------------------------------
+
+TEST_F(GlTest, DrawModelLeavesCullingOffAndTexturingAsItWas) {
+  Ms3dModel empty;
+  for (bool textured : {true, false}) {
+    glEnable(GL_CULL_FACE);
+    if (textured) glEnable(GL_TEXTURE_2D); else glDisable(GL_TEXTURE_2D);
+    DrawModel(empty);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(bool(glIsEnabled(GL_TEXTURE_2D)), textured);
+  }
+  // an untextured mesh does not leave texturing off for the caller
+  Ms3dModel model;
+  Bytes file = SimpleMs3d();
+  ASSERT_TRUE(model.LoadModelFromMemory(file.data(), long(file.size())));
+  glEnable(GL_TEXTURE_2D);
+  DrawModel(model);
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(GlTest, PrintWithoutFormatTouchesNothing) {
+  BuildFonts();
+  glEnable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  PrintText(10, 10, 0, nullptr);
+  PrintLargeText(10, 10, 1, nullptr);
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+  PrintText(10, 10, 0, "FPS:%2i", 7);
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  GLint src = 0, dst = 0;
+  glGetIntegerv(GL_BLEND_SRC, &src);
+  glGetIntegerv(GL_BLEND_DST, &dst);
+  EXPECT_EQ(src, GL_ONE);
+  EXPECT_EQ(dst, GL_ONE);
+  EXPECT_TRUE(glIsList(smallFontBase + 255));
+  EXPECT_TRUE(glIsList(largeFontBase));
+  DestroyFonts();
+}
+
+// ---- renderer set-up and shaders --------------------------------------------------------
+
+TEST_F(GlTest, InitRendererSetsStateTargetsAndPrograms) {
+  screenWidth = 1024;
+  screenHeight = 768;
+  gameState = 0;
+  ASSERT_TRUE(InitRenderer());
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(gameState, 1);
+  EXPECT_EQ(selectedCar, 0);
+  EXPECT_EQ(selectedTrack, 1);
+  EXPECT_EQ(menuClock, 40.0f);
+  EXPECT_TRUE(multitextureAvailable);
+  EXPECT_GE(maxTextureUnits, 2);
+  EXPECT_EQ(TexSize(screenCopyTexture, GL_TEXTURE_WIDTH), 1024);
+  EXPECT_EQ(TexSize(screenCopyTexture, GL_TEXTURE_HEIGHT), 768);
+  for (unsigned int target : {blurTextureA, blurTextureB, reflectionTexture}) {
+    EXPECT_EQ(TexSize(target, GL_TEXTURE_WIDTH), 256);
+    EXPECT_EQ(TexSize(target, GL_TEXTURE_HEIGHT), 256);
+    EXPECT_EQ(TexParam(target, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+  }
+  EXPECT_TRUE(glIsEnabled(GL_FOG));
+  EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+  EXPECT_TRUE(glIsEnabled(GL_LIGHT1));
+  EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+  GLint fogMode = 0;
+  glGetIntegerv(GL_FOG_MODE, &fogMode);
+  EXPECT_EQ(fogMode, GL_EXP2);
+  EXPECT_NE(lightProgram, 0u);
+  EXPECT_NE(treesProgram, 0u);
+  EXPECT_EQ(dustEffects[3].count, 30);
+  screenWidth = 800;
+  screenHeight = 600;
+}
+
+TEST_F(GlTest, MissingOrZeroRangeEffectStopsTheStartNamingTheFile) {
+  unlink("base/effects/dust.eff");
+  EXPECT_FALSE(InitRenderer());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("base/effects/dust.eff"), std::string::npos);
+
+  Bytes bad = DustFile();
+  bad[64] = bad[65] = bad[66] = bad[67] = 0;  // fadeRange 0
+  WriteFile("base/effects/dust.eff", bad);
+  boxes.clear();
+  EXPECT_FALSE(InitRenderer());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("base/effects/dust.eff"), std::string::npos);
+}
+
+TEST_F(GlTest, MissingShaderFailsSilently) {
+  unlink("base/shaders/TreesPS.glsl");
+  EXPECT_FALSE(BuildShaderPrograms());
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_NE(hdrProgram, 0u);  // the first three were built
+}
+
+TEST_F(GlTest, LinkFailureShowsOneBoxWithTheProgramLog) {
+  WriteText("base/shaders/HDRPS.glsl", "void main() { gl_FragColor = vec4(1.0) syntax error }\n");
+  EXPECT_FALSE(BuildShaderPrograms());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Error linking shaders...");
+  EXPECT_FALSE(boxes[0].text.empty());
+  EXPECT_NE(blurProgram, 0u);
+}
+
+TEST_F(GlTest, ShaderSourceWithLongLinesIsReadWhole) {
+  std::string source = "// " + std::string(5000, 'x') + "\n" + kPlainFragment;
+  WriteText("long.glsl", source);
+  char* text = ReadShaderSource("long.glsl");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text), source);
+  delete[] text;
+  EXPECT_EQ(ReadShaderSource("none.glsl"), nullptr);
+  // a long line in a real shader still compiles and links
+  WriteText("base/shaders/BlurPS.glsl", source);
+  EXPECT_TRUE(BuildShaderPrograms());
+}
+
+TEST_F(GlTest, LightningFlashesTheSkyLight) {
+  ASSERT_TRUE(BuildShaderPrograms());
+  UseProgram(kLightSlot);
+  frameStep = 1.0f;
+  lightningPhase = 6.28f;
+  SetVehicleLights();
+  EXPECT_NEAR(UniformValue(lightProgram, "light5Color")[0], 2.0f * std::cos(6.08f) + 0.35f, 1e-4f);
+  EXPECT_NEAR(UniformValue(lightProgram, "lightColor")[1], 1.0f, 1e-6f);
+  lightningPhase = 3.2f;
+  SetVehicleLights();  // down to 3.0: cos < 0, no flash
+  EXPECT_NEAR(UniformValue(lightProgram, "light5Color")[0], 0.35f, 1e-6f);
+  lightningPhase = 0.0f;
+  UnbindProgram();
+}
+
+TEST_F(GlTest, ModelSpaceLightsFollowThePlacement) {
+  ASSERT_TRUE(BuildShaderPrograms());
+  UseProgram(kLightSlot);
+  headlightPos[0] = Vec3(10, 2, -3);
+  headlightDir[0] = Vec3(1, 0, 0);
+  SetVehicleLights();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  ReadModelViewIntoLightSpace();
+  ComputeModelSpaceLights();
+  UploadModelSpaceLights();
+  std::vector<float> pos = UniformValue(lightProgram, "lightPos");
+  EXPECT_FLOAT_EQ(pos[0], 10);
+  EXPECT_FLOAT_EQ(pos[2], -3);
+  EXPECT_FLOAT_EQ(pos[3], 1);
+  // a body at (10, 0, 0) turned 90 degrees about y sees the light 2 above its origin
+  Transform body(Mat3::RotationY(kPi / 2), Vec3(10, 0, -3));
+  Mat4 placement = Mat4::FromTransform(body);
+  glLoadMatrixf(placement.m);
+  ReadModelViewIntoLightSpace();
+  ComputeModelSpaceLights();
+  UploadModelSpaceLights();
+  pos = UniformValue(lightProgram, "lightPos");
+  EXPECT_NEAR(pos[0], 0, 1e-5f);
+  EXPECT_NEAR(pos[1], 2, 1e-5f);
+  EXPECT_NEAR(pos[2], 0, 1e-5f);
+  std::vector<float> dir = UniformValue(lightProgram, "lightOri");
+  // world +x is the body's +z after a quarter turn about y
+  EXPECT_NEAR(dir[0], 0, 1e-5f);
+  EXPECT_NEAR(dir[2], 1, 1e-5f);
+  glLoadIdentity();
+  headlightPos[0] = headlightDir[0] = Vec3();
+  UnbindProgram();
+}
+
+}  // namespace
