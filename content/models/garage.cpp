@@ -21,7 +21,7 @@ content::Image Concrete() {
       double k = 0.55 + 0.35 * n.Fbm(u, v, 4) + 0.1 * fine.At(u, v);
       Rgb c = Scale({0.42, 0.42, 0.4}, k);
       if (x % 128 < 2 || y % 128 < 2) c = Scale(c, 0.5);  // slab joints
-      if (n.At(u * 2, v * 2) > 0.72) c = Mix(c, {0.08, 0.09, 0.1}, 0.6);  // puddles
+      if (n.At(u * 2, v * 2) > 0.8) c = Mix(c, {0.12, 0.13, 0.14}, 0.45);  // puddles
       SetPixel(img, x, y, c);
     }
   return img;
@@ -110,29 +110,51 @@ bool GenerateGarage(const std::string& base) {
       Quad(m, gFloor, {x0, kFloor, z0}, {x0 + size, kFloor, z0}, {x0 + size, kFloor, z0 + size},
            {x0, kFloor, z0 + size}, r);
     }
-  // workshop in the quarter behind the truck (the camera looks from +x, +z)
-  const double h = 6.5, wx = -9, wz = -9;
-  Region wall = {0, 0, 5, 1.5};
-  Quad(m, gWall, {wx, h, wz}, {12, h, wz}, {12, kFloor, wz}, {wx, kFloor, wz}, wall);      // back wall
-  Quad(m, gWall, {wx, h, 12}, {wx, h, wz}, {wx, kFloor, wz}, {wx, kFloor, 12}, wall);      // side wall
-  Region roof = {0, 0, 6, 3};
-  Quad(m, gRoof, {wx - 0.5, h + 0.3, wz - 0.5}, {13, h + 0.3, wz - 0.5}, {13, h - 0.8, 6}, {wx - 0.5, h - 0.8, 6}, roof);
-  Quad(m, gRoof, {wx - 0.5, h + 0.3, wz - 0.5}, {wx - 0.5, h - 0.8, 6}, {6, h - 0.8, 13}, {6, h + 0.3, wz - 0.5}, roof);
-  // posts holding the roof edge
-  for (double p : {-6.0, 0.0, 6.0, 12.0}) Box(m, gWall, {p - 0.2, kFloor, 5.8}, {p + 0.2, h - 0.8, 6.2}, wall);
-  // workbench, barrels, tyres, crates, lamp
-  Box(m, gProps, {-8.6, kFloor, -6}, {-7.4, kFloor + 1.0, 2}, kCrate);
+  // The workshop stands behind the truck as the menu camera sees it (the camera
+  // swings round the origin from the +x, +z quarter): a big open doorway
+  // facing the camera, the lit inside showing through it.
+  const V3 toCamera = Normalize(V3(0.66, 0, 0.75));
+  const V3 across = Normalize(Cross(V3(0, 1, 0), toCamera));  // to the camera's left
+  auto W = [&](double a, double y, double d) { return V3(0, 0, 0) + across * a + toCamera * d + V3(0, y, 0); };
+  const double front = -9.0, back = -21.0, halfW = 9.0, h = 6.0, door = 4.0, doorH = 4.6;
+  Region wall = {0, 0, 3, 1};
+  Region lintel = {0, 0, 1.5, 0.25};
+  // front wall with the doorway (seen from the camera, +across is the left)
+  Quad(m, gWall, W(halfW, h, front), W(door, h, front), W(door, kFloor, front), W(halfW, kFloor, front), wall);
+  Quad(m, gWall, W(-door, h, front), W(-halfW, h, front), W(-halfW, kFloor, front), W(-door, kFloor, front), wall);
+  Quad(m, gWall, W(door, h, front), W(-door, h, front), W(-door, doorH, front), W(door, doorH, front), lintel);
+  // sides and back; drawn from both sides, so the inside is walled too
+  Quad(m, gWall, W(halfW, h, back), W(halfW, h, front), W(halfW, kFloor, front), W(halfW, kFloor, back), wall);
+  Quad(m, gWall, W(-halfW, h, front), W(-halfW, h, back), W(-halfW, kFloor, back), W(-halfW, kFloor, front), wall);
+  Quad(m, gWall, W(-halfW, h, back), W(halfW, h, back), W(halfW, kFloor, back), W(-halfW, kFloor, back), wall);
+  // gable roof along the depth, ridge 2.5 higher, eaves overhanging
+  Region roof = {0, 0, 4, 2};
+  V3 r0 = W(0, h + 2.5, front + 0.8), r1 = W(0, h + 2.5, back - 0.8);
+  Quad(m, gRoof, r0, r1, W(halfW + 0.8, h - 0.3, back - 0.8), W(halfW + 0.8, h - 0.3, front + 0.8), roof);
+  Quad(m, gRoof, r1, r0, W(-halfW - 0.8, h - 0.3, front + 0.8), W(-halfW - 0.8, h - 0.3, back - 0.8), roof);
+  for (double d : {front, back}) {  // gable ends
+    V3 n = toCamera * (d == front ? 1.0 : -1.0);
+    uint16_t a = Vertex(m, W(halfW, h, d)), b = Vertex(m, W(-halfW, h, d)), t = Vertex(m, W(0, h + 2.5, d));
+    Triangle(m, gWall, a, b, t, n, n, n, {0, 0}, {3, 0}, {1.5, 0.4});
+  }
+  // a lamp over the door and strip lights inside
+  Box(m, gProps, W(1.0, doorH + 0.3, front + 0.05), W(-1.0, doorH + 0.6, front + 0.5), kLamp);
+  Box(m, gProps, W(2.0, h - 0.5, front - 6), W(-2.0, h - 0.3, front - 5.6), kLamp);
+  // inside: workbench along the back, a spare engine block, shelves
+  Box(m, gProps, W(6, kFloor, back + 0.1), W(-6, kFloor + 1.0, back + 1.2), kCrate);
+  Box(m, gProps, W(7.5, kFloor, back + 3), W(8.9, kFloor + 2.8, front - 2), kCrate);
+  Box(m, gProps, W(-1.2, kFloor, front - 7), W(1.2, kFloor + 1.2, front - 5), kBarrel);
+  // clutter in the yard beside the door
   for (int b = 0; b < 4; ++b) {
-    V3 at(-7.5 + b * 1.3, kFloor, -8.0);
+    V3 at = W(-5.5 - (b % 2) * 1.2, kFloor, front + 1.2 + (b / 2) * 1.2);
     Cylinder(m, gProps, at, at + V3(0, 1.3, 0), 0.5, 10, kBarrel, nullptr, &kBarrel);
   }
   for (int t = 0; t < 3; ++t) {
-    V3 at(4 + t * 1.4, kFloor, -7.8);
+    V3 at = W(5.5 + t * 1.3, kFloor, front + 1.5);
     Cylinder(m, gProps, at, at + V3(0, 0.45 * (4 - t), 0), 0.6, 10, kTyre, nullptr, &kTyre);
   }
-  Box(m, gProps, {-8.5, kFloor, 5}, {-6.5, kFloor + 1.5, 7}, kCrate);
-  Box(m, gProps, {-8.3, kFloor + 1.5, 5.3}, {-6.8, kFloor + 2.6, 6.7}, kCrate);
-  Box(m, gProps, {-1.0, h - 1.2, -3}, {1.0, h - 0.9, -2.6}, kLamp);  // strip light under the roof
+  Box(m, gProps, W(-10.5, kFloor, front + 4), W(-8.5, kFloor + 1.5, front + 6), kCrate);
+  Box(m, gProps, W(-10.3, kFloor + 1.5, front + 4.3), W(-8.8, kFloor + 2.6, front + 5.7), kCrate);
   // a fence round the yard
   for (int k = 0; k < 40; ++k) {
     double a0 = 2 * M_PI * k / 40, a1 = 2 * M_PI * (k + 1) / 40;

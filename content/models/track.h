@@ -12,20 +12,19 @@ namespace models {
 // minRadius or a smaller wiggle/inletDepth softens it, hills flattens it.
 struct TrackStyle {
   uint32_t seed;
-  double squareness;  // 2 round, 4..8 a rounded rectangle with long straights
-  double aspect;      // stretch along x
-  double wiggle;      // harmonic amplitude: sweepers and S-bends
-  int harmonics;      // highest harmonic used for the wiggle
-  int inlets;         // deep inlets in the loop: hairpins
-  double inletDepth;  // how deep, as a share of the loop's radius
-  double warp;        // bends the whole loop into kidney and hook shapes
-  double length;      // wanted length of the centre line
-  double hills;       // amplitude of crests and dips
-  double roadHalf;    // half the road width (the road is at least 14 wide)
-  double minRadius;   // tightest bend of the centre line
-  bool reverse;       // drive the loop the other way round
-  Rgb dirt;           // tint of the road and banks
-  Rgb needle;         // colour of the conifers
+  double length;          // wanted length of the centre line
+  double straights;       // weights of the pieces the course is drawn from
+  double sweepers;        //   long fast bends
+  double corners;         //   medium bends
+  double hairpins;        //   half turns at the tightest radius
+  double esses;           //   left-right pairs
+  double straightLength;  // 0 short straights .. 1 long ones
+  double minRadius;       // tightest bend of the centre line
+  double hills;           // amplitude of crests and dips
+  double roadHalf;        // half the road width (the road is at least 14 wide)
+  bool reverse;           // drive the loop the other way round
+  Rgb dirt;               // tint of the road and banks
+  Rgb needle;             // colour of the conifers
 };
 extern const TrackStyle kTrackStyles[20];
 
@@ -55,6 +54,7 @@ struct Course {
   int attempts = 0;
   double minRadius = 0;     // measured
   double minClearance = 0;  // measured between far-apart parts of the loop
+  double visualTolerance = 0.3;   // how far the drawn road may stray from the solid one
 };
 
 bool BuildCourse(int track, const TrackStyle& style, Course* course);

@@ -3,6 +3,7 @@
 // checked so that far-apart parts of the loop keep clear of each other.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "track.h"
 
@@ -73,39 +74,149 @@ std::vector<double> Curvature(const std::vector<P2>& p, int k, double ds) {
   return out;
 }
 
-std::vector<P2> RawLoop(const TrackStyle& st, uint64_t seed, double soften) {
-  content::Rng rng(seed);
-  const int n = 2400;
-  std::vector<double> amp(size_t(st.harmonics) + 1, 0.0), phase(size_t(st.harmonics) + 1, 0.0);
-  for (int k = 2; k <= st.harmonics; ++k) {
-    amp[size_t(k)] = st.wiggle * soften * rng.Range(0.3, 1.0) / std::pow(double(k), 0.6);
-    phase[size_t(k)] = rng.Range(0, 2 * M_PI);
-  }
-  std::vector<double> inletAt, inletDepth;
-  double first = rng.Range(0, 2 * M_PI);
-  for (int j = 0; j < st.inlets; ++j) {
-    inletAt.push_back(first + 2 * M_PI * (j + rng.Range(-0.15, 0.15)) / st.inlets);
-    inletDepth.push_back(st.inletDepth * soften * rng.Range(0.75, 1.0));
-  }
-  double w1 = rng.Range(0, 2 * M_PI), w2 = rng.Range(0, 2 * M_PI);
-  double rot = rng.Range(0, 2 * M_PI);
-  std::vector<P2> pts(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    double th = 2 * M_PI * i / n;
-    double c = std::cos(th), s = std::sin(th);
-    double p = st.squareness;
-    double r = 1.0 / std::pow(std::pow(std::fabs(c), p) + std::pow(std::fabs(s), p), 1.0 / p);
-    double h = 1.0;
-    for (int k = 2; k <= st.harmonics; ++k) h += amp[size_t(k)] * std::cos(k * th + phase[size_t(k)]);
-    r *= std::max(0.35, h);
-    for (size_t j = 0; j < inletAt.size(); ++j) {
-      double d = std::remainder(th - inletAt[j], 2 * M_PI);
-      r *= 1.0 - inletDepth[j] * std::exp(-(d * d) / (0.2 * 0.2));
+struct Segment {
+  double length;  // arc length
+  double radius;  // 0 for a straight
+  double angle;   // signed turn, > 0 to the left
+};
+
+// A course as a chain of straights and arcs of constant radius: the bends come
+// out exactly as wide as asked. The turns add up to one full turn, and the
+// straights are stretched or shortened (least change) so the loop closes.
+bool SegmentLoop(const TrackStyle& st, content::Rng& rng, std::vector<Segment>* out) {
+  std::vector<Segment> seg;
+  const double total = st.length;
+  double len = 0, turned = 0;
+  double px = 0, py = 0, heading = 0;  // where the chain has got to (py = -z)
+  auto straight = [&](double l) {
+    seg.push_back({l, 0, 0});
+    len += l;
+    px += std::cos(heading) * l;
+    py += std::sin(heading) * l;
+  };
+  auto arc = [&](double r, double ang) {
+    seg.push_back({r * std::fabs(ang), r, ang});
+    len += r * std::fabs(ang);
+    turned += ang;
+    double c = 2 * r * std::sin(std::fabs(ang) / 2), mid = heading + ang / 2;
+    px += std::cos(mid) * c;
+    py += std::sin(mid) * c;
+    heading += ang;
+  };
+  const double deg = M_PI / 180;
+  straight(rng.Range(90, 140));  // the start straight
+  const double w[5] = {st.straights, st.sweepers, st.corners, st.hairpins, st.esses};
+  double wsum = w[0] + w[1] + w[2] + w[3] + w[4];
+  bool lastStraight = true;
+  while (len < total * 0.8) {
+    double remaining = 2 * M_PI - turned;
+    double bias = std::clamp(remaining / (2 * M_PI) * 0.35, -0.4, 0.4);
+    // later in the lap, lean towards home so the closing stretch stays short
+    double home = std::atan2(-py, -px) - heading;
+    home = std::remainder(home, 2 * M_PI);
+    double pull = std::clamp(len / total - 0.3, 0.0, 0.5);
+    bias = std::clamp(bias + pull * (home > 0 ? 1 : -1) * std::min(1.0, std::fabs(home)), -0.45, 0.45);
+    double sign = rng.Uniform() < 0.5 + bias ? 1.0 : -1.0;
+    double pick = rng.Uniform() * wsum;
+    int kind = 0;
+    while (kind < 4 && pick > w[kind]) pick -= w[kind++];
+    if (kind == 0 && lastStraight) kind = 1;
+    switch (kind) {
+      case 0: straight(rng.Range(40, 60 + 140 * st.straightLength)); break;
+      case 1: arc(rng.Range(90, 200), sign * rng.Range(25, 75) * deg); break;
+      case 2: arc(rng.Range(st.minRadius + 10, 85), sign * rng.Range(55, 115) * deg); break;
+      case 3:
+        if (!lastStraight) straight(rng.Range(25, 50));
+        arc(rng.Range(st.minRadius, st.minRadius + 8), sign * rng.Range(150, 185) * deg);
+        straight(rng.Range(30, 60));
+        break;
+      default: {
+        double r = rng.Range(st.minRadius + 12, 75), a = rng.Range(35, 70) * deg;
+        arc(r, sign * a);
+        straight(rng.Range(8, 20));
+        arc(r * rng.Range(0.9, 1.2), -sign * a * rng.Range(0.9, 1.1));
+        break;
+      }
     }
-    double x = r * c * st.aspect, z = r * s;
-    double wx = x + st.warp * soften * std::sin(1.6 * z + w1);
-    double wz = z + st.warp * soften * 0.6 * std::sin(1.3 * x + w2);
-    pts[size_t(i)] = {wx * std::cos(rot) - wz * std::sin(rot), wx * std::sin(rot) + wz * std::cos(rot)};
+    lastStraight = seg.back().radius == 0;
+    if (!lastStraight && rng.Uniform() < 0.6) {
+      straight(rng.Range(15, 45));
+      lastStraight = true;
+    }
+  }
+  // Walk the chain to find where it ends, then close it with the shortest
+  // turn-straight-turn path back onto the start line that makes the loop
+  // exactly one full turn.
+  double x = 0, y = 0, h = 0;  // y = -z, so left turns count positive
+  for (const Segment& g : seg) {
+    if (g.radius == 0) {
+      x += std::cos(h) * g.length;
+      y += std::sin(h) * g.length;
+    } else {
+      double c = 2 * g.radius * std::sin(std::fabs(g.angle) / 2), mid = h + g.angle / 2;
+      x += std::cos(mid) * c;
+      y += std::sin(mid) * c;
+      h += g.angle;
+    }
+  }
+  auto wrap = [](double a) {
+    a = std::fmod(a, 2 * M_PI);
+    return a < 0 ? a + 2 * M_PI : a;
+  };
+  bool closed = false;
+  double bestLen = 1e18;
+  Segment bestA{}, bestS{}, bestB{};
+  for (double r : {st.minRadius + 20, st.minRadius + 40, st.minRadius + 8}) {
+    for (int s0 = -1; s0 <= 1; s0 += 2)
+      for (int s1 = -1; s1 <= 1; s1 += 2) {
+        double c0x = x - s0 * r * std::sin(h), c0y = y + s0 * r * std::cos(h);
+        double c1x = 0, c1y = s1 * r;  // goal pose (0, 0) heading 0
+        double dx = c1x - c0x, dy = c1y - c0y, d = std::hypot(dx, dy);
+        double th = std::atan2(dy, dx), phi, straightLen;
+        if (s0 == s1) {
+          phi = th;
+          straightLen = d;
+        } else {
+          if (d < 2 * r + 1) continue;
+          phi = th + (s0 > 0 ? 1 : -1) * std::asin(2 * r / d);
+          straightLen = std::sqrt(d * d - 4 * r * r);
+        }
+        double a1 = wrap(s0 * (phi - h)), a2 = wrap(s1 * (0 - phi));
+        double total = turned + s0 * a1 + s1 * a2;
+        if (std::fabs(total - 2 * M_PI) > 1e-6) continue;
+        if (straightLen < 12) continue;
+        double l = r * (a1 + a2) + straightLen;
+        if (l < bestLen) {
+          bestLen = l;
+          bestA = {r * a1, r, s0 * a1};
+          bestS = {straightLen, 0, 0};
+          bestB = {r * a2, r, s1 * a2};
+          closed = true;
+        }
+      }
+    if (closed) break;
+  }
+  if (!closed) return false;
+  if (bestA.length > 1e-6) seg.push_back(bestA);
+  seg.push_back(bestS);
+  if (bestB.length > 1e-6) seg.push_back(bestB);
+  *out = seg;
+  return true;
+}
+
+std::vector<P2> Walk(const std::vector<Segment>& seg, double step) {
+  std::vector<P2> pts;
+  double x = 0, z = 0, h = 0;
+  for (const Segment& g : seg) {
+    int n = std::max(1, int(std::round(g.length / step)));
+    double dl = g.length / n, dh = g.radius > 0 ? g.angle / n : 0;
+    for (int i = 0; i < n; ++i) {
+      pts.push_back({x, z});
+      double mid = h + dh / 2;
+      x += std::cos(mid) * dl;
+      z -= std::sin(mid) * dl;
+      h += dh;
+    }
   }
   return pts;
 }
@@ -140,50 +251,51 @@ double Section::Offset(int j) const {
 bool BuildCourse(int track, const TrackStyle& st, Course* course) {
   course->track = track;
   course->style = st;
-  course->section = {st.roadHalf, 3.0, 7.0, 2.5, 3.0, 3.2};
+  course->section = {st.roadHalf, 3.0, 7.0, 2.5, 6.0, 3.2};  // a wide bank top: nothing climbs over it
   const double outer = course->section.Offset(5);
   const double needClear = 2 * outer + 14;  // banks of two stretches never meet
   std::vector<P2> best;
   double bestLen = 0;
   bool found = false;
   int attempt = 0;
-  for (; attempt < 60 && !found; ++attempt) {
-    double soften = 1.0 - 0.5 * (attempt / 15) / 3.0;  // every 15 failures, tamer shapes
-    std::vector<P2> raw = RawLoop(st, st.seed * 1000ull + uint64_t(attempt), soften);
-    double len = 0;
-    const int n = 2400;
-    std::vector<P2> pts = Resample(raw, n, &len);
-    double target = st.length;
-    for (int pass = 0; pass < 40; ++pass) {
-      double k = target / len;
-      for (P2& q : pts) q = {q.x * k, q.z * k};
-      pts = Resample(pts, n, &len);
-      double ds = len / n;
-      int kk = std::max(1, int(6.0 / ds));
-      std::vector<double> kap = Curvature(pts, kk, ds);
-      double kmax = 0;
-      for (double v : kap) kmax = std::max(kmax, std::fabs(v));
-      if (kmax * st.minRadius <= 1.0) {
-        found = true;
-        break;
-      }
-      // a little longer helps, smoothing helps more
-      target = std::min(3500.0, std::max(target, st.length) * 1.02);
-      Smooth(&pts, 12);
-      pts = Resample(pts, n, &len);
-    }
-    if (!found) continue;
-    double ds = len / n;
-    course->minClearance = Clearance(pts, ds, needClear * 1.6);
-    if (course->minClearance < needClear || len > std::min(3600.0, st.length * 1.2) || len < 1100) {
-      found = false;
+  content::Rng rng(st.seed * 1000003ull + 17);
+  int rejectShape = 0, rejectLength = 0, rejectBend = 0;
+  for (; attempt < 4000 && !found; ++attempt) {
+    std::vector<Segment> seg;
+    if (!SegmentLoop(st, rng, &seg)) {
+      ++rejectShape;
       continue;
     }
+    std::vector<P2> pts = Walk(seg, 1.0);
+    // soften the joins between straights and arcs
+    Smooth(&pts, 25);
+    double len = 0;
+    pts = Resample(pts, int(pts.size()), &len);
+    if (len < 1150 || len > 3550 || std::fabs(len - st.length) > 0.25 * st.length) {
+      ++rejectLength;
+      continue;
+    }
+    double ds = len / double(pts.size());
+    std::vector<double> kap = Curvature(pts, std::max(1, int(4.0 / ds)), ds);
+    double kmax = 0;
+    for (double v : kap) kmax = std::max(kmax, std::fabs(v));
+    if (kmax * (st.minRadius - 2) > 1.0) {
+      ++rejectBend;
+      continue;
+    }
+    double clear = Clearance(pts, ds, needClear * 1.6);
+    if (clear < needClear) continue;
+    course->minClearance = clear;
     best = pts;
     bestLen = len;
+    found = true;
   }
   course->attempts = attempt;
-  if (!found) return false;
+  if (!found) {
+    std::fprintf(stderr, "track %d: %d shapes did not close, %d missed the length, %d bent too tight, the rest crossed\n",
+                 track, rejectShape, rejectLength, rejectBend);
+    return false;
+  }
 
   // Rings every `spacing` units, an even number so the visual ribbon can skip.
   int rings = int(std::round(bestLen / std::clamp(bestLen / 640.0, 3.0, 5.5)));
@@ -219,7 +331,7 @@ bool BuildCourse(int track, const TrackStyle& st, Course* course) {
 
   // Heights: a few periodic waves, flat around the start grid, limited so a
   // truck at full speed keeps its wheels on crests.
-  content::Rng rng(st.seed * 7919ull + 3);
+  rng = content::Rng(st.seed * 7919ull + 3);
   std::vector<double> h(size_t(rings), 0.0);
   int waves = 3;
   double maxWaves = std::max(2.0, len / 220.0);
@@ -227,6 +339,12 @@ bool BuildCourse(int track, const TrackStyle& st, Course* course) {
     int nCycles = rng.Int(2, int(maxWaves));
     double a = st.hills * rng.Range(0.4, 1.0) / (w + 1);
     double ph = rng.Range(0, 2 * M_PI);
+    for (int i = 0; i < rings; ++i) h[size_t(i)] += a * std::sin(2 * M_PI * nCycles * i / rings + ph);
+  }
+  // rolling courses get short crests and dips on top of the long swells
+  if (st.hills >= 4.0) {
+    int nCycles = int(std::round(len / rng.Range(120, 170)));
+    double a = st.hills * 0.3, ph = rng.Range(0, 2 * M_PI);
     for (int i = 0; i < rings; ++i) h[size_t(i)] += a * std::sin(2 * M_PI * nCycles * i / rings + ph);
   }
   for (int i = 0; i < rings; ++i) {
@@ -243,8 +361,9 @@ bool BuildCourse(int track, const TrackStyle& st, Course* course) {
     maxBend = std::max(maxBend, std::fabs(a - 2 * b + c) / (ds * ds));
   }
   double k = 1.0;
-  if (maxGrade > 0.11) k = std::min(k, 0.11 / maxGrade);
-  if (maxBend > 1.0 / 130.0) k = std::min(k, (1.0 / 130.0) / maxBend);
+  // trucks top out near 21 on the road: a crest of radius 100 keeps them down
+  if (maxGrade > 0.13) k = std::min(k, 0.13 / maxGrade);
+  if (maxBend > 1.0 / 100.0) k = std::min(k, (1.0 / 100.0) / maxBend);
   for (double& v : h) v *= k;
 
   course->rings.assign(size_t(rings), Ring());

@@ -178,7 +178,7 @@ void BuildVisual(const Course& c, const std::string& dir, content::MsModel* m, s
     bool bend = std::fabs(r.kappa) > 1.0 / 110.0;
     if (!bend) continue;
     int side = r.kappa > 0 ? -1 : 1;  // outside of the bend
-    if (r.s - lastPole > 13.0) {
+    if (r.s - lastPole > 16.0) {
       lastPole = r.s;
       V3 foot = r.p + r.left * (side * (sec.road + sec.verge + 0.6)) + V3(0, -0.2, 0);
       Pole(m, gPole, foot, r.left * double(-side));
@@ -195,6 +195,21 @@ void BuildVisual(const Course& c, const std::string& dir, content::MsModel* m, s
       Quad(*m, gFence, a + up, b + up, b, a, plank);
     else
       Quad(*m, gFence, b + up, a + up, a, b, plank);
+  }
+
+  // An arch over the start line: two posts in the rough and a chequered banner.
+  {
+    int gBanner = m->AddGroup("banner", m->AddMaterial(Material("banner", dir + "banner.tga")));
+    const Ring& r = c.rings[0];
+    const double o = sec.Offset(2) + 0.5, hgt = 6.5;
+    for (int side = -1; side <= 1; side += 2) {
+      V3 foot = r.p + r.left * (o * side) + V3(0, -1.0, 0);
+      Box(*m, gWood, foot - V3(0.25, 0, 0.25), foot + V3(0.25, hgt + 1.6, 0.25), kWhole);
+    }
+    V3 a = r.p + r.left * o + V3(0, hgt, 0), b = r.p - r.left * o + V3(0, hgt, 0);
+    V3 up(0, 1.5, 0);
+    Region band = {0, 0, std::round(2 * o / 6.0), 1};
+    Quad(*m, gBanner, a + up, b + up, b, a, band);  // faces the trucks coming up to the line
   }
 
   // Landmarks away from the road, facing it.
@@ -228,24 +243,43 @@ void BuildTrees(const Course& c, const std::string& dir, const std::vector<V3>& 
   content::Rng rng(c.style.seed * 15485863ull + 5);
   int gTree = m->AddGroup("trees", m->AddMaterial(Material("trees", dir + "tree.tga")));
   int gBush = m->AddGroup("bushes", m->AddMaterial(Material("bushes", dir + "bush.tga")));
+  int gLeaf = m->AddGroup("broadleaf", m->AddMaterial(Material("broadleaf", dir + "leaf.tga")));
+  // each course has its own mix of pines, broadleaf trees and scrub
+  content::Rng mix(c.style.seed * 31ull + 1);
+  const double leafShare = mix.Range(0.0, 0.5), bushShare = mix.Range(0.15, 0.35);
   const int n = int(c.rings.size());
   const double keepOut = c.section.Offset(5) + 4;
   int planted = 0;
-  for (int tries = 0; tries < 6000 && planted < 720; ++tries) {
+  for (int tries = 0; tries < 6000 && planted < 620; ++tries) {
     const Ring& r = c.rings[size_t(rng.Int(0, n - 1))];
     int side = rng.Uniform() < 0.5 ? -1 : 1;
     double u = rng.Uniform();
-    double o = keepOut + 2 + u * u * 90;
+    double o = keepOut + 1 + u * u * 45;
     V3 at = r.p + r.left * (o * side) + r.fwd * rng.Range(-3, 3);
     if (DistanceToCentre(c, at.x, at.z) < keepOut) continue;
     double y;
     if (!query.HeightAt(at.x, at.z, &y)) continue;
     at.y = y - 0.2;
-    bool bush = rng.Uniform() < 0.25;
-    double h = bush ? rng.Range(1.8, 3.2) : rng.Range(8, 14);
-    double w = bush ? h * 1.4 : h * rng.Range(0.5, 0.65);
-    CrossedQuads(*m, bush ? gBush : gTree, at, w, h, rng.Range(0, M_PI), kWhole);
+    double kind = rng.Uniform();
+    bool bush = kind < bushShare, leaf = !bush && kind < bushShare + leafShare;
+    double h = bush ? rng.Range(1.8, 3.2) : (leaf ? rng.Range(6, 10) : rng.Range(8, 14));
+    double w = bush ? h * 1.4 : (leaf ? h * rng.Range(0.75, 0.95) : h * rng.Range(0.5, 0.65));
+    CrossedQuads(*m, bush ? gBush : (leaf ? gLeaf : gTree), at, w, h, rng.Range(0, M_PI), kWhole);
     ++planted;
+  }
+  // long grass in the rough, where the headlights sweep across it in the bends
+  int gTuft = m->AddGroup("grass", m->AddMaterial(Material("grass", dir + "tuft.tga")));
+  const double inner = c.section.Offset(1) + 1.5, outer = c.section.Offset(3) - 0.5;
+  for (int k = 0; k < 110; ++k) {
+    const Ring& r = c.rings[size_t(rng.Int(0, n - 1))];
+    int side = rng.Uniform() < 0.5 ? -1 : 1;
+    V3 at = r.p + r.left * (rng.Range(inner, outer) * side);
+    if (DistanceToCentre(c, at.x, at.z) < inner) continue;
+    double y;
+    if (!query.HeightAt(at.x, at.z, &y)) continue;
+    at.y = y - 0.05;
+    double h = rng.Range(0.7, 1.3);
+    CrossedQuads(*m, gTuft, at, h * 1.6, h, rng.Range(0, M_PI), kWhole);
   }
 }
 

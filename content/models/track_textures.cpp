@@ -137,6 +137,27 @@ content::Image Tree(uint64_t seed, Rgb needle) {
   return img;
 }
 
+// Broadleaf tree: a trunk with a ragged round crown.
+content::Image Broadleaf(uint64_t seed, Rgb leaf) {
+  content::Image img(kSize, kSize);
+  TileNoise n(seed, 16);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      double u = (x + 0.5) / kSize - 0.5, v = (y + 0.5) / kSize;
+      double alpha = 0;
+      Rgb c = {0.2, 0.15, 0.1};
+      if (v > 0.55 && std::fabs(u) < 0.03 + (v - 0.55) * 0.04) alpha = 1;  // trunk
+      double r = std::sqrt(u * u + (v - 0.36) * (v - 0.36) * 1.3);
+      double edge = 0.4 + (n.At(u + 0.5, v) - 0.5) * 0.22;
+      if (r < edge && v > 0.02) {
+        alpha = n.Fbm(u * 3 + 0.5, v * 3, 2) > 0.3 ? 1 : alpha;  // a few holes in the crown
+        c = Scale(leaf, 0.45 + 0.75 * n.Fbm(u + 0.5, v, 3) - 0.3 * r);
+      }
+      SetPixel(img, x, y, c, alpha);
+    }
+  return img;
+}
+
 content::Image Bush(uint64_t seed, Rgb leaf) {
   content::Image img(kSize, kSize);
   TileNoise n(seed, 16);
@@ -149,6 +170,24 @@ content::Image Bush(uint64_t seed, Rgb leaf) {
       Rgb c = Scale(leaf, 0.5 + 0.7 * n.Fbm(u + 0.5, v, 3));
       SetPixel(img, x, y, c, alpha);
     }
+  return img;
+}
+
+// Tufts of long grass: blades fanning out from the foot of the picture.
+content::Image Tuft(uint64_t seed) {
+  content::Image img(128, 128);
+  content::Rng rng(seed);
+  for (int i = 0; i < 70; ++i) {
+    double x0 = rng.Range(30, 98), lean = rng.Range(-0.7, 0.7), len = rng.Range(50, 124);
+    Rgb c = Mix({0.25, 0.3, 0.12}, {0.45, 0.42, 0.22}, rng.Uniform());
+    for (int k = 0; k < int(len); ++k) {
+      double t = k / len;
+      int x = int(x0 + lean * k * (0.6 + t));
+      int y = 127 - k;
+      double w = 2.0 * (1 - t) + 0.5;
+      for (int dx = -int(w); dx <= int(w); ++dx) SetPixel(img, x + dx, y, Scale(c, 0.7 + 0.5 * t), 1.0);
+    }
+  }
   return img;
 }
 
@@ -210,6 +249,18 @@ content::Image Board(uint64_t seed, int track) {
   return img;
 }
 
+// The banner over the start line: a chequered band between white edges.
+content::Image Banner() {
+  content::Image img(256, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 256; ++x) {
+      Rgb c = ((x / 16 + (y - 8) / 16) % 2 == 0) ? Rgb{0.95, 0.95, 0.95} : Rgb{0.05, 0.05, 0.05};
+      if (y < 8 || y >= 56) c = {0.85, 0.1, 0.05};
+      SetPixel(img, x, y, c);
+    }
+  return img;
+}
+
 }  // namespace
 
 bool WriteTrackTextures(const std::string& base, int track, const TrackStyle& st) {
@@ -222,10 +273,13 @@ bool WriteTrackTextures(const std::string& base, int track, const TrackStyle& st
   ok = SaveTga(base, dir + "fence.tga", Fence(seed + 40), 24) && ok;
   ok = SaveTga(base, dir + "pole.tga", Pole(), 24) && ok;
   ok = SaveTga(base, dir + "tree.tga", Tree(seed + 50, st.needle), 32) && ok;
+  ok = SaveTga(base, dir + "leaf.tga", Broadleaf(seed + 55, Mix(st.needle, {0.3, 0.32, 0.1}, 0.5)), 32) && ok;
   ok = SaveTga(base, dir + "bush.tga", Bush(seed + 60, {0.2, 0.3, 0.12}), 32) && ok;
+  ok = SaveTga(base, dir + "tuft.tga", Tuft(seed + 65), 32) && ok;
   ok = SaveTga(base, dir + "wood.tga", Planks(seed + 70, {0.45, 0.12, 0.08}), 24) && ok;
   ok = SaveTga(base, dir + "metal.tga", Metal(seed + 80), 24) && ok;
   ok = SaveTga(base, dir + "tyres.tga", Tyres(), 24) && ok;
+  ok = SaveTga(base, dir + "banner.tga", Banner(), 24) && ok;
   ok = SaveTga(base, dir + "board.tga", Board(seed + 90, track), 24) && ok;
   return ok;
 }

@@ -20,21 +20,22 @@ struct TruckStyle {
   Rgb paint;   // cab colour
   Rgb body;    // load body colour
   Rgb stripe;  // livery stripe
+  bool sleeper;  // a sleeping box behind the cab, a taller roof on cab-overs
 };
 
 const TruckStyle kTrucks[12] = {
-    {kCabOver, kBoxVan, {0.75, 0.08, 0.06}, {0.85, 0.85, 0.82}, {0.75, 0.08, 0.06}},
-    {kBonnet, kTanker, {0.1, 0.2, 0.6}, {0.75, 0.76, 0.78}, {0.1, 0.2, 0.6}},
-    {kSloped, kFlatbed, {0.95, 0.6, 0.05}, {0.2, 0.2, 0.2}, {0.1, 0.1, 0.1}},
-    {kCabOver, kTipper, {0.1, 0.45, 0.15}, {0.55, 0.5, 0.1}, {0.9, 0.9, 0.2}},
-    {kBonnet, kLogger, {0.45, 0.05, 0.08}, {0.25, 0.22, 0.2}, {0.9, 0.8, 0.5}},
-    {kSloped, kCurtain, {0.9, 0.9, 0.88}, {0.15, 0.35, 0.7}, {0.95, 0.75, 0.1}},
-    {kCabOver, kTanker, {0.95, 0.85, 0.1}, {0.9, 0.55, 0.1}, {0.2, 0.2, 0.2}},
-    {kBonnet, kBoxVan, {0.08, 0.08, 0.1}, {0.6, 0.1, 0.6}, {0.9, 0.9, 0.9}},
-    {kSloped, kTipper, {0.85, 0.35, 0.05}, {0.35, 0.35, 0.38}, {0.05, 0.05, 0.05}},
-    {kCabOver, kLogger, {0.2, 0.55, 0.6}, {0.3, 0.25, 0.2}, {0.95, 0.95, 0.95}},
-    {kBonnet, kFlatbed, {0.55, 0.6, 0.62}, {0.25, 0.15, 0.1}, {0.8, 0.1, 0.1}},
-    {kSloped, kBoxVan, {0.1, 0.35, 0.1}, {0.95, 0.92, 0.6}, {0.1, 0.35, 0.1}},
+    {kCabOver, kBoxVan, {0.75, 0.08, 0.06}, {0.85, 0.85, 0.82}, {0.75, 0.08, 0.06}, false},
+    {kBonnet, kTanker, {0.1, 0.2, 0.6}, {0.75, 0.76, 0.78}, {0.1, 0.2, 0.6}, false},
+    {kSloped, kFlatbed, {0.95, 0.6, 0.05}, {0.2, 0.2, 0.2}, {0.1, 0.1, 0.1}, false},
+    {kCabOver, kTipper, {0.1, 0.45, 0.15}, {0.55, 0.5, 0.1}, {0.9, 0.9, 0.2}, false},
+    {kBonnet, kLogger, {0.45, 0.05, 0.08}, {0.25, 0.22, 0.2}, {0.9, 0.8, 0.5}, false},
+    {kSloped, kCurtain, {0.9, 0.9, 0.88}, {0.15, 0.35, 0.7}, {0.95, 0.75, 0.1}, false},
+    {kCabOver, kTanker, {0.95, 0.85, 0.1}, {0.9, 0.55, 0.1}, {0.2, 0.2, 0.2}, true},
+    {kBonnet, kBoxVan, {0.08, 0.08, 0.1}, {0.6, 0.1, 0.6}, {0.9, 0.9, 0.9}, true},
+    {kSloped, kTipper, {0.85, 0.35, 0.05}, {0.35, 0.35, 0.38}, {0.05, 0.05, 0.05}, false},
+    {kCabOver, kLogger, {0.2, 0.55, 0.6}, {0.3, 0.25, 0.2}, {0.95, 0.95, 0.95}, true},
+    {kBonnet, kFlatbed, {0.55, 0.6, 0.62}, {0.25, 0.15, 0.1}, {0.8, 0.1, 0.1}, true},
+    {kSloped, kBoxVan, {0.1, 0.35, 0.1}, {0.95, 0.92, 0.6}, {0.1, 0.35, 0.1}, false},
 };
 
 const double kFrontAxle[4] = {3.77, 4.15, 4.15, 4.15};
@@ -85,11 +86,12 @@ content::Image PaintAtlas(const TruckStyle& st, int v) {
   Rect(img, 6, 104, 18, 110, {1.0, 0.6, 0.1});
   Rect(img, 110, 104, 122, 110, {1.0, 0.6, 0.1});
   Rect(img, 0, 116, 128, 128, {0.12, 0.12, 0.12});
-  // cab side: side window (front is on the left of the picture for the right side), door
-  Rect(img, 136, 10, 190, 58, {0.06, 0.08, 0.1});
-  Rect(img, 134, 8, 136, 120, Scale(st.paint, 0.5));
-  Rect(img, 196, 8, 198, 120, Scale(st.paint, 0.5));
-  Rect(img, 140, 70, 152, 74, {0.7, 0.7, 0.7});  // handle
+  // cab side: window, door and step; symmetric, as the two sides mirror it
+  Rect(img, 150, 10, 234, 56, {0.06, 0.08, 0.1});
+  Rect(img, 146, 6, 148, 116, Scale(st.paint, 0.5));
+  Rect(img, 236, 6, 238, 116, Scale(st.paint, 0.5));
+  Rect(img, 146, 6, 238, 8, Scale(st.paint, 0.5));
+  Rect(img, 186, 70, 198, 74, {0.7, 0.7, 0.7});  // handle
   Rect(img, 128, 96, 256, 104, st.stripe);
   Rect(img, 128, 120, 256, 128, {0.1, 0.1, 0.1});
   // load side: body colour, stripe, reflector strip at the foot
@@ -122,6 +124,12 @@ content::Image PaintAtlas(const TruckStyle& st, int v) {
         case kTipper: c = Mix({0.35, 0.3, 0.25}, {0.55, 0.5, 0.42}, n); break;
         case kFlatbed: c = ((x / 16 + y / 16) % 2) ? Rgb{0.55, 0.42, 0.25} : Rgb{0.45, 0.33, 0.2}; break;
         case kCurtain: c = Mix(st.body, Scale(st.body, 0.7), 0.5 + 0.5 * std::sin(x * 0.8)); break;
+        case kTanker: {  // wrapped round the tank: a stripe along each flank
+          double u = (x - 64 + 0.5) / 64.0;
+          bool stripe = std::fabs(u - 0.5) < 0.06 || u < 0.06 || u > 0.94;
+          c = stripe ? st.stripe : Scale(st.body, 0.85 + 0.25 * n);
+          break;
+        }
         default: c = Scale(st.body, 0.8 + 0.3 * n); break;
       }
       SetPixel(img, x, y, c);
@@ -208,10 +216,11 @@ void BuildTruck(int v, const TruckStyle& st, content::MsModel& m, const std::str
   double cabBack = 0.0;
   const Region* cabFaces[6] = {&kCabFront, &kPaint, &kCabSide, &kCabSide, &kPaint, &kMetal};
   if (st.cab == kCabOver) {
+    const double top = st.sleeper ? 2.85 : 2.45;
     V3 c[8] = {{1.15, 0.05, -W}, {2.95, 0.05, -W}, {2.95, 0.05, W}, {1.15, 0.05, W},
-               {1.15, 2.45, -W + 0.08}, {2.82, 2.45, -W + 0.08}, {2.82, 2.45, W - 0.08}, {1.15, 2.45, W - 0.08}};
+               {1.15, top, -W + 0.08}, {2.82, top, -W + 0.08}, {2.82, top, W - 0.08}, {1.15, top, W - 0.08}};
     Hex(m, g, c, cabFaces);
-    Box(m, g, {1.6, 2.45, -0.9}, {2.5, 2.62, 0.9}, kLamps);  // roof light bar
+    Box(m, g, {1.6, top, -0.9}, {2.5, top + 0.17, 0.9}, kLamps);  // roof light bar
     cabBack = 1.15;
   } else if (st.cab == kBonnet) {
     V3 c[8] = {{0.25, 0.05, -W}, {1.85, 0.05, -W}, {1.85, 0.05, W}, {0.25, 0.05, W},
@@ -224,6 +233,11 @@ void BuildTruck(int v, const TruckStyle& st, content::MsModel& m, const std::str
     // exhaust stack behind the cab
     Cylinder(m, g, {0.1, 0.1, 1.1}, {0.1, 3.0, 1.1}, 0.09, 6, kChrome, nullptr, &kMetal);
     cabBack = 0.25;
+    if (st.sleeper) {  // sleeping box with a raised roof behind the day cab
+      const Region* box[6] = {&kPaint, &kPaint, &kPaint, &kPaint, &kPaint, &kMetal};
+      Box(m, g, {-0.75, 0.05, -W + 0.05}, {0.25, 2.6, W - 0.05}, box);
+      cabBack = -0.75;
+    }
   } else {
     V3 c[8] = {{1.0, 0.05, -W}, {2.95, 0.05, -W}, {2.95, 0.05, W}, {1.0, 0.05, W},
                {1.0, 2.35, -W + 0.12}, {2.35, 2.35, -W + 0.12}, {2.35, 2.35, W - 0.12}, {1.0, 2.35, W - 0.12}};
@@ -255,7 +269,6 @@ void BuildTruck(int v, const TruckStyle& st, content::MsModel& m, const std::str
   // load body
   double front = cabBack - 0.12;
   double back = -3.0;
-  const Region* boxFaces[6] = {&kLoadRear, &kLoadRear, &kLoadSide, &kLoadSide, &kLoadTop, &kMetal};
   switch (st.load) {
     case kBoxVan:
     case kCurtain: {
@@ -269,8 +282,7 @@ void BuildTruck(int v, const TruckStyle& st, content::MsModel& m, const std::str
     }
     case kTanker: {
       Box(m, g, {back, 0.05, -1.0}, {front, 0.25, 1.0}, kMetal);
-      Region mantle = kLoadSide;
-      Cylinder(m, g, {back + 0.05, 1.2, 0}, {front - 0.05, 1.2, 0}, 1.05, 14, mantle, &kLoadRear, &kBodyPaint);
+      Cylinder(m, g, {back + 0.05, 1.2, 0}, {front - 0.05, 1.2, 0}, 1.05, 14, kLoadStuff, &kBodyPaint, &kBodyPaint);
       Box(m, g, {back + 0.4, 2.25, -0.3}, {front - 0.4, 2.35, 0.3}, kMetal);  // catwalk
       Box(m, g, {back, 0.25, -W}, {back + 0.12, 0.45, W}, kReflector);
       break;
@@ -308,7 +320,6 @@ void BuildTruck(int v, const TruckStyle& st, content::MsModel& m, const std::str
       break;
     }
   }
-  (void)boxFaces;
   // rear light bar under the load
   Box(m, g, {-3.05, -0.3, -W}, {-2.95, 0.05, W}, kTail);
 }
@@ -334,24 +345,22 @@ void BuildWheel(content::MsModel& m, const std::string& tex) {
     Triangle(m, g, p0, p1, q1, d0, d1, d1, u00, u01, u11);
     Triangle(m, g, p0, q1, q0, d0, d1, d0, u00, u11, u10);
     // outer face (+z): tyre wall ring and the rim dish
-    auto side = [&](double rr, double u, double v) {
-      (void)rr;
-      return UV{(96.0 + u * 32.0) / 128.0, 1.0 - (64.0 + v * 64.0) / 128.0};
-    };
+    // the side picture: a disc of radius 1 round (96, 64) of the wheel atlas
+    auto side = [](double u, double v) { return UV{(96.0 + u * 32.0) / 128.0, 1.0 - (64.0 + v * 64.0) / 128.0}; };
     V3 nz(0, 0, 1), nzi(0, 0, -1);
     uint16_t o0 = Vertex(m, d0 * kWheelR + V3(0, 0, hw)), o1 = Vertex(m, d1 * kWheelR + V3(0, 0, hw));
     uint16_t r0 = Vertex(m, d0 * rim + V3(0, 0, hw - 0.03)), r1 = Vertex(m, d1 * rim + V3(0, 0, hw - 0.03));
-    Triangle(m, g, o0, o1, r1, nz, nz, nz, side(1, d0.x, -d0.y), side(1, d1.x, -d1.y),
-             side(1, d1.x * 0.62, -d1.y * 0.62));
-    Triangle(m, g, o0, r1, r0, nz, nz, nz, side(1, d0.x, -d0.y), side(1, d1.x * 0.62, -d1.y * 0.62),
-             side(1, d0.x * 0.62, -d0.y * 0.62));
+    Triangle(m, g, o0, o1, r1, nz, nz, nz, side(d0.x, -d0.y), side(d1.x, -d1.y),
+             side(d1.x * 0.62, -d1.y * 0.62));
+    Triangle(m, g, o0, r1, r0, nz, nz, nz, side(d0.x, -d0.y), side(d1.x * 0.62, -d1.y * 0.62),
+             side(d0.x * 0.62, -d0.y * 0.62));
     uint16_t hub = Vertex(m, V3(0, 0, hw - 0.06));
-    Triangle(m, g, hub, r0, r1, nz, nz, nz, side(0, 0, 0), side(1, d0.x * 0.62, -d0.y * 0.62),
-             side(1, d1.x * 0.62, -d1.y * 0.62));
+    Triangle(m, g, hub, r0, r1, nz, nz, nz, side(0, 0), side(d0.x * 0.62, -d0.y * 0.62),
+             side(d1.x * 0.62, -d1.y * 0.62));
     // inner face, plain tyre wall
     uint16_t i0 = Vertex(m, d0 * kWheelR + V3(0, 0, -hw)), i1 = Vertex(m, d1 * kWheelR + V3(0, 0, -hw));
     uint16_t ic = Vertex(m, V3(0, 0, -hw));
-    Triangle(m, g, ic, i1, i0, nzi, nzi, nzi, side(0, 0.2, 0.2), side(0, 0.8, 0.8), side(0, 0.8, 0.8));
+    Triangle(m, g, ic, i1, i0, nzi, nzi, nzi, side(0.2, 0.2), side(0.8, 0.8), side(0.8, 0.8));
   }
 }
 

@@ -80,6 +80,9 @@ void ResizeScene(int width, int height);
 // The window procedure: returns true when the message went the default way.
 bool WindowProc(const WindowMessage& message);
 
+// With THUNDERHAUL_TELEMETRY set, one line of game state per frame (end-to-end tests).
+void WriteTelemetry();
+
 // ---- frame clock ----------------------------------------------------------------
 extern float frameStep;  // smoothed frame time, hundredths of a second
 extern float fps;        // frames per second over the last group of ten

@@ -21,8 +21,10 @@ Timer timer;
 int frameCounter = 0;         // 0..10
 float groupStart = 0.0f;      // seconds
 float groupEnd = 0.0f;
-float previousFrameTime = 0.0f;  // tenths of a second
-float lastRawFrameTime = 0.0f;
+// in double: float rounding of the clock would decide whether a steady frame time
+// settles below its target or a step above it
+double previousFrameTime = 0.0;  // tenths of a second
+double lastRawFrameTime = 0.0;
 
 }  // namespace
 
@@ -58,8 +60,8 @@ void ResetFrameClock() {
   fps = 0.0f;
   frameCounter = 0;
   groupStart = groupEnd = 0.0f;
-  previousFrameTime = 0.0f;
-  lastRawFrameTime = 0.0f;
+  previousFrameTime = 0.0;
+  lastRawFrameTime = 0.0;
 }
 
 void UpdateFrameClockAt(float nowMilliseconds) {
@@ -70,17 +72,17 @@ void UpdateFrameClockAt(float nowMilliseconds) {
     fps = 10.0f / (groupEnd - groupStart);
     frameCounter = 0;
   }
-  float now = nowMilliseconds * 0.01f;  // tenths of a second
-  float raw = now - previousFrameTime;
+  double now = double(nowMilliseconds) * 0.01;  // tenths of a second
+  double raw = now - previousFrameTime;
   if (raw < 0) raw = -raw;
   previousFrameTime = now;
   lastRawFrameTime = raw;
 
   // frameStep creeps towards the real frame time by at most 0.1 a frame
-  float target = raw * 10.0f;  // hundredths of a second
+  double target = raw * 10.0;  // hundredths of a second
   if (target > frameStep) frameStep += 0.1f;
   if (target < frameStep) frameStep -= 0.1f;
-  if (target < 0.1f) frameStep = target;
+  if (target < 0.1) frameStep = float(target);
 }
 
 void UpdateFrameClock() { UpdateFrameClockAt(TimerGetTime()); }

@@ -93,6 +93,7 @@ int ProgramMain() {
     if (quitRequested) done = true;
     if (!done) PlatformSwapBuffers();
     HandleLoopKeys();
+    WriteTelemetry();
   }
 
   ReleaseAllSamples();

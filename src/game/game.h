@@ -77,9 +77,27 @@ void UpdateMenuMouse(int pixelX, int pixelY);
 void DrawOptionsScreen();
 // The option-row part of a click on the options screen; true when a row was hit.
 bool OptionsClick();
+// The menu frame's rules without the drawing, in the order DrawMenus runs them:
+// the fade between shownMenu and gameState (and menuAlpha), the carousel glide,
+// a button's hover growth (slot 0 left, 1 right, 2 select).
+void StepMenuTransition();
+void GlideCarousel();
+void AnimateButton(int slot, bool hovered);
+// Items of "Select car": the vehicles unlocked from 0 up to the first locked one.
+int SelectCarCount();
+// carRating of selectedCar: table ratings plus 0.05 per upgrade level, at most 1.
+void UpdateCarRatings();
+// Browsing "Select car" / "Select track" selects the car or track under the cursor.
+void FollowMenuSelection();
 
 // ---- race HUD, results, loading screen ----------------------------------------------
 void DrawHud();
+// Needle travel in degrees for an engine speed: 0 at 1000 and below, at most 280.
+float NeedleAngle(float rpm);
 void DrawRaceResults();
 void StartNewCareer();
+// The career award of a finished career race (once; saves the career at once).
+void GiveCareerAward();
+// The results' clock: advances raceTimer and returns to the menus after 10 s.
+void AdvanceRaceResults();
 void DrawLoadingScreen(int mode);

@@ -99,7 +99,10 @@ float OpponentDriveForce(float speed, float limit, bool forward, float power, fl
     float brake = 10.0f * (speed - limit) + 120.0f;
     return forward ? -brake : brake;
   }
-  if (!(speed > 0.0f)) return driveForce;
+  // A truck standing exactly still takes first gear as well: the physics brings a truck
+  // held on the grid to an exact rest (speeds below 0.001 read as 0), and it must be able
+  // to start from there the moment it is released.
+  if (!(speed >= 0.0f)) return driveForce;
   // every gear ends at about 8000 rpm with the ratios of the engine
   if (speed <= 9.0f) { *wantedGear = 1; return 200.0f * power; }
   if (speed <= 12.9f) { *wantedGear = 2; return 120.0f * power; }

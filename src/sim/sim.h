@@ -4,6 +4,15 @@
 #include "math/vec.h"
 #include "sim/kit.h"
 
+// Truck geometry and mass, shared by every vehicle.
+constexpr float kTruckMass = 100.0f;
+const Vec3 kChassisSize(6.0f, 1.0f, 2.6f);  // at (0, 0.5, 0) in body space
+const Vec3 kCabSize(2.5f, 0.6f, 2.6f);      // at (-0.6, 1.3, 0)
+// A frame advances the world by frameStep * kKitSecondsPerFrameStep kit seconds in
+// kSubStepsPerFrame equal sub-steps.
+constexpr float kKitSecondsPerFrameStep = 0.024f;
+constexpr int kSubStepsPerFrame = 4;
+
 class Truck {
  public:
   Truck();
@@ -55,7 +64,21 @@ class TruckControllerCallback : public ControllerCallback {
 };
 extern TruckControllerCallback controllerCallback;
 
+// The drag of a truck's body for one sub-step: the normal regime (rolling and air
+// drag) and, below speed 1 with no drive command or a brake, the crawling hold (see
+// dynamics.cpp). forward is the body's x axis, wheelForce the sum of the wheel
+// forces of this sub-step.
+Vec3 TruckDrag(const Vec3& velocity, const Vec3& forward, float rolling, float driveForce,
+               const Vec3& wheelForce, float subStepSeconds);
+
+// Which crash sound a body angular momentum of this size calls for: 0..3, or -1.
+int CrashSoundBand(float angularMomentum);
+
 void FillVehicleTable();
+// The start grid of SetUpRacePhysics: vehicles, placement, race fields, sounds.
+void PlaceStartGrid();
+// frontWheelDir of every truck from its body and steer (before each advance).
+void UpdateFrontWheelDirections();
 void SetUpRacePhysics();
 void BuildTrackCollision(PhysicsWorld* world);
 void StepSimulation();

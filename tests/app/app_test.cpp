@@ -258,6 +258,7 @@ TEST_F(Files, CareerRoundTripAtTheByteLevel) {
 }
 
 TEST_F(Files, SavesKilledAtRandomMomentsNeverTearTheFile) {
+  careerMoney = 1000;
   ASSERT_TRUE(WriteCareer());
   std::vector<unsigned char> versions[2];
   for (int k = 0; k < 2; ++k) {

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
 
 #include "ms3d_reader_util.h"
+#include "render/render.h"
 
 using namespace testmodels;
 
@@ -215,8 +217,33 @@ TEST_P(Course, RoadIsSolidAndTheCourseHasNoHoles) {
         int cls = -1;
         ASSERT_TRUE(grid.Down(cx + sx * o, cy + 10, cz + sz * o, &y, &cls))
             << "hole at waypoint " << i << " offset " << o;
-        if (std::fabs(o) <= 7.0) EXPECT_EQ(cls, 0) << "waypoint " << i << " offset " << o;
+        if (std::fabs(o) <= 7.0) {
+          EXPECT_EQ(cls, 0) << "waypoint " << i << " offset " << o;
+        }
       }
+    }
+  }
+}
+
+TEST_P(Course, DrawnRoadLiesOnTheSolidRoad) {
+  const int track = GetParam();
+  std::string d = "base/maps/" + std::to_string(track) + "/";
+  Model map = Load(d + "map.ms3d");
+  Model visual = Load(d + "mapvisual.ms3d");
+  std::vector<Waypoint> wp;
+  ASSERT_TRUE(LoadWaypoints(Path(d + "points/level.ai"), &wp));
+  RayGrid solid(map), drawn(visual);
+  for (size_t i = 0; i < wp.size(); ++i) {
+    const Waypoint& a = wp[i];
+    const Waypoint& b = wp[(i + 1) % wp.size()];
+    double dx = b.x - a.x, dz = b.z - a.z, l = std::hypot(dx, dz);
+    for (double o : {-6.0, 0.0, 6.0}) {
+      double x = a.x + dz / l * o, z = a.z - dx / l * o;
+      double ys, yd;
+      int cs, cd;
+      ASSERT_TRUE(solid.Down(x, a.y + 1, z, &ys, &cs));
+      ASSERT_TRUE(drawn.Down(x, a.y + 1, z, &yd, &cd)) << "no drawn road at waypoint " << i;
+      EXPECT_NEAR(yd, ys, 0.35) << "waypoint " << i << " offset " << o;
     }
   }
 }
@@ -279,4 +306,64 @@ TEST(ContentModels, TrucksCoverTheirBoxesAndMeetTheirWheels) {
     }
   }
   EXPECT_GE(shapes.size(), 6u);
+}
+
+namespace {
+bool SameBytes(const std::string& a, const std::string& b) {
+  FILE* fa = std::fopen(a.c_str(), "rb");
+  FILE* fb = std::fopen(b.c_str(), "rb");
+  bool same = fa && fb;
+  while (same) {
+    int ca = std::fgetc(fa), cb = std::fgetc(fb);
+    if (ca != cb) same = false;
+    if (ca == EOF || cb == EOF) break;
+  }
+  if (fa) std::fclose(fa);
+  if (fb) std::fclose(fb);
+  return same;
+}
+}  // namespace
+
+TEST(ContentModels, GeneratorWritesTheSameBytesEveryRun) {
+  char dir[] = "/tmp/th_models_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string cmd = BuildDir() + "/content/th_gen_models " + dir + " > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const char* files[] = {"maps/1/map.ms3d", "maps/12/mapvisual.ms3d", "maps/20/trees.ms3d",
+                         "maps/7/points/level.ai", "maps/3/road.tga", "cars/5/car.ms3d",
+                         "cars/12/wheel.ms3d", "cars/8/paint.tga", "garage/garage.ms3d", "garage/trees.ms3d"};
+  for (const char* f : files)
+    EXPECT_TRUE(SameBytes(std::string(dir) + "/" + f, Path(std::string("base/") + f))) << f;
+  std::system((std::string("rm -rf ") + dir).c_str());
+}
+
+// The game's own loader reads every model the same way: counts, groups and the
+// surface class of every triangle.
+TEST(ContentModels, GameLoaderReadsEveryModel) {
+  std::vector<std::string> files;
+  for (const Budget& b : AllModels()) files.push_back(b.file);
+  files.push_back("base/garage/garage.ms3d");
+  files.push_back("base/garage/trees.ms3d");
+  for (const std::string& f : files) {
+    SCOPED_TRACE(f);
+    Ms3dModel game;
+    ASSERT_TRUE(game.LoadModelData(Path(f).c_str()));
+    Model mine = Load(f);
+    ASSERT_EQ(game.vertexCount, mine.VertexCount());
+    ASSERT_EQ(game.triangleCount, int(mine.tris.size()));
+    ASSERT_EQ(game.meshCount, int(mine.groups.size()));
+    ASSERT_EQ(game.materialCount, int(mine.materials.size()));
+    game.AssignSurfaceClasses();
+    for (int i = 0; i < game.triangleCount; ++i) {
+      ASSERT_EQ(game.triangles[i].surfaceClass, mine.tris[size_t(i)].surfaceClass) << "triangle " << i;
+      for (int k = 0; k < 3; ++k) ASSERT_NEAR(game.triangles[i].t[k], mine.tris[size_t(i)].t[k], 1e-6);
+    }
+    for (int i = 0; i < game.materialCount; ++i) {
+      const char* name = game.materials[i].textureFile;
+      if (name && name[0]) {
+        EXPECT_TRUE(IsSafeContentPath(name)) << name;
+      }
+    }
+    game.ReleaseModel();
+  }
 }

@@ -19,8 +19,8 @@ echo "$geometry" | grep -q "Position: 0,0" || fail "window is not at the top lef
 rm -f "$WORK/run/base/menu.inf"
 xdotool windowactivate --sync "$id" >/dev/null 2>&1
 xdotool key --clearmodifiers alt+F4
-code="$(wait_exit 20)" || fail "the game did not end on a close request"
-[ "$code" = "0" ] || fail "exit code $code"
+wait_exit 20 || fail "the game did not end on a close request"
+[ "$EXIT_CODE" = "0" ] || fail "exit code $EXIT_CODE"
 [ "$(file_size "$WORK/run/base/menu.inf")" = "24" ] || fail "menu.inf not written"
 [ "$(file_size "$WORK/run/base/career.inf")" = "708" ] || fail "career.inf not written"
 sleep 0.5

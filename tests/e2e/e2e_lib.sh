@@ -1,6 +1,7 @@
 # Shared helpers of the end-to-end scripts (sourced, not run).
 # Usage: source e2e_lib.sh BUILD_DIR SOURCE_DIR
 set -u
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 BUILD_DIR="$1"
 SOURCE_DIR="$2"
 WORK="$(mktemp -d /tmp/th_e2e.XXXXXX)"
@@ -80,17 +81,18 @@ wait_window() {
   return 1
 }
 
-# Waits for the game to end; prints its exit code.
+# Waits up to $1 seconds for the game to end; sets EXIT_CODE (run it in this shell,
+# not in a command substitution: only this shell can wait for the game).
 wait_exit() {
   local deadline=$(( $(date +%s) + $1 ))
+  EXIT_CODE=""
   while kill -0 "$GAME_PID" 2>/dev/null; do
-    [ "$(date +%s)" -lt "$deadline" ] || { echo timeout; return 1; }
+    [ "$(date +%s)" -lt "$deadline" ] || return 1
     sleep 0.2
   done
   wait "$GAME_PID"
-  local code=$?
+  EXIT_CODE=$?
   GAME_PID=""
-  echo "$code"
 }
 
 screenshot() { import -window root "$1" 2>/dev/null; }

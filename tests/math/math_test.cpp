@@ -10,6 +10,8 @@ void ExpectVec(const Vec3& v, float x, float y, float z, float eps = 1e-5f) {
   EXPECT_NEAR(v.z, z, eps);
 }
 
+void ExpectVec(const Vec3& v, const Vec3& w) { ExpectVec(v, w.x, w.y, w.z); }
+
 TEST(Vec3, CrossLengthAndNormalise) {
   ExpectVec(Vec3(1, 0, 0).Cross(Vec3(0, 1, 0)), 0, 0, 1);
   ExpectVec(Vec3(0, 1, 0).Cross(Vec3(0, 0, 1)), 1, 0, 0);
@@ -70,7 +72,7 @@ TEST(YawDifference, SignWrapAndZero) {
   };
   for (const Case& c : cases) EXPECT_NEAR(YawDifference(c.u, c.v), c.expected, 1e-4f);
   // the heading uses the x component of the vector normalised in three dimensions
-  EXPECT_NEAR(YawDifference(Vec3(1, 0, 0), Vec3(1, 1, 0)), -0.0f + std::acos(std::sqrt(0.5f)), 1e-5f);
+  EXPECT_NEAR(YawDifference(Vec3(1, 0, 0), Vec3(1, 1, 0)), std::acos(std::sqrt(0.5f)), 1e-5f);
 }
 
 }  // namespace

@@ -120,10 +120,10 @@ TEST(DriveForce, GearsAndForcesBySpeedBelowTheLimit) {
         << c.speed;
     EXPECT_EQ(wanted, c.gear) << c.speed;
   }
-  // standing exactly still changes nothing
+  // standing exactly still (as the grid leaves a truck) starts in first gear
   int wanted = 3;
-  EXPECT_EQ(OpponentDriveForce(0.0f, 30.0f, true, power, 7.0f, &wanted), 7.0f);
-  EXPECT_EQ(wanted, 3);
+  EXPECT_NEAR(OpponentDriveForce(0.0f, 30.0f, true, power, 0.01f, &wanted), 200 * power, 1e-4f);
+  EXPECT_EQ(wanted, 1);
 }
 
 TEST(DriveForce, BrakesAgainstTheMotionAtOrAboveTheLimitWithoutShifting) {

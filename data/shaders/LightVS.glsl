@@ -1,0 +1,14 @@
+// Lit geometry (track, garage, truck bodies and wheels). The game hands the lights
+// and the eye point over in the model's own space, so the lighting is done there;
+// the eye-space depth feeds the fog.
+varying vec3 modelPos;
+varying vec3 modelNormal;
+
+void main() {
+  modelPos = gl_Vertex.xyz;
+  modelNormal = gl_Normal;
+  gl_TexCoord[0] = gl_MultiTexCoord0;
+  vec4 eyePos = gl_ModelViewMatrix * gl_Vertex;
+  gl_FogFragCoord = abs(eyePos.z);  // depth is exact across large triangles
+  gl_Position = ftransform();
+}

@@ -1,0 +1,45 @@
+// Telemetry for the end-to-end tests: with THUNDERHAUL_TELEMETRY set to a file name,
+// the game writes one line of its state after every frame. It only reports; the
+// tests still drive the game through the X server like a player.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/app.h"
+#include "game/game.h"
+#include "race/race.h"
+#include "sim/kit.h"
+#include "sim/sim.h"
+
+namespace {
+const char* TelemetryPath() {
+  static const char* path = std::getenv("THUNDERHAUL_TELEMETRY");
+  return path && *path ? path : nullptr;
+}
+long telemetryFrame = 0;
+}  // namespace
+
+void WriteTelemetry() {
+  const char* path = TelemetryPath();
+  if (!path) return;
+  ++telemetryFrame;
+  Vec3 p, v, x;
+  Truck& t = trucks[0];
+  if (gameState == 0 && TrackLoaded() && t.body) {
+    p = GetBodyPosition(t.body);
+    v = GetBodyVelocity(t.body);
+    x = GetBodyRotation(t.body)[0];
+  }
+  std::string temp = std::string(path) + ".tmp";
+  FILE* f = std::fopen(temp.c_str(), "w");
+  if (!f) return;
+  std::fprintf(f,
+               "frame=%ld state=%d startup=%d track=%d x=%.3f y=%.3f z=%.3f vx=%.3f vy=%.3f vz=%.3f "
+               "fx=%.4f fz=%.4f steer=%.4f laps=%d next=%d passed=%d countdown=%d finished=%d "
+               "place=%d open=%d points=%d frameStep=%.3f\n",
+               telemetryFrame, gameState, startupPhase ? 1 : 0, selectedTrack, p.x, p.y, p.z, v.x, v.y, v.z, x.x,
+               x.z, t.steer, t.laps, t.nextCheckpoint, t.checkpointsPassed, raceCountdown ? 1 : 0,
+               raceFinished ? 1 : 0, playerPlace, tracksOpen, careerPoints, frameStep);
+  std::fclose(f);
+  std::rename(temp.c_str(), path);
+}

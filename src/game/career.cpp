@@ -1,0 +1,68 @@
+// Career progression: the award of a finished career race, the return from the
+// results to the menus, and a new career. The results panel is drawn in results.cpp.
+#include "app/app.h"
+#include "audio/audio.h"
+#include "game/game.h"
+#include "race/race.h"
+
+bool newCarWon = false;
+
+namespace {
+
+// careerPoints at least .points unlocks .vehicle
+struct Unlock {
+  int points, vehicle;
+};
+const Unlock kUnlocks[] = {{100, 4}, {200, 5}, {350, 6}, {500, 7},
+                           {650, 8}, {800, 9}, {950, 10}, {1050, 11}};
+
+}  // namespace
+
+void GiveCareerAward() {
+  int t = selectedTrack;
+  // points only for the first podium on a track (a fourth place is no podium)
+  if (t >= 1 && t <= 24) {
+    TrackRecord& record = trackRecords[t - 1];
+    if ((record.bestPlace == 0 || record.bestPlace == 4) && playerPlace >= 1 && playerPlace <= 3) {
+      careerPoints += 125 - 25 * playerPlace;
+      record.bestPlace = playerPlace;
+      if (tracksOpen < 15) tracksOpen += 1;
+    }
+  }
+  for (const Unlock& unlock : kUnlocks) {
+    if (careerPoints >= unlock.points && !carUnlocked[unlock.vehicle]) {
+      carUnlocked[unlock.vehicle] = true;
+      newCarWon = true;
+    }
+  }
+  if (playerPlace >= 1 && playerPlace <= 4) careerMoney += 1000 - 250 * playerPlace;
+  careerAwardPending = false;
+  // saved at once: a crash or a killed game keeps what the race earned
+  WriteCareer();
+}
+
+void AdvanceRaceResults() {
+  raceTimer += frameStep * 0.01f;
+  if (raceTimer <= 10.0f) return;
+  if (careerRace) {
+    gameState = 2;
+    selectedTrack = tracksOpen;  // the track list starts on the newest track
+  } else {
+    gameState = 1;
+    selectedCar = 0;
+    selectedTrack = 1;
+  }
+  careerAwardPending = false;
+  careerRace = false;
+  UnloadTrack();
+  if (soundOn) clickSound.Play();
+  ResetMenuHover();
+}
+
+void StartNewCareer() {
+  selectedCar = 0;
+  SetNewCareerValues();
+  selectedTrack = 1;
+  // written at once, so even a game that never exits normally keeps the new career
+  WriteCareer();
+}

@@ -1,0 +1,101 @@
+// The race HUD over the finished scene: the frame copy and its glow, the dashboard
+// with the engine needle, the top bar, speed, drift score, lap and place.
+#include "game/game.h"
+#include "race/race.h"
+#include "render/gl.h"
+#include "render/render.h"
+#include "sim/sim.h"
+
+namespace {
+
+// Whole texture on the quad, (0, 0) at its lower left.
+void Quad(float x0, float y0, float x1, float y1) {
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(x0, y0);
+  glTexCoord2f(1, 0);
+  glVertex2f(x1, y0);
+  glTexCoord2f(1, 1);
+  glVertex2f(x1, y1);
+  glTexCoord2f(0, 1);
+  glVertex2f(x0, y1);
+  glEnd();
+}
+
+// A layer pair: the first texture darkens what lies below (multiplying), the
+// second adds its light on top.
+void MultiplyThenAdd(int darkSlot, int lightSlot, float x0, float y0, float x1, float y1) {
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glColor4f(1, 1, 1, 1);
+  glBlendFunc(GL_DST_COLOR, GL_ZERO);
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[darkSlot]);
+  Quad(x0, y0, x1, y1);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[lightSlot]);
+  Quad(x0, y0, x1, y1);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace
+
+float NeedleAngle(float rpm) {
+  float a = (rpm - 1000.0f) * 0.038f;
+  if (a < 0.0f) a = 0.0f;
+  if (a > 280.0f) a = 280.0f;
+  return a;
+}
+
+void DrawHud() {
+  // identity model-view, the 800 x 600 projection pushed, the frame and its glow
+  CompositeFrame();
+  glEnable(GL_TEXTURE_2D);
+  float a = NeedleAngle(trucks[0].rpm);
+
+  glLoadIdentity();
+  glTranslatef(6, -6, 0);
+  MultiplyThenAdd(6, 7, 600, 0, 800, 200);
+  glTranslatef(-6, 6, 0);
+
+  // unrotated the needle points up; at rest it lies 135.5 degrees to the left
+  glTranslatef(706, 94, 0);
+  glRotatef(135.5f - a, 0, 0, 1);
+  MultiplyThenAdd(8, 9, -9, -18, 9, 91);
+  glRotatef(-(135.5f - a), 0, 0, 1);
+  glTranslatef(-706, -94, 0);
+
+  MultiplyThenAdd(30, 29, 0, 474, 800, 602);
+
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glEnable(GL_BLEND);
+  glDisable(GL_LIGHTING);
+
+  PrintText(682, 35, 0, "%2i", int(playerSpeed * 6.5f));
+  PrintText(677, 20, 1, "km/h");
+
+  if (driftScore > 0.05f) {
+    textAlpha = driftScore / 5.0f;
+    if (textAlpha > 1.0f) textAlpha = 1.0f;
+    textColor = 0;
+    if (driftScore > 25.0f) textColor = 2;
+    if (driftScore > 50.0f) textColor = 1;
+    PrintLargeText(330, 380, 0, "Pfyjc* +%2i", int(driftScore));
+    textAlpha = 1.0f;
+    textColor = 0;
+  }
+
+  PrintLargeText(60, 566, 1, "Lap");
+  if (trucks[0].laps < 2) PrintLargeText(60, 566, 0, "    %2i", 1);
+  else PrintLargeText(60, 566, 0, "    %1i", trucks[0].laps);
+  PrintLargeText(65, 566, 0, "      /%1i", lapsInRace);
+
+  PrintLargeText(610, 566, 1, "Place");
+  PrintLargeText(610, 566, 0, "      %1i", playerPlace);
+  PrintLargeText(615, 566, 0, "       /%1i", 4);
+  glDisable(GL_BLEND);
+}

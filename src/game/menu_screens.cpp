@@ -1,0 +1,307 @@
+// The menu frame's drawing: the garage behind, every menu screen with its texts,
+// the carousel with its arrows and select button, the options panel, the cursor.
+// All in the fixed 800 x 600 space with the origin at the bottom left.
+#include <cmath>
+
+#include "app/app.h"
+#include "game/game.h"
+#include "render/gl.h"
+#include "render/render.h"
+#include "sim/sim.h"
+
+namespace {
+
+void BindTga(int slot) { glBindTexture(GL_TEXTURE_2D, tgaTextures[slot].texture); }
+
+// A textured quad with t running 0..1 bottom to top and s from s0 to s1.
+void Quad(float x0, float y0, float x1, float y1, float s0 = 0.0f, float s1 = 1.0f) {
+  glBegin(GL_QUADS);
+  glTexCoord2f(s0, 0);
+  glVertex2f(x0, y0);
+  glTexCoord2f(s1, 0);
+  glVertex2f(x1, y0);
+  glTexCoord2f(s1, 1);
+  glVertex2f(x1, y1);
+  glTexCoord2f(s0, 1);
+  glVertex2f(x0, y1);
+  glEnd();
+}
+
+// Icon of a carousel position of the menu shown; -1 where the menu has no entry.
+int MenuIcon(int menu, int position, int count) {
+  static const int mainIcons[] = {0, 1, 3, 4};
+  static const int quitIcons[] = {12, 13};
+  static const int startIcons[] = {5, 6, 4};
+  static const int competitionIcons[] = {8, 7, 4};
+  static const int pauseIcons[] = {9, 10, 4};
+  static const int optionsIcons[] = {13, 4};
+  switch (menu) {
+    case 1: return position < 4 ? mainIcons[position] : -1;
+    case 90: return position < 2 ? quitIcons[position] : -1;
+    case 20: return position < 3 ? startIcons[position] : -1;
+    case 2: return position < 3 ? competitionIcons[position] : -1;
+    case 4: return position < 3 ? pauseIcons[position] : -1;
+    case 5: return position < 2 ? optionsIcons[position] : -1;
+    case 22: return position == count - 1 ? 4 : -1;  // the last item goes back
+    default: return -1;
+  }
+}
+
+void DrawBackground() {
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (shownMenu == 1) {
+    glColor4f(1, 1, 1, menuAlpha);
+    BindTga(11);
+    Quad(0, 0, 800, 600);
+    glColor4f(1, 1, 1, 1.0f - menuAlpha);
+  } else {
+    glColor4f(1, 1, 1, 1);
+  }
+  BindTga(13);
+  Quad(0, 0, 800, 600);
+  glColor4f(1, 1, 1, 1);
+}
+
+void PrintTitle(int x, const char* title) {
+  textAlpha = menuAlpha;
+  PrintText(x, 125, 1, "%s", title);
+}
+
+void PrintItem(const char* const* names, int count) {
+  if (menuItem >= 0 && menuItem < count) PrintText(330, 15, 1, "%s", names[menuItem]);
+}
+
+void DrawMainMenu() {
+  static const char* const items[] = {" Competitions", "   Practice", "   Options", "     Quit"};
+  DrawCarousel(0, 4);
+  PrintTitle(165, "Main menu");
+  PrintItem(items, 4);
+}
+
+void DrawQuitMenu() {
+  static const char* const items[] = {"     No", "     Yes"};
+  DrawCarousel(12, 2);
+  PrintTitle(210, "Do you really want to quit?");
+  PrintItem(items, 2);
+}
+
+void DrawCompetitionsStart() {
+  static const char* const items[] = {"   New game", "   Continue", "     Back"};
+  DrawCarousel(5, 3);
+  PrintTitle(165, "Competitions");
+  PrintItem(items, 3);
+}
+
+void DrawCompetitionMenu() {
+  static const char* const items[] = {" Select car", "Select track", "     Back"};
+  UpdateCarRatings();
+  DrawCarousel(8, 3);
+  PrintTitle(165, "Competitions");
+  PrintItem(items, 3);
+}
+
+void DrawSelectCar() {
+  DrawCarousel(8, SelectCarCount());
+  PrintTitle(210, "Select car");
+  PrintText(330, 15, 1, "  Vehicle %2i", menuItem + 1);
+  FollowMenuSelection();
+}
+
+void DrawSelectTrack() {
+  UpdateCarRatings();
+  DrawCarousel(7, tracksOpen + 1);
+  PrintTitle(210, "Select track");
+  if (menuItem < tracksOpen) PrintText(350, 15, 1, " Track %2i", menuItem + 1);
+  else PrintText(350, 15, 1, "   Back");
+  FollowMenuSelection();
+}
+
+void DrawPauseMenu() {
+  DrawCarousel(9, 3);
+  PrintTitle(165, "Pause");
+  if (menuItem == 0) PrintText(335, 15, 1, "   Continue");
+  else if (menuItem == 1) PrintText(330, 15, 1, "   Restart");
+  else if (menuItem == 2) PrintText(330, 15, 1, "     Exit");
+}
+
+void DrawCursor() {
+  // the texts leave depth testing on; the cursor stays above the garage's depths
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(1, 1, 1, 1);
+  BindTga(16);
+  Quad(float(mouseX), float(580 - mouseY), float(mouseX + 20), float(600 - mouseY));
+}
+
+}  // namespace
+
+void DrawMenus() {
+  menuClock += 0.2f * frameStep;
+  glColor4f(1, 1, 1, 1);
+  DrawGarageScene();
+  // pushes the menu projection and puts the garage picture and its glow on screen
+  CompositeFrame();
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_TEXTURE_2D);
+
+  StepMenuTransition();
+  DrawBackground();
+  switch (shownMenu) {
+    case 1: DrawMainMenu(); break;
+    case 90: DrawQuitMenu(); break;
+    case 20: DrawCompetitionsStart(); break;
+    case 2: DrawCompetitionMenu(); break;
+    case 21: DrawSelectCar(); break;
+    case 22: DrawSelectTrack(); break;
+    case 4: DrawPauseMenu(); break;
+    case 5: DrawOptionsScreen(); break;
+    default: break;
+  }
+  textAlpha = 1.0f;
+
+  int x = 0, y = 0;
+  PlatformGetCursorPos(&x, &y);
+  UpdateMenuMouse(x, y);
+  DrawCursor();
+
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void DrawCarousel(int defaultIcon, int count) {
+  menuItemCount = count;
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  GlideCarousel();
+
+  glPushMatrix();
+  glTranslatef(0, 75, 0);
+  BindTga(6);
+  for (int i = -2; i <= count + 1; ++i) {
+    float d = std::fabs(float(i - menuItem) * 100.0f + carouselOffset);
+    if (d > 250.0f) d = 250.0f;
+    float alpha = (250.0f - d) * 0.02f;
+    float s = 1.0f - (d < 200.0f ? d : 200.0f) * 0.0025f;
+    float centre = float(i - menuItem) * 75.0f + 400.0f + carouselOffset;
+
+    int icon = 31;
+    if (i >= 0 && i < count) {
+      icon = MenuIcon(shownMenu, i, count);
+      if (icon < 0) icon = defaultIcon;
+    }
+    if (i == menuItem) {
+      float r = (100.0f - std::fabs(carouselOffset)) * 0.01f;
+      glColor4f(1, 0.5f + 0.5f * r, r, alpha * menuAlpha);
+    } else {
+      glColor4f(1, 0.5f, 0, alpha * menuAlpha);
+    }
+    glPushMatrix();
+    glTranslatef(centre, 0, 0);
+    glScalef(s, s, 1);
+    Quad(-41, -41, 41, 41, float(icon) / 32.0f, float(icon + 1) / 32.0f);
+    glPopMatrix();
+  }
+
+  glPushMatrix();
+  glTranslatef(120, 0, 0);
+  DrawArrowButton(hoverLeft, 0, false);
+  glPopMatrix();
+  glPushMatrix();
+  glTranslatef(540, 0, 0);
+  DrawArrowButton(hoverRight, 1, true);
+  glPopMatrix();
+  glPushMatrix();
+  glTranslatef(330, 0, 0);
+  DrawSelectButton(hoverSelect);
+  glPopMatrix();
+  glPopMatrix();
+
+  textAlpha = menuAlpha;
+  textColor = 0;
+  glDisable(GL_BLEND);
+  glColor4f(1, 1, 1, 1);
+}
+
+void DrawArrowButton(bool hovered, int slot, bool mirrored) {
+  if (slot < 0 || slot > 1) return;
+  AnimateButton(slot, hovered);
+  // one phase for both arrows: it advances twice a frame
+  wobblePhase += 0.075f * frameStep;
+  buttonWobble[slot] = std::sin(wobblePhase) * 25.0f * (1.0f - buttonScale[slot]);
+
+  float s0 = mirrored ? 1.0f : 0.0f;
+  float s1 = mirrored ? 0.0f : 1.0f;
+  glPushMatrix();
+  glTranslatef(70, 0, 0);
+  glScalef(buttonScale[slot], buttonScale[slot], 1);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(1, 1, 1, 1);
+  float w = buttonWobble[slot];
+  BindTga(12);
+  Quad(-60 + w, -30, 60 + w, 30, s0, s1);
+  BindTga(14);
+  Quad(-60, -30, 60, 30, s0, s1);
+  glPopMatrix();
+}
+
+void DrawSelectButton(bool hovered) {
+  AnimateButton(2, hovered);
+  glPushMatrix();
+  glTranslatef(70, 0, 0);
+  glScalef(buttonScale[2], buttonScale[2], 1);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (hovered) glColor4f(1, 1, 1, 1);
+  else glColor4f(1, 0.5f, 0, 1);
+  BindTga(15);
+  Quad(-40, -40, 40, 40);
+  glPopMatrix();
+}
+
+void DrawOptionsScreen() {
+  static const char* const resolutions[] = {"640x480", "800x600", "1024x768", "1280x1024",
+                                            "1600x1200"};
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(1, 1, 1, 1);
+  BindTga(9);
+  Quad(110, 140, 690, 600);
+
+  DrawCarousel(13, 2);
+  textAlpha = menuAlpha;
+  PrintText(350, 550, 1, "Options");
+  if (menuItem == 0) PrintText(330, 15, 1, "    Accept");
+  else if (menuItem == 1) PrintText(330, 15, 1, "     Back");
+
+  if (optionsAccepted) {
+    // a slow pulse; above 1 it draws fully opaque
+    textAlpha = std::sin(0.7f * menuClock) + 1.0f;
+    PrintText(260, 140, 1, "Changes will be applied after ");
+    PrintText(260, 125, 1, "reload of the game.");
+    textAlpha = 1.0f;
+  }
+
+  textAlpha = menuAlpha;
+  PrintText(260, 450, 1, "Display resolution");
+  if (optionsResolution >= 0 && optionsResolution <= 4)
+    PrintText(465, 450, 1, "%s", resolutions[optionsResolution]);
+  PrintText(260, 400, 1, "Color depth");
+  if (colorBits == 16) PrintText(470, 400, 1, "16 bit");
+  else if (colorBits == 32) PrintText(470, 400, 1, "32 bit");
+  PrintText(260, 350, 1, "Depth buffer");
+  if (depthBits == 16) PrintText(470, 350, 1, "16 bit");
+  else if (depthBits == 24) PrintText(470, 350, 1, "24 bit");
+  PrintText(260, 250, 1, "Sound");
+  PrintText(470, 250, 1, soundOn ? "Yes" : "No");
+  PrintText(260, 200, 1, "Music");
+  PrintText(470, 200, 1, musicOn ? "Yes" : "No");
+  textAlpha = 1.0f;
+}

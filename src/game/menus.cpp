@@ -1,0 +1,307 @@
+// The menus' logic: clicks on the carousel buttons and what each item does, the
+// hover flags and their sound, the cursor in menu space, the fade between menus,
+// the carousel glide and the button animation. No GL here: the drawing lives in
+// menu_screens.cpp, so the state machine runs without a window.
+#include <cmath>
+
+#include "app/app.h"
+#include "audio/audio.h"
+#include "game/game.h"
+#include "math/random.h"
+#include "race/race.h"
+#include "sim/sim.h"
+
+float menuAlpha = 0.0f;
+float carouselOffset = 0.0f;
+bool hoverLeft = false;
+bool hoverRight = false;
+bool hoverSelect = false;
+int mouseX = 0;
+int mouseY = 0;
+float carRating[3] = {0, 0, 0};
+float buttonScale[3] = {0, 0, 0};
+float buttonWobble[2] = {0, 0};
+float wobblePhase = 0.0f;
+
+namespace {
+
+bool InRegion(int x0, int x1, int y0, int y1) {
+  return mouseX >= x0 && mouseX <= x1 && mouseY >= y0 && mouseY <= y1;
+}
+bool OverLeftArrow() { return InRegion(161, 354, 481, 564); }
+bool OverRightArrow() { return InRegion(446, 634, 481, 564); }
+bool OverSelectButton() { return InRegion(356, 444, 481, 574); }
+
+void PlayClick() {
+  if (soundOn) clickSound.Play();
+}
+
+// Everything a race start changes in the menus, so that a track that cannot be
+// loaded leaves the menus exactly where they were.
+struct RaceStartState {
+  int gameState, practiceTrack, selectedCar;
+  bool careerRace, careerAwardPending;
+  float carRating[3];
+};
+
+RaceStartState SaveRaceStartState() {
+  RaceStartState s{gameState, practiceTrack, selectedCar, careerRace, careerAwardPending, {}};
+  for (int k = 0; k < 3; ++k) s.carRating[k] = carRating[k];
+  return s;
+}
+
+void RestoreRaceStartState(const RaceStartState& s) {
+  gameState = s.gameState;
+  practiceTrack = s.practiceTrack;
+  selectedCar = s.selectedCar;
+  careerRace = s.careerRace;
+  careerAwardPending = s.careerAwardPending;
+  for (int k = 0; k < 3; ++k) carRating[k] = s.carRating[k];
+}
+
+void StartPracticeRace() {
+  RaceStartState before = SaveRaceStartState();
+  gameState = 0;
+  careerAwardPending = false;
+  careerRace = false;
+  practiceTrack = 1 + GameRandom() % 9;
+  selectedCar = GameRandom() % 6;
+  // a practice truck runs on its bare table ratings, upgrades or not
+  for (int k = 0; k < 3; ++k) carRating[k] = vehicleTable[selectedCar][k];
+  if (!LoadTrack(practiceTrack)) RestoreRaceStartState(before);
+}
+
+void StartCareerRace() {
+  RaceStartState before = SaveRaceStartState();
+  gameState = 0;
+  careerAwardPending = true;
+  careerRace = true;
+  if (!LoadTrack(selectedTrack)) RestoreRaceStartState(before);
+}
+
+// From the pause menu (or a restart whose track is gone) back to the menus.
+void LeaveRace() {
+  gameState = careerRace ? 2 : 1;
+  if (!careerRace) {
+    selectedCar = 0;
+    selectedTrack = 1;
+  }
+  careerAwardPending = false;
+  careerRace = false;
+  UnloadTrack();
+}
+
+void RestartRace() {
+  gameState = 0;
+  UnloadTrack();
+  bool loaded;
+  if (careerRace) {
+    loaded = LoadTrack(selectedTrack);
+  } else {
+    careerAwardPending = false;
+    careerRace = false;
+    practiceTrack = 1 + GameRandom() % 9;
+    // the new vehicle keeps the ratings of the previous one
+    selectedCar = GameRandom() % 6;
+    loaded = LoadTrack(practiceTrack);
+  }
+  if (!loaded) {
+    // the old track is already unloaded, so the pause menu has nothing to go
+    // back to: leave as "Exit" does; the menu music comes back with the menus
+    LeaveRace();
+    if (musicOn) menuMusicPending = true;
+  }
+  PlayClick();
+}
+
+void ContinueRace() {
+  gameState = 0;
+  if (musicOn) raceMusic.Play();
+  musicFade = -1.5f;
+}
+
+// The action of the select button, decided on the state and the item as they
+// stand at the click, also while a fade is still running.
+void SelectMenuItem() {
+  switch (gameState) {
+    case 1:
+      if (menuItem == 0) gameState = 20;
+      else if (menuItem == 1) StartPracticeRace();
+      else if (menuItem == 2) {
+        gameState = 5;
+        optionsResolution = resolutionIndex;
+      } else if (menuItem == 3) gameState = 90;
+      break;
+    case 90:
+      if (menuItem == 0) gameState = 1;
+      else if (menuItem == 1) quitRequested = true;
+      break;
+    case 20:
+      if (menuItem == 0) {
+        gameState = 2;
+        StartNewCareer();
+      } else if (menuItem == 1) gameState = 2;
+      else if (menuItem == 2) gameState = 1;
+      break;
+    case 2:
+      if (menuItem == 0) gameState = 21;
+      else if (menuItem == 1) gameState = 22;
+      else if (menuItem == 2) gameState = 1;
+      break;
+    case 21:
+      gameState = 2;
+      break;
+    case 22:
+      // the last item is "   Back"; an item past it cannot be a track either
+      if (menuItem >= 0 && menuItem < tracksOpen) StartCareerRace();
+      else gameState = 2;
+      break;
+    case 5:
+      if (menuItem == 0) optionsAccepted = true;
+      else if (menuItem == 1) gameState = 1;
+      break;
+    case 4:
+      if (menuItem == 0) ContinueRace();
+      else if (menuItem == 1) RestartRace();
+      else if (menuItem == 2) {
+        LeaveRace();
+        PlayClick();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void UpdateHoverFlag(bool& flag, bool inside) {
+  if (inside && !flag && soundOn) hoverSound.Play();
+  flag = inside;
+}
+
+}  // namespace
+
+bool MenuClick() {
+  if (OverLeftArrow()) {
+    if (menuItem > 0) {
+      menuItem -= 1;
+      carouselOffset -= 75.0f;
+    }
+    PlayClick();
+    ResetMenuHover();
+    return true;
+  }
+  if (OverRightArrow()) {
+    if (menuItem < menuItemCount - 1) {
+      menuItem += 1;
+      carouselOffset += 75.0f;
+    }
+    PlayClick();
+    ResetMenuHover();
+    return true;
+  }
+  if (OverSelectButton()) {
+    PlayClick();
+    ResetMenuHover();
+    SelectMenuItem();
+    return true;
+  }
+  if (gameState == 5) return OptionsClick();
+  return false;
+}
+
+void MenuHoverUpdate() {
+  if (gameState == 0) return;
+  UpdateHoverFlag(hoverLeft, OverLeftArrow());
+  UpdateHoverFlag(hoverRight, OverRightArrow());
+  UpdateHoverFlag(hoverSelect, OverSelectButton());
+}
+
+void ResetMenuHover() {
+  hoverLeft = false;
+  hoverRight = false;
+  hoverSelect = false;
+  SeedGameRandomFromClock();
+}
+
+void UpdateMenuMouse(int pixelX, int pixelY) {
+  // display pixels into 800 x 600 menu space; 0.78 rather than 0.78125, so the
+  // right edge of a 1024-wide display ends just short of 800
+  float factor = 1.0f;
+  switch (resolutionIndex) {
+    case 0: factor = 1.25f; break;
+    case 1: factor = 1.0f; break;
+    case 2: factor = 0.78f; break;
+    case 3: factor = 0.625f; break;
+    case 4: factor = 0.5f; break;
+    default: break;
+  }
+  mouseX = int(float(pixelX) * factor);
+  mouseY = int(float(pixelY) * factor);
+}
+
+void StepMenuTransition() {
+  if (shownMenu != gameState) {
+    menuFade -= 0.05f * frameStep;
+    if (menuFade <= 0.0f) {
+      menuFade = 0.0f;
+      shownMenu = gameState;
+      if (gameState == 21) menuItem = selectedCar;
+      else if (gameState == 22) menuItem = selectedTrack - 1;
+      else menuItem = 0;
+    }
+  }
+  if (shownMenu == gameState) {
+    menuFade += 0.05f * frameStep;
+    if (menuFade > 1.0f) menuFade = 1.0f;
+  }
+  menuAlpha = 1.0f - std::cos(1.5707f * menuFade);
+}
+
+void GlideCarousel() {
+  float speed = std::fabs(0.05f * carouselOffset) * frameStep;
+  if (speed < 0.15f) speed = 0.15f;
+  if (speed > 3.0f) speed = 3.0f;
+  if (carouselOffset > 0.0f) {
+    carouselOffset -= speed;
+    if (carouselOffset < 0.0f) carouselOffset = 0.0f;
+  } else if (carouselOffset < 0.0f) {
+    carouselOffset += speed;
+    if (carouselOffset > 0.0f) carouselOffset = 0.0f;
+  }
+}
+
+void AnimateButton(int slot, bool hovered) {
+  if (slot < 0 || slot > 2) return;
+  if (hovered) {
+    buttonScale[slot] += 0.01f * frameStep;
+    if (buttonScale[slot] > 1.08f) buttonScale[slot] = 1.08f;
+  } else {
+    buttonScale[slot] -= 0.003f * frameStep;
+    if (buttonScale[slot] < 1.0f) buttonScale[slot] = 1.0f;
+  }
+}
+
+int SelectCarCount() {
+  int count = 0;
+  while (count < 12 && carUnlocked[count]) ++count;
+  return count;
+}
+
+void UpdateCarRatings() {
+  int car = selectedCar >= 0 && selectedCar < 18 ? selectedCar : 0;
+  int upgrades = 0;
+  for (int u = 0; u < 6; ++u) upgrades += carUpgrades[car][u];
+  for (int k = 0; k < 3; ++k) {
+    float rating = vehicleTable[car][k] + 0.05f * float(upgrades);
+    carRating[k] = rating > 1.0f ? 1.0f : rating;
+  }
+}
+
+void FollowMenuSelection() {
+  if (shownMenu == 21) {
+    // browsing the cars selects each one at once, so the garage shows it
+    if (menuItem >= 0 && menuItem <= 11 && carUnlocked[menuItem]) selectedCar = menuItem;
+  } else if (shownMenu == 22) {
+    if (menuItem >= 0 && menuItem < tracksOpen) selectedTrack = menuItem + 1;
+  }
+}

@@ -1,0 +1,237 @@
+#include "audio_util.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstring>
+
+namespace audiotest {
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  uint8_t buf[65536];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + got);
+  std::fclose(f);
+  return bytes;
+}
+
+namespace {
+uint32_t U32(const std::vector<uint8_t>& b, size_t o) {
+  return uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 | uint32_t(b[o + 3]) << 24;
+}
+uint16_t U16(const std::vector<uint8_t>& b, size_t o) { return uint16_t(b[o] | b[o + 1] << 8); }
+bool Tag(const std::vector<uint8_t>& b, size_t o, const char* t) { return std::memcmp(&b[o], t, 4) == 0; }
+}  // namespace
+
+bool ParseWav(const std::vector<uint8_t>& b, Pcm& out, std::string& error) {
+  if (b.size() < 12 || !Tag(b, 0, "RIFF") || !Tag(b, 8, "WAVE")) return error = "not RIFF/WAVE", false;
+  if (U32(b, 4) != b.size() - 8) return error = "RIFF size does not match the file", false;
+  bool haveFmt = false;
+  size_t o = 12;
+  while (o + 8 <= b.size()) {
+    const uint32_t size = U32(b, o + 4);
+    const size_t body = o + 8;
+    if (size > b.size() - body) return error = "chunk runs past the end", false;
+    if (Tag(b, o, "fmt ")) {
+      if (size < 16) return error = "short fmt chunk", false;
+      out.format = U16(b, body);
+      out.channels = U16(b, body + 2);
+      out.rate = int(U32(b, body + 4));
+      out.bits = U16(b, body + 14);
+      if (U32(b, body + 8) != uint32_t(out.rate * out.channels * out.bits / 8)) return error = "wrong byte rate", false;
+      if (U16(b, body + 12) != out.channels * out.bits / 8) return error = "wrong block align", false;
+      haveFmt = true;
+    } else if (Tag(b, o, "data")) {
+      if (!haveFmt) return error = "data before fmt", false;
+      if (out.format != 1 || out.bits != 16 || out.channels < 1) return error = "not 16-bit PCM", false;
+      const size_t frame = size_t(out.channels) * 2;
+      if (size % frame != 0) return error = "data is not whole frames", false;
+      const size_t frames = size / frame;
+      out.ch.assign(size_t(out.channels), std::vector<float>(frames));
+      for (size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < out.channels; ++c)
+          out.ch[size_t(c)][i] = float(int16_t(U16(b, body + i * frame + size_t(c) * 2))) / 32768.0f;
+      return true;
+    }
+    o = body + size + (size & 1);
+  }
+  return error = "no data chunk", false;
+}
+
+bool DecodeVorbis(const std::string& path, Pcm& out, std::string& error) {
+  OggVorbis_File vf;
+  if (ov_fopen(path.c_str(), &vf) != 0) return error = "vorbisfile refuses " + path, false;
+  vorbis_info* vi = ov_info(&vf, -1);
+  out.rate = int(vi->rate);
+  out.channels = vi->channels;
+  out.bits = 16;
+  out.format = 1;
+  out.ch.assign(size_t(out.channels), {});
+  const ogg_int64_t total = ov_pcm_total(&vf, -1);
+  if (total > 0)
+    for (auto& c : out.ch) c.reserve(size_t(total));
+  char buf[65536];
+  int section = 0;
+  bool ok = true;
+  for (;;) {
+    long got = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section);
+    if (got == 0) break;
+    if (got < 0) {
+      ok = false;
+      error = "decoding hole";
+      break;
+    }
+    const size_t frame = size_t(out.channels) * 2;
+    for (size_t i = 0; i + frame <= size_t(got); i += frame)
+      for (int c = 0; c < out.channels; ++c) {
+        int16_t s;
+        std::memcpy(&s, buf + i + size_t(c) * 2, 2);
+        out.ch[size_t(c)].push_back(float(s) / 32768.0f);
+      }
+  }
+  ov_clear(&vf);
+  return ok;
+}
+
+double PeakDb(const std::vector<float>& x) {
+  double p = 0;
+  for (float s : x) p = std::max(p, double(std::fabs(s)));
+  return 20.0 * std::log10(std::max(p, 1e-12));
+}
+
+double RmsDb(const std::vector<float>& x) {
+  double s = 0;
+  for (float v : x) s += double(v) * v;
+  return 10.0 * std::log10(std::max(s / double(std::max<size_t>(x.size(), 1)), 1e-24));
+}
+
+double Mean(const std::vector<float>& x) {
+  double s = 0;
+  for (float v : x) s += v;
+  return x.empty() ? 0 : s / double(x.size());
+}
+
+double SeamStep(const std::vector<float>& x) { return x.empty() ? 0 : std::fabs(double(x.front()) - x.back()); }
+
+double MaxStep(const std::vector<float>& x) {
+  double m = 0;
+  for (size_t i = 1; i < x.size(); ++i) m = std::max(m, std::fabs(double(x[i]) - x[i - 1]));
+  return m;
+}
+
+double SeamRoughness(const std::vector<float>& x, int half) {
+  const size_t n = x.size();
+  if (n < size_t(4 * half) || half <= 0) return 0;
+  double all = 0;
+  for (size_t i = 0; i < n; ++i) {
+    double d = double(x[(i + 1) % n]) - x[i];
+    all += d * d;
+  }
+  all /= double(n);
+  double seam = 0;
+  for (int k = -half; k < half; ++k) {
+    size_t i = size_t((long(n) + k) % long(n));
+    double d = double(x[(i + 1) % n]) - x[i];
+    seam += d * d;
+  }
+  seam /= double(2 * half);
+  return all > 0 ? std::sqrt(seam / all) : 0;
+}
+
+std::vector<double> PowerSpectrum(const std::vector<float>& x, size_t size) {
+  size_t n = 1;
+  while (n * 2 <= std::min(size, x.size())) n *= 2;
+  std::vector<std::complex<double>> a(n);
+  for (size_t i = 0; i < n; ++i) a[i] = x[i] * (0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n)));
+  for (size_t i = 1, j = 0; i < n; ++i) {  // bit reversal
+    size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (size_t len = 2; len <= n; len <<= 1) {
+    std::complex<double> w(std::cos(-2 * M_PI / double(len)), std::sin(-2 * M_PI / double(len)));
+    for (size_t i = 0; i < n; i += len) {
+      std::complex<double> wk(1, 0);
+      for (size_t k = 0; k < len / 2; ++k) {
+        auto u = a[i + k], v = a[i + k + len / 2] * wk;
+        a[i + k] = u + v;
+        a[i + k + len / 2] = u - v;
+        wk *= w;
+      }
+    }
+  }
+  std::vector<double> p(n / 2);
+  for (size_t k = 0; k < n / 2; ++k) p[k] = std::norm(a[k]);
+  return p;
+}
+
+double BandShare(const std::vector<double>& p, int rate, double lo, double hi) {
+  const double binHz = double(rate) / (2.0 * double(p.size()));
+  double in = 0, all = 0;
+  for (size_t k = 1; k < p.size(); ++k) {
+    double f = double(k) * binHz;
+    all += p[k];
+    if (f >= lo && f < hi) in += p[k];
+  }
+  return all > 0 ? in / all : 0;
+}
+
+double StrongestHz(const std::vector<double>& p, int rate, double lo, double hi) {
+  const double binHz = double(rate) / (2.0 * double(p.size()));
+  double best = -1, hz = 0;
+  for (size_t k = 1; k < p.size(); ++k) {
+    double f = double(k) * binHz;
+    if (f >= lo && f <= hi && p[k] > best) best = p[k], hz = f;
+  }
+  return hz;
+}
+
+double CentroidHz(const std::vector<double>& p, int rate) {
+  const double binHz = double(rate) / (2.0 * double(p.size()));
+  double m = 0, all = 0;
+  for (size_t k = 1; k < p.size(); ++k) m += p[k] * double(k) * binHz, all += p[k];
+  return all > 0 ? m / all : 0;
+}
+
+double EstimateBpm(const std::vector<float>& x, int rate, double lo, double hi) {
+  const size_t hop = 128;
+  std::vector<double> energy;
+  for (size_t i = 0; i + hop <= x.size(); i += hop) {
+    double e = 0;
+    for (size_t k = 0; k < hop; ++k) e += double(x[i + k]) * x[i + k];
+    energy.push_back(std::log(1e-9 + e));
+  }
+  std::vector<double> onset(energy.size(), 0.0);
+  for (size_t i = 1; i < energy.size(); ++i) onset[i] = std::max(0.0, energy[i] - energy[i - 1]);
+  const double frameRate = double(rate) / hop;
+  auto autocorr = [&](double lag) {  // at a fractional lag, by linear interpolation
+    const size_t l = size_t(lag);
+    const double f = lag - double(l);
+    double s = 0;
+    for (size_t i = 0; i + l + 1 < onset.size(); ++i) s += onset[i] * ((1 - f) * onset[i + l] + f * onset[i + l + 1]);
+    return s;
+  };
+  double best = -1, bestBpm = lo;
+  for (double bpm = lo; bpm <= hi; bpm += 0.25) {
+    const double beat = frameRate * 60.0 / bpm;
+    // the beat, its subdivisions and the bar all recur at the true tempo
+    const double score = autocorr(beat / 4) + autocorr(beat / 2) + autocorr(beat) + autocorr(2 * beat) + autocorr(4 * beat);
+    if (score > best) best = score, bestBpm = bpm;
+  }
+  return bestBpm;
+}
+
+double Correlation(const float* a, const float* b, size_t n) {
+  double ab = 0, aa = 0, bb = 0;
+  for (size_t i = 0; i < n; ++i) ab += double(a[i]) * b[i], aa += double(a[i]) * a[i], bb += double(b[i]) * b[i];
+  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+}  // namespace audiotest

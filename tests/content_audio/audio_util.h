@@ -1,0 +1,54 @@
+// Readers and measurements for the generated sound files. The WAV reader is
+// written here, apart from the generator's writer, so that a fault in the
+// writer cannot hide itself; the music is decoded by vorbisfile, as the game does.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace audiotest {
+
+struct Pcm {
+  int rate = 0;
+  int channels = 0;
+  int bits = 0;
+  int format = 0;                      // 1 = PCM
+  std::vector<std::vector<float>> ch;  // per channel, -1..1
+  size_t Frames() const { return ch.empty() ? 0 : ch[0].size(); }
+  double Seconds() const { return rate ? double(Frames()) / rate : 0.0; }
+};
+
+std::vector<uint8_t> ReadFile(const std::string& path);
+// Strict RIFF/WAVE parse: every chunk bounded by the file; error says why it failed.
+bool ParseWav(const std::vector<uint8_t>& bytes, Pcm& out, std::string& error);
+// Decodes a whole Ogg Vorbis file through vorbisfile; false if it is not one.
+bool DecodeVorbis(const std::string& path, Pcm& out, std::string& error);
+
+double PeakDb(const std::vector<float>& x);
+double RmsDb(const std::vector<float>& x);
+double Mean(const std::vector<float>& x);
+
+// Loop continuity. SeamStep is |x[0] - x[n-1]|; MaxStep the largest inner step.
+double SeamStep(const std::vector<float>& x);
+double MaxStep(const std::vector<float>& x);
+// RMS of the steps within +-half samples of the seam over the RMS of all steps:
+// about 1 for a seamless loop, large for a click.
+double SeamRoughness(const std::vector<float>& x, int half);
+
+// Power spectrum of the first power-of-two block of x (Hann window); bin k is
+// k * rate / size Hz.
+std::vector<double> PowerSpectrum(const std::vector<float>& x, size_t size);
+// Share of the spectrum's power between lo and hi Hz.
+double BandShare(const std::vector<double>& power, int rate, double lo, double hi);
+// Frequency of the strongest bin between lo and hi Hz.
+double StrongestHz(const std::vector<double>& power, int rate, double lo, double hi);
+double CentroidHz(const std::vector<double>& power, int rate);
+
+// Tempo in beats per minute between lo and hi, from the periodicity of the
+// onsets (rises of short-time energy) over the whole signal.
+double EstimateBpm(const std::vector<float>& x, int rate, double lo, double hi);
+
+// Normalised correlation of two equal-length stretches.
+double Correlation(const float* a, const float* b, size_t n);
+
+}  // namespace audiotest

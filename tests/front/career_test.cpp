@@ -1,0 +1,140 @@
+// The career award after a race, the results' return to the menus, a new career.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "audio/audio.h"
+#include "front/front_util.h"
+#include "game/game.h"
+#include "race/race.h"
+
+using namespace fronttest;
+
+namespace {
+
+class Career : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetFrontState(); }
+  void TearDown() override { ResetFrontState(); }
+};
+
+std::vector<unsigned char> CareerBytes() {
+  std::vector<unsigned char> bytes(708);
+  EncodeCareer(bytes.data());
+  return bytes;
+}
+
+struct Award {
+  const char* what;
+  int track, tracksOpenBefore, bestBefore, points, unlockedBefore, place;
+  int pointsAfter, bestAfter, tracksOpenAfter, money;
+  bool newCar;
+  int lastUnlocked;  // highest vehicle unlocked afterwards
+};
+
+TEST_F(Career, AwardTable) {
+  const Award table[] = {
+      {"third place on a fresh track", 1, 1, 0, 0, 3, 3, 50, 3, 2, 250, false, 3},
+      {"winning it later", 1, 2, 3, 50, 3, 1, 50, 3, 2, 750, false, 3},
+      {"first podium after a fourth place", 2, 2, 4, 50, 3, 2, 125, 2, 3, 500, true, 4},
+      {"fourth place: no points, but the unlock check", 3, 3, 0, 200, 4, 4, 200, 0, 3, 0, true, 5},
+      {"first podium on track 15 with 15 open", 15, 15, 0, 600, 7, 1, 700, 1, 15, 750, true, 8},
+      {"1050 reached in one award", 9, 9, 0, 1000, 3, 3, 1050, 3, 10, 250, true, 11},
+      {"nothing left to unlock", 4, 9, 0, 2000, 11, 2, 2075, 2, 10, 500, false, 11},
+  };
+  for (const Award& a : table) {
+    ResetFrontState();
+    selectedTrack = a.track;
+    tracksOpen = a.tracksOpenBefore;
+    trackRecords[a.track - 1].bestPlace = a.bestBefore;
+    trackRecords[a.track - 1].flag = 1;
+    careerPoints = a.points;
+    for (int v = 4; v < 18; ++v) carUnlocked[v] = v <= a.unlockedBefore;
+    playerPlace = a.place;
+    careerAwardPending = true;
+    careerMoney = 1000;
+
+    GiveCareerAward();
+    EXPECT_EQ(careerPoints, a.pointsAfter) << a.what;
+    EXPECT_EQ(trackRecords[a.track - 1].bestPlace, a.bestAfter) << a.what;
+    EXPECT_EQ(trackRecords[a.track - 1].flag, 1) << a.what;
+    EXPECT_EQ(tracksOpen, a.tracksOpenAfter) << a.what;
+    EXPECT_EQ(careerMoney, 1000 + a.money) << a.what;
+    EXPECT_EQ(newCarWon, a.newCar) << a.what;
+    EXPECT_FALSE(careerAwardPending) << a.what;
+    for (int v = 0; v < 18; ++v)
+      EXPECT_EQ(carUnlocked[v], v <= a.lastUnlocked) << a.what << ": vehicle " << v;
+    // saved at once, not only at the end of the run
+    EXPECT_EQ(ReadFileBytes(kCareerPath), CareerBytes()) << a.what;
+  }
+}
+
+TEST_F(Career, ResultsReturnToTheMenusTenSecondsAfterTheFinish) {
+  struct Return {
+    bool career;
+    int state, car, track;
+  };
+  const Return cases[] = {{true, 2, 4, 3}, {false, 1, 0, 1}};
+  for (const Return& r : cases) {
+    ResetFrontState();
+    tracksOpen = 3;
+    selectedCar = 4;
+    selectedTrack = 2;
+    practiceTrack = 2;
+    ASSERT_TRUE(LoadTrack(2));
+    gameState = 0;
+    careerRace = r.career;
+    careerAwardPending = r.career;
+    raceFinished = true;
+    raceTimer = 9.95f;
+    frameStep = 4.0f;
+    AdvanceRaceResults();
+    ASSERT_EQ(gameState, 0) << "not yet: 9.99 s";
+    StopMenuSounds();
+    AdvanceRaceResults();
+    EXPECT_EQ(gameState, r.state);
+    EXPECT_EQ(selectedCar, r.car);
+    EXPECT_EQ(selectedTrack, r.track) << "a career continues on its newest track";
+    EXPECT_FALSE(careerRace);
+    EXPECT_FALSE(careerAwardPending);
+    EXPECT_FALSE(TrackLoaded());
+    EXPECT_TRUE(clickSound.IsPlaying());
+  }
+}
+
+TEST_F(Career, NewCareerRelocksAndIsWrittenAtOnce) {
+  for (bool& u : carUnlocked) u = true;
+  for (auto& row : carUpgrades)
+    for (int& level : row) level = 2;
+  for (int t = 0; t < 24; ++t) trackRecords[t] = {t % 2, 1 + t % 4};
+  tracksOpen = 12;
+  careerPoints = 1200;
+  careerMoney = 9000;
+  selectedCar = 7;
+  selectedTrack = 5;
+  std::remove(kCareerPath);
+
+  SelectIn(20, 0);  // "   New game"
+  EXPECT_EQ(gameState, 2);
+  EXPECT_EQ(selectedCar, 0);
+  EXPECT_EQ(selectedTrack, 1);
+  // read back from the file the game has just written
+  std::vector<unsigned char> bytes = ReadFileBytes(kCareerPath);
+  ASSERT_EQ(bytes.size(), 708u);
+  for (bool& u : carUnlocked) u = true;
+  ASSERT_TRUE(DecodeCareer(bytes.data(), long(bytes.size())));
+  for (int v = 0; v < 18; ++v) EXPECT_EQ(carUnlocked[v], v < 4) << "vehicle " << v;
+  for (auto& row : carUpgrades)
+    for (int level : row) EXPECT_EQ(level, 0);
+  for (int t = 0; t < 24; ++t) {
+    EXPECT_EQ(trackRecords[t].bestPlace, 0) << "track " << t + 1;
+    EXPECT_EQ(trackRecords[t].flag, t % 2) << "the flags are carried over";
+  }
+  EXPECT_EQ(tracksOpen, 1);
+  EXPECT_EQ(careerPoints, 0);
+  EXPECT_EQ(careerMoney, 350);
+}
+
+}  // namespace

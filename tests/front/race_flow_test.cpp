@@ -1,0 +1,159 @@
+// The menu paths into and out of a race: practice, a career race, the pause menu's
+// continue, restart and exit, and tracks that cannot be loaded.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/app.h"
+#include "front/front_util.h"
+#include "game/game.h"
+#include "race/race.h"
+#include "sim/sim.h"
+
+using namespace fronttest;
+
+namespace {
+
+class RaceFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetFrontState();
+    FillVehicleTable();
+  }
+  void TearDown() override {
+    for (int track : takenAway) PutTrackBack(track);
+    ResetFrontState();
+  }
+  // the track's folder replaced by an empty one, as if its files were lost
+  void TakeTrackAway(int track) {
+    std::string path = RunDir() + "/base/maps/" + std::to_string(track);
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    takenAway.push_back(track);
+  }
+  void PutTrackBack(int track) {
+    std::string path = RunDir() + "/base/maps/" + std::to_string(track);
+    rmdir(path.c_str());
+    std::string target = BuildDir() + "/base/maps/" + std::to_string(track);
+    EXPECT_EQ(symlink(target.c_str(), path.c_str()), 0);
+  }
+  // Escape once the countdown is over, as the message loop handles it
+  void PressEscape() {
+    raceCountdown = false;
+    keys[kKeyEscape] = true;
+    HandleLoopKeys();
+    keys[kKeyEscape] = false;
+    ASSERT_EQ(gameState, 4);
+  }
+  std::vector<int> takenAway;
+};
+
+TEST_F(RaceFlow, PracticeRaceOnARandomTrackAndVehicle) {
+  SelectIn(1, 1);  // "   Practice"
+  ASSERT_EQ(gameState, 0);
+  EXPECT_TRUE(TrackLoaded());
+  EXPECT_GE(practiceTrack, 1);
+  EXPECT_LE(practiceTrack, 9);
+  EXPECT_GE(selectedCar, 0);
+  EXPECT_LE(selectedCar, 5);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(carRating[k], vehicleTable[selectedCar][k]);
+  EXPECT_FALSE(careerRace);
+  EXPECT_FALSE(careerAwardPending);
+  EXPECT_TRUE(boxTexts.empty()) << (boxTexts.empty() ? "" : boxTexts[0]);
+}
+
+TEST_F(RaceFlow, CareerRaceThroughThePauseMenu) {
+  tracksOpen = 3;
+  selectedTrack = 2;
+  SelectIn(22, 1);  // " Track  2"
+  ASSERT_EQ(gameState, 0);
+  EXPECT_TRUE(TrackLoaded());
+  EXPECT_TRUE(careerRace);
+  EXPECT_TRUE(careerAwardPending);
+
+  PressEscape();
+  musicFade = 1.0f;
+  SelectIn(4, 0);  // "   Continue"
+  EXPECT_EQ(gameState, 0);
+  EXPECT_TRUE(TrackLoaded()) << "the race goes on where it stood";
+  EXPECT_FLOAT_EQ(musicFade, -1.5f);
+
+  PressEscape();
+  raceTimer = 3.0f;
+  SelectIn(4, 1);  // "   Restart"
+  EXPECT_EQ(gameState, 0);
+  EXPECT_TRUE(TrackLoaded());
+  EXPECT_TRUE(raceCountdown) << "a fresh start";
+  EXPECT_TRUE(careerRace);
+  EXPECT_TRUE(careerAwardPending);
+  EXPECT_EQ(selectedTrack, 2);
+
+  PressEscape();
+  SelectIn(4, 2);  // "     Exit"
+  EXPECT_EQ(gameState, 2);
+  EXPECT_FALSE(TrackLoaded());
+  EXPECT_FALSE(careerRace);
+  EXPECT_FALSE(careerAwardPending) << "leaving through the pause menu gives no award";
+}
+
+TEST_F(RaceFlow, PracticeRestartAndExit) {
+  SelectIn(1, 1);
+  ASSERT_EQ(gameState, 0);
+  carRating[0] = 0.123f;
+  PressEscape();
+  SelectIn(4, 1);
+  EXPECT_EQ(gameState, 0);
+  EXPECT_TRUE(TrackLoaded());
+  EXPECT_FALSE(careerRace);
+  EXPECT_FLOAT_EQ(carRating[0], 0.123f) << "the new vehicle keeps the previous ratings";
+
+  PressEscape();
+  selectedTrack = 4;
+  SelectIn(4, 2);
+  EXPECT_EQ(gameState, 1);
+  EXPECT_EQ(selectedCar, 0);
+  EXPECT_EQ(selectedTrack, 1);
+  EXPECT_FALSE(TrackLoaded());
+}
+
+TEST_F(RaceFlow, TrackThatCannotBeLoadedLeavesTheMenusWhereTheyWere) {
+  TakeTrackAway(15);
+  tracksOpen = 15;
+  selectedTrack = 15;
+  SelectIn(22, 14);
+  EXPECT_EQ(gameState, 22);
+  EXPECT_FALSE(careerRace);
+  EXPECT_FALSE(careerAwardPending);
+  EXPECT_FALSE(TrackLoaded());
+  EXPECT_EQ(boxTexts.size(), 1u) << "the loader says which track";
+
+  // practice picks one of tracks 1..9: take them all away
+  for (int t = 1; t <= 9; ++t) TakeTrackAway(t);
+  selectedCar = 2;
+  practiceTrack = 1;
+  for (int k = 0; k < 3; ++k) carRating[k] = 0.25f;
+  SelectIn(1, 1);
+  EXPECT_EQ(gameState, 1);
+  EXPECT_EQ(selectedCar, 2);
+  EXPECT_EQ(practiceTrack, 1);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(carRating[k], 0.25f);
+  EXPECT_FALSE(TrackLoaded());
+}
+
+TEST_F(RaceFlow, RestartWhoseTrackIsGoneLeavesTheRace) {
+  tracksOpen = 3;
+  selectedTrack = 3;
+  SelectIn(22, 2);
+  ASSERT_EQ(gameState, 0);
+  TakeTrackAway(3);
+  PressEscape();
+  SelectIn(4, 1);
+  EXPECT_EQ(gameState, 2) << "back to the competition menu, as the exit would";
+  EXPECT_FALSE(TrackLoaded());
+  EXPECT_FALSE(careerRace);
+  EXPECT_EQ(boxTexts.size(), 1u);
+}
+
+}  // namespace

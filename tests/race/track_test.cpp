@@ -1,0 +1,220 @@
+// Loading real tracks of the generated content, and opponents driving on them in the
+// real physics world.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/platform.h"
+#include "audio/audio.h"
+#include "game/game.h"
+#include "race/race.h"
+#include "render/render.h"
+#include "sim/sim.h"
+
+namespace {
+
+std::vector<std::string> boxes;
+
+MessageBoxAnswer RecordBox(const std::string& caption, const std::string& text,
+                           MessageBoxButtons, MessageBoxIcon) {
+  boxes.push_back(caption + ": " + text);
+  return MessageBoxAnswer::Ok;
+}
+
+class RealTrack : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("ALSOFT_DRIVERS", "null", 0);  // a machine without a sound card
+    OpenAudioDevice();
+    LoadAllSamples();
+    FillVehicleTable();
+  }
+  static void TearDownTestSuite() {
+    ReleaseAllSamples();
+    CloseAudioDevice();
+  }
+  void SetUp() override {
+    messageBoxHook = RecordBox;
+    boxes.clear();
+    soundOn = false;
+    musicOn = false;
+    selectedCar = 0;
+    carRating[0] = vehicleTable[0][0];
+    frameStep = 1.67f;
+  }
+  void TearDown() override {
+    UnloadTrack();
+    messageBoxHook = nullptr;
+  }
+  // one frame of the race: the simulation step and the countdown, no drawing
+  void Frame() {
+    StepSimulation();
+    if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) {
+      AdvanceCountdown();
+    }
+  }
+  float Speed(int i) { return GetBodyVelocity(trucks[i].body).Length(); }
+};
+
+TEST_F(RealTrack, RefusedTrackLoadsNothingAndNamesTheTrack) {
+  ASSERT_TRUE(LoadTrack(1));
+  const int last = lastWaypoint;
+  const Vec3 first = waypoints[0].position;
+  UnloadTrack();
+  gameState = 22;
+  // tracks 21 to 30 have no waypoint file; 31 is out of every range
+  for (int track : {25, 31, 0}) {
+    boxes.clear();
+    EXPECT_FALSE(LoadTrack(track));
+    EXPECT_FALSE(TrackLoaded());
+    EXPECT_EQ(physicsWorld, nullptr);
+    ASSERT_EQ(boxes.size(), 1u) << track;
+    EXPECT_NE(boxes[0].find("Track " + std::to_string(track) + " could not be loaded"),
+              std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(lastWaypoint, last);
+    EXPECT_EQ(waypoints[0].position.x, first.x);
+  }
+  EXPECT_EQ(gameState, 22);  // the menus stay where they were
+}
+
+TEST_F(RealTrack, LoadResetsTheRaceAndUnloadReleasesIt) {
+  raceFinished = true;
+  raceTimer = 7.0f;
+  playerPlace = 1;
+  musicFade = 1.0f;
+  newCarWon = true;
+  ASSERT_TRUE(LoadTrack(7));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  ASSERT_TRUE(TrackLoaded());
+  EXPECT_GT(trackCollisionModel->triangleCount, 0);
+  EXPECT_GT(trackVisualModel->triangleCount, 0);
+  EXPECT_GT(trackTreeModel->triangleCount, 0);
+  EXPECT_NE(physicsWorld, nullptr);
+  EXPECT_GE(raceMusicIndex, 0);
+  EXPECT_LE(raceMusicIndex, 3);
+  // opened even with the music switched off (once the music files exist)
+  char musicPath[32];
+  std::snprintf(musicPath, sizeof musicPath, "./base/music/%d.maf", raceMusicIndex + 1);
+  if (std::FILE* f = std::fopen(musicPath, "rb")) {
+    std::fclose(f);
+    EXPECT_TRUE(raceMusic.IsOpen());
+  }
+  EXPECT_EQ(lapsInRace, 4);
+  EXPECT_EQ(playerPlace, 4);
+  EXPECT_TRUE(raceCountdown);
+  EXPECT_FALSE(raceFinished);
+  EXPECT_EQ(raceTimer, 0.0f);
+  EXPECT_FALSE(newCarWon);
+  EXPECT_EQ(musicFade, -1.5f);
+
+  raceTimer = 4.0f;
+  UnloadTrack();
+  EXPECT_FALSE(TrackLoaded());
+  EXPECT_EQ(trackCollisionModel, nullptr);
+  EXPECT_EQ(trackVisualModel, nullptr);
+  EXPECT_EQ(trackTreeModel, nullptr);
+  EXPECT_FALSE(raceMusic.IsOpen());
+  EXPECT_EQ(raceTimer, 0.0f);
+  EXPECT_TRUE(raceCountdown);
+}
+
+TEST_F(RealTrack, OpponentsHeldOnTheGridAlreadyCountTheLineAndTargetWaypointOne) {
+  ASSERT_TRUE(LoadTrack(3));
+  Frame();
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(trucks[i].aiWaypoint, 1) << i;
+  for (int f = 0; f < 60; ++f) Frame();
+  ASSERT_TRUE(raceCountdown);
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_EQ(trucks[i].laps, 1) << i;
+    EXPECT_EQ(trucks[i].checkpointsPassed, 1) << i;
+    EXPECT_FLOAT_EQ(trucks[i].driveForce, 0.01f) << i;
+    EXPECT_EQ(trucks[i].steer, 0.0f) << i;
+    EXPECT_LT(Speed(i), 0.05f) << i;
+  }
+  // the player stands 15.1 from the line, just outside it
+  EXPECT_EQ(trucks[0].laps, 0);
+}
+
+TEST_F(RealTrack, ReleasedOpponentsDriveAwayThroughTheGears) {
+  ASSERT_TRUE(LoadTrack(3));
+  while (raceCountdown) Frame();
+  // held at an exact rest until now, they pull away at once
+  for (int f = 0; f < 30; ++f) Frame();
+  for (int i = 1; i < 4; ++i) EXPECT_GT(Speed(i), 1.0f) << i;
+  for (int f = 0; f < 270; ++f) Frame();  // five seconds of race
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_GT(Speed(i), 8.0f) << i;
+    EXPECT_GE(trucks[i].gear, 2) << i;
+    EXPECT_GT(trucks[i].aiWaypoint, 5) << i;
+    EXPECT_GT(trucks[i].aiLookahead, trucks[i].aiWaypoint) << i;
+  }
+}
+
+TEST_F(RealTrack, OpponentAboveItsLimitBrakesWithoutShifting) {
+  ASSERT_TRUE(LoadTrack(3));
+  while (raceCountdown) Frame();
+  for (int f = 0; f < 120; ++f) Frame();
+  Truck& t = trucks[2];
+  // look at a waypoint behind the truck: the limit drops to 3
+  t.aiLookahead = t.aiWaypoint > 10 ? t.aiWaypoint - 10 : lastWaypoint - 10;
+  Vec3 forward = GetBodyRotation(t.body).c[0];
+  SetBodyVelocity(t.body, forward * 20.0f);
+  const int gear = t.gear, wanted = t.wantedGear;
+  UpdateOpponent(t, frameStep);
+  EXPECT_NEAR(t.driveForce, -(10.0f * (20.0f - 3.0f) + 120.0f), 0.5f);
+  EXPECT_EQ(t.gear, gear);
+  EXPECT_EQ(t.wantedGear, wanted);
+}
+
+TEST_F(RealTrack, BlockedOpponentReversesThenIsRightedTwoHigherInItsStartRotation) {
+  ASSERT_TRUE(LoadTrack(3));
+  while (raceCountdown) Frame();
+  Truck& t = trucks[1];
+  const float power = 1.05f * carRating[0];
+  // the timers carry over from earlier races; start this blockage afresh
+  t.aiStuckTimer = t.aiReverseTimer = 0.0f;
+  t.aiReversing = false;
+  // a wall in front: the truck cannot move at all
+  int frames = 0;
+  int reversingFrom = -1;
+  Vec3 before;
+  while (frames < 600) {
+    SetBodyVelocity(t.body, Vec3());
+    SetBodyAngularMomentum(t.body, Vec3());
+    before = GetBodyPosition(t.body);
+    UpdateOpponent(t, frameStep);
+    ++frames;
+    if (reversingFrom < 0 && t.aiReversing) {
+      reversingFrom = frames;
+      EXPECT_FLOAT_EQ(t.driveForce, -160.0f * power);
+    }
+    if (GetBodyPosition(t.body).y > before.y + 1.0f) break;
+  }
+  const float perFrame = 0.01f * frameStep;
+  EXPECT_NEAR(reversingFrom * perFrame, 3.0f, 2 * perFrame);
+  EXPECT_NEAR(frames * perFrame, 4.5f, 2 * perFrame);
+  EXPECT_NEAR(GetBodyPosition(t.body).y, before.y + 2.0f, 1e-3f);
+  Mat3 r = GetBodyRotation(t.body);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR((r.c[k] - t.startRotation.c[k]).Length(), 0.0f, 1e-4f) << k;
+  }
+  EXPECT_EQ(t.aiStuckTimer, 0.0f);
+}
+
+TEST_F(RealTrack, VehicleModelsOfAllTwelveVehicles) {
+  LoadVehicleModels();
+  for (int v = 0; v < 12; ++v) {
+    ASSERT_NE(carModels[v], nullptr) << v;
+    ASSERT_NE(wheelModels[v], nullptr) << v;
+    EXPECT_GT(carModels[v]->triangleCount, 0) << "base/cars/" << v + 1 << "/car.ms3d";
+    EXPECT_GT(wheelModels[v]->triangleCount, 0) << "base/cars/" << v + 1 << "/wheel.ms3d";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+// The player's truck driven by its keys on a flat road: gears and the limiter,
+// braking into reverse, the steering limit, the start hold and the finish, and the
+// feel of it from a scripted run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/app.h"
+#include "audio/audio.h"
+#include "game/game.h"
+#include "race/race.h"
+#include "render/render.h"
+#include "scene_util.h"
+#include "sim/sim.h"
+
+namespace {
+
+constexpr float kFrame = 1.67f;
+
+class DrivingScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    soundOn = false;
+    for (bool& k : keys) k = false;
+    raceCountdown = false;
+    raceFinished = false;
+    // checkpoints far away: the runs below never pass one
+    waypoints[0].position = Vec3(50000, 0, 50000);
+    waypoints[0].isCheckpoint = 1;
+    waypoints[1].position = Vec3(50010, 0, 50000);
+    lastWaypoint = 1;
+    carRating[0] = 1.0f;
+    throttle = skidVolume = driftLevel = driftScore = 0;
+    // long enough for 40 s at top speed (2.4 kit seconds per second)
+    scene.Create(0, 4000.0f, 80);
+    PlaceTruck(0, Vec3(-3900, 0.85f, 0), Vec3(1, 0, 0));
+    Frames(120);  // settle on the springs
+  }
+  void TearDown() override {
+    for (bool& k : keys) k = false;
+    scene.Destroy();
+  }
+  // one race frame for the player's truck alone
+  void Frame() {
+    frameStep = kFrame;
+    UpdatePlayer(kFrame);
+    AdvanceFrame(kFrame);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  Truck& player() { return trucks[0]; }
+  float Speed() { return GetBodyVelocity(player().body).Length(); }
+  float ForwardSpeed() {
+    return GetBodyVelocity(player().body).Dot(GetBodyRotation(player().body).c[0]);
+  }
+  FlatWorld scene;
+};
+
+int TableGear(float s) {
+  if (s <= 9) return 1;
+  if (s <= 12.9f) return 2;
+  if (s <= 18) return 3;
+  if (s <= 22) return 4;
+  return 5;
+}
+
+TEST_F(DrivingScene, AcceleratorShiftsThroughFiveGearsAndTheLimiterHoldsTopSpeed) {
+  keys[kKeyUp] = true;
+  int highest = 0;
+  int shifts = 0;
+  int previousGear = player().gear;
+  for (int i = 0; i < 60 * 40; ++i) {
+    float s = Speed();
+    int wantedBefore = player().wantedGear;
+    Frame();
+    if (s > 0) {
+      EXPECT_EQ(player().wantedGear, TableGear(s)) << "speed " << s;
+    }
+    // the gear in effect follows the wanted gear of the frame before
+    EXPECT_EQ(player().gear, wantedBefore);
+    if (player().gear != previousGear) ++shifts;
+    previousGear = player().gear;
+    highest = std::max(highest, player().gear);
+  }
+  EXPECT_EQ(highest, 5);
+  EXPECT_GE(shifts, 5);  // 0 -> 1 -> ... -> 5, no hunting needed
+  EXPECT_GT(Speed(), 25.0f);
+  EXPECT_LT(Speed(), 30.0f);
+  float held = Speed();
+  Frames(600);
+  EXPECT_NEAR(Speed(), held, 0.2f);  // steady at the top
+  // engine speed in fifth: 1000 + 272.7 s, approached smoothly
+  EXPECT_NEAR(player().rpm, 1000 + 272.7f * Speed(), 40.0f);
+  EXPECT_NEAR(throttle, 1.0f, 1e-6f);
+}
+
+TEST_F(DrivingScene, BrakeStopReleaseBrakeAgainReverses) {
+  keys[kKeyUp] = true;
+  while (Speed() < 10) Frame();
+  keys[kKeyUp] = false;
+  keys[kKeyDown] = true;
+  int frames = 0;
+  while (Speed() > 0 && frames < 2000) {
+    Frame();
+    ++frames;
+    ASSERT_GE(ForwardSpeed(), -0.01f);  // the brake alone never drives backwards
+    EXPECT_FALSE(player().reverseArmed);
+  }
+  ASSERT_LT(frames, 2000);
+  EXPECT_TRUE(player().braking);
+  keys[kKeyDown] = false;
+  Frame();
+  EXPECT_TRUE(player().reverseArmed);
+  EXPECT_EQ(player().driveForce, 0.0f);
+  keys[kKeyDown] = true;
+  float throttleBefore = throttle;
+  Frame();
+  EXPECT_EQ(player().wantedGear, -1);
+  EXPECT_NEAR(player().driveForce, -200 * 1.35f, 1e-3f);
+  EXPECT_LE(throttle, throttleBefore);  // the first frame still counts as braking
+  Frame();
+  EXPECT_EQ(player().gear, -1);
+  EXPECT_GT(throttle, throttleBefore - 0.04f * kFrame + 1e-6f);  // rising from the second frame
+  Frames(200);
+  EXPECT_LT(ForwardSpeed(), -3.0f);
+  EXPECT_LE(Speed(), 9.5f);  // reverse drive only up to 9
+  // accelerating disarms reverse again
+  keys[kKeyDown] = false;
+  keys[kKeyUp] = true;
+  Frame();
+  EXPECT_FALSE(player().reverseArmed);
+  EXPECT_FALSE(player().braking);
+}
+
+TEST_F(DrivingScene, SteeringLimitFallsWithSpeed) {
+  struct Case {
+    float speed;
+    float limit;
+  } cases[] = {{0, 0.56f}, {20, 0.28f}, {40, 0.0f}, {45, -0.07f}};
+  for (const Case& c : cases) {
+    for (int key : {kKeyLeft, kKeyRight}) {
+      player().steer = 0;
+      keys[key] = true;
+      for (int i = 0; i < 40; ++i) {
+        SetBodyVelocity(player().body, Vec3(c.speed, 0, 0));
+        UpdatePlayer(kFrame);
+      }
+      keys[key] = false;
+      float expected = key == kKeyLeft ? c.limit : -c.limit;
+      EXPECT_NEAR(player().steer, expected, 1e-4f) << c.speed << " key " << key;
+    }
+  }
+  // released, the wheels return to straight and snap to 0
+  player().steer = 0.5f;
+  SetBodyVelocity(player().body, Vec3());
+  for (int i = 0; i < 60; ++i) UpdatePlayer(kFrame);
+  EXPECT_EQ(player().steer, 0.0f);
+}
+
+TEST_F(DrivingScene, CountdownHoldsTheTruckWhileTheEngineRevs) {
+  raceCountdown = true;
+  keys[kKeyUp] = true;
+  Vec3 start = GetBodyPosition(player().body);
+  Frames(120);
+  raceCountdown = false;
+  Vec3 moved = GetBodyPosition(player().body) - start;
+  EXPECT_LT(std::sqrt(moved.x * moved.x + moved.z * moved.z), 0.01f);
+  EXPECT_NEAR(throttle, 1.0f, 1e-6f);
+  EXPECT_EQ(player().steer, 0.0f);
+  // released: the held key starts the truck at once
+  Frames(60);
+  EXPECT_GT(Speed(), 2.0f);
+}
+
+TEST_F(DrivingScene, AfterTheFinishTheTruckBrakesToAStopTurningLeft) {
+  keys[kKeyUp] = true;
+  while (Speed() < 15) Frame();
+  raceFinished = true;
+  Frame();
+  EXPECT_EQ(player().steer, 0.7f);
+  EXPECT_EQ(player().driveForce, -100.0f);
+  Frames(60 * 20);
+  EXPECT_LT(Speed(), 0.01f);
+  raceFinished = false;
+}
+
+TEST_F(DrivingScene, DriftMeterScoreAndDust) {
+  // the dynamics write rearSlipGrip; here the test sets it and runs the player alone
+  SetBodyVelocity(player().body, Vec3(10, 0, 0));
+  player().rearSlipGrip = 0.3f;
+  for (int i = 0; i < 300; ++i) UpdatePlayer(kFrame);
+  EXPECT_GE(driftLevel, 4.0f);
+  EXPECT_LT(driftLevel, 4.0f + 0.01f * kFrame + 1e-4f);  // rises only while below 4
+  float score = driftScore;
+  EXPECT_GT(score, 30.0f);
+  // the rear grips again: the meter falls, the score stays until the level is down to 1
+  player().rearSlipGrip = 0.9f;
+  UpdatePlayer(kFrame);
+  EXPECT_LT(driftLevel, 4.0f);
+  EXPECT_GT(driftScore, score);
+  for (int i = 0; i < 300; ++i) UpdatePlayer(kFrame);
+  EXPECT_EQ(driftScore, 0.0f);
+  EXPECT_LE(driftLevel, 0.0f);
+  // too slow to drift
+  SetBodyVelocity(player().body, Vec3(8, 0, 0));
+  player().rearSlipGrip = 0.3f;
+  UpdatePlayer(kFrame);
+  EXPECT_LE(driftLevel, 0.0f);
+
+  struct Case {
+    float speed, alpha;
+    bool respawn;
+  } cases[] = {{0, 0, false},
+               {2.005f, 0.0005f, false},
+               {2.02f, 0.002f, true},
+               {7, 0.5f, true},
+               {15, 1, true}};
+  for (const Case& c : cases) {
+    SetBodyVelocity(player().body, Vec3(0, 0, c.speed));
+    UpdatePlayer(kFrame);
+    EXPECT_NEAR(dustEffects[0].spawnAlpha, c.alpha, 1e-4f) << c.speed;
+    EXPECT_EQ(dustEffects[0].respawn, c.respawn) << c.speed;
+  }
+}
+
+TEST_F(DrivingScene, EngineGearAndSkidSounds) {
+  if (!OpenTestAudio()) GTEST_SKIP() << "no audio device";
+  soundOn = true;
+  keys[kKeyUp] = true;
+  bool clicked = false;
+  for (int i = 0; i < 600 && !clicked; ++i) {
+    int gear = player().gear;
+    Frame();
+    if (player().gear != gear && player().gear > 1) clicked = gearSound.IsPlaying();
+  }
+  EXPECT_TRUE(clicked) << "a shift plays the gear sound";
+  // engine: gain = throttle on the engine sample, 1 - throttle on the pass sample,
+  // one pitch from the engine speed of this frame
+  Frame();
+  EXPECT_EQ(throttle, 1.0f);
+  EXPECT_NEAR(SourceGain(engineSound[0].source), 1.0f, 1e-6f);
+  EXPECT_NEAR(SourceGain(enginePassSound.source), 0.0f, 1e-6f);
+  float pitch = std::clamp(0.35f + (player().rpm - 1000) * 0.0002f, 0.15f, 2.5f);
+  EXPECT_NEAR(SourcePitch(engineSound[0].source), pitch, 1e-4f);
+  EXPECT_NEAR(SourcePitch(enginePassSound.source), pitch, 1e-4f);
+  // the brake squeals in proportion to the speed, and the skid sample follows
+  while (Speed() < 10) Frame();
+  keys[kKeyUp] = false;
+  keys[kKeyDown] = true;
+  Frame();
+  EXPECT_GT(skidVolume, 0.5f);
+  EXPECT_NEAR(SourceGain(stSound.source), skidVolume, 1e-5f);
+  keys[kKeyDown] = false;
+  soundOn = false;
+}
+
+// Not a pass/fail of taste: the figures of a scripted run, printed for the record,
+// with bounds a heavy truck must keep.
+class ScriptedRun : public DrivingScene, public ::testing::WithParamInterface<float> {};
+
+TEST_P(ScriptedRun, Figures) {
+  carRating[0] = GetParam();
+  // 0 -> 20
+  keys[kKeyUp] = true;
+  int frames = 0;
+  while (Speed() < 20 && frames < 6000) {
+    Frame();
+    ++frames;
+  }
+  float toTwenty = frames * kFrame * 0.01f;
+  // top speed
+  Frames(60 * 30);
+  float top = Speed();
+  // stopping distance from 25 on the brake
+  keys[kKeyUp] = false;
+  SetBodyVelocity(player().body, GetBodyRotation(player().body).c[0] * 25.0f);
+  Vec3 from = GetBodyPosition(player().body);
+  keys[kKeyDown] = true;
+  frames = 0;
+  while (Speed() > 0 && frames < 6000) {
+    Frame();
+    ++frames;
+  }
+  keys[kKeyDown] = false;
+  float stopping = (GetBodyPosition(player().body) - from).Length();
+  float stopTime = frames * kFrame * 0.01f;
+  // a steady left turn at 15: sideways speed of the body at the centre
+  player().reverseArmed = false;
+  float slide = 0, turn = 0, yawRate = 0;
+  int samples = 0;
+  for (int i = 0; i < 60 * 40; ++i) {
+    keys[kKeyUp] = Speed() < 15;
+    keys[kKeyLeft] = true;
+    Frame();
+    if (i > 60 * 25) {
+      Mat3 r = GetBodyRotation(player().body);
+      Vec3 v = GetBodyVelocity(player().body);
+      slide += std::fabs(v.Dot(r.c[2]));
+      turn += Speed();
+      yawRate += std::fabs(GetBodyAngularMomentum(player().body).y) /
+                 BoxInertiaDiagonal(kCabSize, kTruckMass).y;
+      ++samples;
+    }
+  }
+  slide /= samples;
+  turn /= samples;
+  yawRate /= samples;
+  std::printf(
+      "[ feel, rating %.2f ] 0-20: %.2f s, top speed %.2f, stop from 25: %.1f units in %.2f s, "
+      "sideways slide at %.1f in a full-lock turn: %.2f (%.1f deg), radius %.0f\n",
+      GetParam(), toTwenty, top, stopping, stopTime, turn, slide,
+      std::atan2(slide, turn) * 180 / kPi, turn / std::max(yawRate, 1e-6f));
+  RecordProperty("zeroToTwentySeconds", std::to_string(toTwenty));
+  RecordProperty("topSpeed", std::to_string(top));
+  RecordProperty("stoppingDistanceFrom25", std::to_string(stopping));
+  RecordProperty("slideAt15", std::to_string(slide));
+  EXPECT_GT(toTwenty, 2.0f);
+  EXPECT_LT(toTwenty, 30.0f);
+  EXPECT_GT(stopping, 10.0f);
+  EXPECT_LT(stopping, 200.0f);
+  EXPECT_GT(slide, 0.0f);
+  EXPECT_LT(slide, 0.5f * turn);
+}
+
+// the weakest truck without upgrades and any truck fully upgraded
+INSTANTIATE_TEST_SUITE_P(Ratings, ScriptedRun, ::testing::Values(0.5f, 1.0f));
+
+}  // namespace

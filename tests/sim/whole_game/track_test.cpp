@@ -1,0 +1,68 @@
+// Four trucks on a generated track: the grid settles on the springs, and from the
+// start the opponents and a scripted player drive the course.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/app.h"
+#include "game/game.h"
+#include "race/race.h"
+#include "scene_util.h"
+#include "sim/sim.h"
+
+namespace {
+
+class GeneratedTrack : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    soundOn = false;
+    raceFinished = false;
+    for (bool& k : keys) k = false;
+    selectedCar = 0;
+    carRating[0] = vehicleTable[0][0] > 0 ? vehicleTable[0][0] : 0.5f;
+    if (!LoadTrackPhysics(GetParam())) GTEST_SKIP() << "no generated track " << GetParam();
+  }
+  void TearDown() override {
+    for (bool& k : keys) k = false;
+    UnloadTrackPhysics();
+  }
+};
+
+TEST_P(GeneratedTrack, GridSettlesOnTheRoadThenTheTrucksDriveTheCourse) {
+  frameStep = 1.67f;
+  raceCountdown = true;
+  for (int i = 0; i < 400; ++i) StepSimulation();
+  for (const Truck& t : trucks) {
+    Vec3 up = GetBodyRotation(t.body).c[1];
+    EXPECT_GT(up.y, 0.98f) << "truck " << t.index << " sits level";
+    for (int w = 0; w < 4; ++w) {
+      EXPECT_GT(t.wheelExtension[w], 0.7f) << t.index << " wheel " << w;
+      EXPECT_LT(t.wheelExtension[w], 0.9f) << t.index << " wheel " << w;
+    }
+  }
+  for (int w = 0; w < 4; ++w) EXPECT_EQ(wheelSurface[w], 0) << "the grid is on the road";
+
+  raceCountdown = false;
+  int target = 0;
+  float lowest[4] = {1e9f, 1e9f, 1e9f, 1e9f};
+  for (int i = 0; i < 60 * 60; ++i) {
+    if ((GetBodyPosition(trucks[0].body) - waypoints[target].position).Length() < 15)
+      target = target == lastWaypoint ? 0 : target + 1;
+    SteerPlayerAt(target);
+    StepSimulation();
+    for (int a = 0; a < 4; ++a) lowest[a] = std::fmin(lowest[a], GetBodyPosition(trucks[a].body).y);
+  }
+  std::printf("[ track %d ] checkpoints passed in 60 s: %d %d %d %d\n", GetParam(),
+              trucks[0].checkpointsPassed, trucks[1].checkpointsPassed, trucks[2].checkpointsPassed,
+              trucks[3].checkpointsPassed);
+  for (const Truck& t : trucks) {
+    EXPECT_GE(t.checkpointsPassed, 3) << "truck " << t.index;
+    // nobody fell through the ground
+    EXPECT_GT(lowest[t.index], waypoints[0].position.y - 50) << "truck " << t.index;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, GeneratedTrack, ::testing::Values(1, 8));
+
+}  // namespace

@@ -1,0 +1,262 @@
+#include "runner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/app.h"
+#include "app/platform.h"
+#include "audio/audio.h"
+#include "game/game.h"
+#include "math/random.h"
+#include "race/race.h"
+#include "sim/sim.h"
+
+namespace {
+
+constexpr float kKitSecondsPerGameSecond = 2.4f;  // the world runs 0.024 s per hundredth
+constexpr float kStuckSpeed = 0.3f;
+// The slowest average a sound track allows an opponent over four laps, in speed units
+// (about 45 km/h on the HUD; an opponent's top speed on the road is about 18.5).
+constexpr float kSlowestAverage = 7.0f;
+constexpr float kCountdownSeconds = 6.0f;  // trucks held before the release
+
+MessageBoxAnswer PrintMessageBox(const std::string& caption, const std::string& text,
+                                 MessageBoxButtons, MessageBoxIcon) {
+  std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+  return MessageBoxAnswer::Ok;
+}
+
+void ReleaseKeys() {
+  keys[kKeyLeft] = keys[kKeyUp] = keys[kKeyRight] = keys[kKeyDown] = false;
+}
+
+// Drives truck 0 by the opponents' rules, through the arrow keys the player would press:
+// the same target, look-ahead, speed limit, reversing and righting. Returns true when the
+// truck was righted in this frame.
+bool DriveByKeys(Truck& truck, float dt) {
+  ReleaseKeys();
+  RigidBody* body = truck.body;
+  const Vec3 v = GetBodyVelocity(body);
+  const float speed = v.Length();
+  const Vec3 position = GetBodyPosition(body);
+  const bool running = !raceCountdown && !raceFinished;
+
+  float steerAngle = 0.0f, lookAngle = 0.0f;
+  OpponentRouteAngles(position, truck.flatForward, truck.aiWaypoint, truck.aiLookahead,
+                      &steerAngle, &lookAngle);
+  const float limit = OpponentSpeedLimit(lookAngle);
+  AdvanceOpponentRoute(position, speed, &truck.aiWaypoint, &truck.aiLookahead);
+
+  bool recovered = false;
+  if (UpdateStuckTimer(speed, running, dt, &truck.aiStuckTimer)) {
+    truck.Recover();
+    recovered = true;
+  }
+  if (UpdateReverseTimer(speed, running, dt, &truck.aiReverseTimer, &truck.aiReversing)) {
+    // the brake drives backwards only once armed: brake to a stop, let go, brake again
+    if (!truck.reverseArmed && truck.braking && speed < 1.0f) {
+      // no pedal for a frame arms reverse
+    } else {
+      keys[kKeyDown] = true;
+    }
+  } else if (speed < limit) {
+    keys[kKeyUp] = true;
+  } else {
+    keys[kKeyDown] = true;
+  }
+
+  // the steering keys move the wheels 0.04 x dt a frame toward the opponents' command
+  const float wanted = OpponentSteer(steerAngle);
+  if (std::fabs(wanted) < 0.02f && std::fabs(truck.steer) < 0.05f) {
+    // straight ahead: the wheels centre themselves
+  } else if (wanted > truck.steer) {
+    keys[kKeyLeft] = true;
+  } else {
+    keys[kKeyRight] = true;
+  }
+  return recovered;
+}
+
+// A truck is racing from the release until it completes its fourth lap.
+struct Tracker {
+  std::vector<float> linePasses;  // game seconds of each pass of the lap line
+  int lastLaps = 0;
+  float stuckSpell = 0.0f;
+  bool done = false;
+};
+
+}  // namespace
+
+void InitRaceRunner() {
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  messageBoxHook = PrintMessageBox;
+  // the silent device, and the samples as the game loads them: every sample operation of
+  // the race then acts on a real source
+  OpenAudioDevice();
+  LoadAllSamples();
+  soundOn = false;
+  musicOn = false;
+  FillVehicleTable();
+}
+
+void ShutdownRaceRunner() {
+  ReleaseAllSamples();
+  CloseAudioDevice();
+}
+
+float WaypointLoopLength() {
+  float length = 0.0f;
+  for (int i = 0; i <= lastWaypoint; ++i) {
+    int next = i == lastWaypoint ? 0 : i + 1;
+    length += (waypoints[next].position - waypoints[i].position).Length();
+  }
+  return length;
+}
+
+float FourLapBound(float trackLength) {
+  return 4.0f * trackLength / (kSlowestAverage * kKitSecondsPerGameSecond);
+}
+
+bool RunRace(const RunnerOptions& options, RunnerReport* report) {
+  *report = RunnerReport();
+  report->track = options.track;
+  selectedCar = std::min(std::max(options.car, 0), 11);
+  carRating[0] = vehicleTable[selectedCar][0];
+  SeedGameRandom(options.seed);
+  frameStep = options.frameStep;
+  ReleaseKeys();
+
+  if (!LoadTrack(options.track)) return false;
+  report->loaded = true;
+  report->trackLength = WaypointLoopLength();
+  const float bound = FourLapBound(report->trackLength);
+  const float maxSeconds = options.maxSeconds > 0.0f ? options.maxSeconds : kCountdownSeconds + bound * 1.5f;
+
+  Truck& player = trucks[0];
+  player.aiStuckTimer = player.aiReverseTimer = 0.0f;
+  player.aiReversing = false;
+  for (int i = 0; i < 4; ++i) {
+    trucks[i].aiStuckTimer = trucks[i].aiReverseTimer = 0.0f;
+    trucks[i].aiReversing = false;
+    report->trucks[i].vehicle = trucks[i].vehicle;
+  }
+
+  Tracker tracker[4];
+  float now = 0.0f;
+  float releaseTime = -1.0f;
+  const float dt = options.frameStep;
+  const float seconds = 0.01f * dt;
+
+  while (now < maxSeconds) {
+    const bool running = !raceCountdown && !raceFinished;
+    if (DriveByKeys(player, dt)) ++report->trucks[0].recoveries;
+    // an opponent is righted in this frame's update when its stuck timer runs over
+    for (int j = 1; j < 4; ++j) {
+      float speed = GetBodyVelocity(trucks[j].body).Length();
+      if (running && speed < kStuckSpeed && trucks[j].aiStuckTimer + seconds > 4.5f) {
+        ++report->trucks[j].recoveries;
+      }
+    }
+
+    // the race frame's simulation step and countdown, without any drawing
+    if (dt < 6.5f) StepSimulation();
+    if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) {
+      AdvanceCountdown();
+    }
+    now += seconds;
+    ++report->frames;
+    if (releaseTime < 0.0f && !raceCountdown) releaseTime = now;
+
+    for (int i = 0; i < 4; ++i) {
+      Tracker& t = tracker[i];
+      RunnerTruck& r = report->trucks[i];
+      // the player's last pass keeps laps at 4 and shows only as the finish
+      bool finishPass = i == 0 && raceFinished && !report->finished;
+      if (trucks[i].laps != t.lastLaps || finishPass) {
+        t.lastLaps = trucks[i].laps;
+        t.linePasses.push_back(now);
+      }
+      if (t.done || releaseTime < 0.0f) continue;
+      float speed = GetBodyVelocity(trucks[i].body).Length();
+      if (speed < kStuckSpeed) {
+        t.stuckSpell += seconds;
+        r.stuckSeconds += seconds;
+        r.longestStuck = std::max(r.longestStuck, t.stuckSpell);
+      } else {
+        t.stuckSpell = 0.0f;
+      }
+      if (t.linePasses.size() >= 5) t.done = true;
+    }
+
+    if (raceFinished && !report->finished) {
+      report->finished = true;
+      report->place = playerPlace;
+      report->finishTime = now;
+      tracker[0].done = true;
+      if (!options.timeOpponents) break;
+      // keep racing so that the opponents' remaining laps are timed
+      raceFinished = false;
+      lapsInRace = 1 << 20;
+    }
+    if (report->finished && tracker[1].done && tracker[2].done && tracker[3].done) break;
+  }
+  report->gameSeconds = now;
+
+  for (int i = 0; i < 4; ++i) {
+    RunnerTruck& r = report->trucks[i];
+    const std::vector<float>& passes = tracker[i].linePasses;
+    r.laps = trucks[i].laps;
+    r.checkpoints = trucks[i].checkpointsPassed;
+    if (i == 0 && report->finished) r.laps = std::min(r.laps, 4);
+    for (size_t k = 0; k + 1 < passes.size() && k < 4; ++k) {
+      float start = std::max(passes[k], releaseTime);
+      r.lapTimes.push_back(passes[k + 1] - start);
+    }
+    if (!r.lapTimes.empty()) {
+      r.bestLap = *std::min_element(r.lapTimes.begin(), r.lapTimes.end());
+      float total = 0.0f;
+      for (float lap : r.lapTimes) total += lap;
+      r.averageSpeed =
+          report->trackLength * float(r.lapTimes.size()) / (total * kKitSecondsPerGameSecond);
+      if (r.lapTimes.size() == 4) r.fourLapTime = passes[4] - releaseTime;
+    }
+  }
+  ReleaseKeys();
+  UnloadTrack();
+  return true;
+}
+
+std::string FormatReport(const RunnerReport& report) {
+  char line[256];
+  std::string out;
+  if (!report.loaded) {
+    std::snprintf(line, sizeof line, "track %d: not loaded\n", report.track);
+    return line;
+  }
+  std::snprintf(line, sizeof line,
+                "track %d: length %.0f, %s, place %d at %.1f s, bound %.0f s, %ld frames, "
+                "%.1f s simulated\n",
+                report.track, report.trackLength, report.finished ? "finished" : "NOT finished",
+                report.place, report.finishTime, FourLapBound(report.trackLength), report.frames,
+                report.gameSeconds);
+  out += line;
+  for (int i = 0; i < 4; ++i) {
+    const RunnerTruck& r = report.trucks[i];
+    std::snprintf(line, sizeof line,
+                  "  truck %d (vehicle %2d): laps %d, checkpoints %3d, best lap %6.1f s, "
+                  "four laps %6.1f s, average speed %5.2f, stuck %5.1f s (longest %4.1f s), "
+                  "recoveries %d, laps:",
+                  i, r.vehicle + 1, r.laps, r.checkpoints, r.bestLap, r.fourLapTime,
+                  r.averageSpeed, r.stuckSeconds, r.longestStuck, r.recoveries);
+    out += line;
+    for (float lap : r.lapTimes) {
+      std::snprintf(line, sizeof line, " %.1f", lap);
+      out += line;
+    }
+    out += "\n";
+  }
+  return out;
+}
