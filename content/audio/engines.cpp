@@ -208,6 +208,6 @@ std::vector<int16_t> MakeEngine(int which) {
   return FinishLoop(Render(kEngines[std::clamp(which, 0, 3)]), -3.0);
 }
 
-std::vector<int16_t> MakeEnginePass() { return FinishLoop(Render(PassDesign()), -6.0); }
+std::vector<int16_t> MakeEnginePass() { return FinishLoop(Render(PassDesign()), -4.0); }
 
 }  // namespace snd
