@@ -54,7 +54,7 @@ struct Course {
   int attempts = 0;
   double minRadius = 0;     // measured
   double minClearance = 0;  // measured between far-apart parts of the loop
-  double visualTolerance = 0.22;  // how far the drawn road may stray from the solid one
+  double visualTolerance = 0.3;   // how far the drawn road may stray from the solid one
 };
 
 bool BuildCourse(int track, const TrackStyle& style, Course* course);

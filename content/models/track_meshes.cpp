@@ -209,18 +209,19 @@ void BuildVisualRibbon(const Course& c, const std::string& dir, content::MsModel
   const int n = int(c.rings.size());
   const int nk = int(keep.size());
   // per kept ring: points of the section right (-) to left (+):
-  // shoulder, top back, crest, foot, verge edge, road edge | road edge, verge, foot, crest, back, shoulder
-  const int across = 12;
+  // shoulder, crest, foot, verge edge, road edge | road edge, verge edge, foot, crest, shoulder.
+  // The drawn bank falls away behind its crest: its flat top is never seen from the road.
+  const int across = 10;
   std::vector<V3> pts(size_t(nk + 1) * across);
   std::vector<V3> tangents(size_t(nk + 1));
   std::vector<double> arc(size_t(nk + 1));
-  const int js[6] = {0, 1, 3, 4, 5, 6};
+  const int js[5] = {0, 1, 3, 4, 6};
   for (int q = 0; q <= nk; ++q) {
     int ri = q < nk ? keep[size_t(q)] : 0;
     const Ring& r = c.rings[size_t(ri)];
     arc[size_t(q)] = q < nk ? r.s : c.length;
     for (int side = -1; side <= 1; side += 2) {
-      for (int e = 0; e < 6; ++e) {
+      for (int e = 0; e < 5; ++e) {
         int j = js[e];
         V3 p;
         if (j < 6) {
@@ -231,7 +232,7 @@ void BuildVisualRibbon(const Course& c, const std::string& dir, content::MsModel
           p = r.p + r.left * (o * side);
           p.y = base.At(p.x, p.z) - 0.3;
         }
-        int k = side < 0 ? 5 - e : 6 + e;
+        int k = side < 0 ? 4 - e : 5 + e;
         pts[size_t(q) * across + size_t(k)] = p;
       }
     }
@@ -251,11 +252,11 @@ void BuildVisualRibbon(const Course& c, const std::string& dir, content::MsModel
     for (int k = 0; k + 1 < across; ++k) {
       int g = gRough, strip = k;  // strip k between point k and k + 1
       double rep = roughRep;
-      if (strip == 5) continue;  // the road is one strip, below
-      if (strip == 4 || strip == 6) {
+      if (strip == 4) continue;  // the road is one strip, below
+      if (strip == 3 || strip == 5) {
         g = gVerge;
         rep = vergeRep;
-      } else if (strip == 1 || strip == 2 || strip == 8 || strip == 9) {
+      } else if (strip == 1 || strip == 7) {
         g = gBank;
         rep = bankRep;
       }
@@ -268,9 +269,9 @@ void BuildVisualRibbon(const Course& c, const std::string& dir, content::MsModel
       Triangle(*m, g, ia, ie, ib, na, nd, na, {0, t0}, {1, t1}, {1, t0});
       ground->insert(ground->end(), {a, d, e, a, e, b});
     }
-    // road: right edge (point 5) to left edge (point 6)
-    V3 a = pts[size_t(q) * across + 5], b = pts[size_t(q) * across + 6];
-    V3 d = pts[size_t(q + 1) * across + 5], e = pts[size_t(q + 1) * across + 6];
+    // road: right edge (point 4) to left edge (point 5)
+    V3 a = pts[size_t(q) * across + 4], b = pts[size_t(q) * across + 5];
+    V3 d = pts[size_t(q + 1) * across + 4], e = pts[size_t(q + 1) * across + 5];
     V3 na = Normalize(Cross(tangents[size_t(q)], b - a)), nd = Normalize(Cross(tangents[size_t(q + 1)], e - d));
     double t0 = arc[size_t(q)] / c.length * roadRep, t1 = arc[size_t(q + 1)] / c.length * roadRep;
     uint16_t ia = Vertex(*m, a), ib = Vertex(*m, b), id = Vertex(*m, d), ie = Vertex(*m, e);

@@ -178,7 +178,7 @@ void BuildVisual(const Course& c, const std::string& dir, content::MsModel* m, s
     bool bend = std::fabs(r.kappa) > 1.0 / 110.0;
     if (!bend) continue;
     int side = r.kappa > 0 ? -1 : 1;  // outside of the bend
-    if (r.s - lastPole > 13.0) {
+    if (r.s - lastPole > 16.0) {
       lastPole = r.s;
       V3 foot = r.p + r.left * (side * (sec.road + sec.verge + 0.6)) + V3(0, -0.2, 0);
       Pole(m, gPole, foot, r.left * double(-side));

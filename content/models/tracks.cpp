@@ -56,7 +56,7 @@ bool GenerateTrack(const std::string& base, int t, std::string* report) {
   BuildCollision(course, &collision);
   std::vector<V3> ground;
   // coarser drawn road on winding courses, to stay within the frame budget
-  for (double tolerance : {0.22, 0.3, 0.4, 0.55, 0.8}) {
+  for (double tolerance : {0.3, 0.4, 0.55, 0.8}) {
     course.visualTolerance = tolerance;
     visual = content::MsModel();
     ground.clear();

@@ -48,7 +48,7 @@ void PlatformQuitVideo();
 // Creates the window with an OpenGL compatibility context of the given colour and
 // depth bits; in full screen at (0, 0) covering the display. The failure, if any,
 // names the step that failed (see PlatformWindowError).
-enum class WindowError { None, Window, Context, Activate };
+enum class WindowError { None, Window, PixelFormat, Context, Activate };
 WindowError PlatformCreateWindow(const char* title, int width, int height, int colorBits,
                                  int depthBits, bool fullscreen);
 bool PlatformWindowExists();

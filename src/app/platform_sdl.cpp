@@ -99,7 +99,13 @@ WindowError PlatformCreateWindow(const char* title, int width, int height, int c
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
   window = SDL_CreateWindow(title, 0, 0, width, height, flags);
-  if (!window) return WindowError::Window;
+  if (!window) {
+    // SDL picks the pixel format while it creates the window; tell that failure apart
+    const char* why = SDL_GetError();
+    if (why && (SDL_strstr(why, "visual") || SDL_strstr(why, "pixel format") || SDL_strstr(why, "FBConfig")))
+      return WindowError::PixelFormat;
+    return WindowError::Window;
+  }
   context = SDL_GL_CreateContext(window);
   if (!context) return WindowError::Context;
   if (SDL_GL_MakeCurrent(window, context) != 0) return WindowError::Activate;

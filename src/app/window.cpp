@@ -35,6 +35,11 @@ bool CreateGameWindow(const char* title, int width, int height, int colorBitsArg
     ErrorBox("Window Creation Error.");
     return false;
   }
+  if (error == WindowError::PixelFormat) {
+    DestroyGameWindow();
+    ErrorBox("Can't Find A Suitable PixelFormat.");
+    return false;
+  }
   if (error == WindowError::Context) {
     DestroyGameWindow();
     ErrorBox("Can't Create A GL Rendering Context.");

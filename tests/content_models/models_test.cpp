@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ms3d_reader_util.h"
+#include "render/render.h"
 
 using namespace testmodels;
 
@@ -334,4 +335,35 @@ TEST(ContentModels, GeneratorWritesTheSameBytesEveryRun) {
   for (const char* f : files)
     EXPECT_TRUE(SameBytes(std::string(dir) + "/" + f, Path(std::string("base/") + f))) << f;
   std::system((std::string("rm -rf ") + dir).c_str());
+}
+
+// The game's own loader reads every model the same way: counts, groups and the
+// surface class of every triangle.
+TEST(ContentModels, GameLoaderReadsEveryModel) {
+  std::vector<std::string> files;
+  for (const Budget& b : AllModels()) files.push_back(b.file);
+  files.push_back("base/garage/garage.ms3d");
+  files.push_back("base/garage/trees.ms3d");
+  for (const std::string& f : files) {
+    SCOPED_TRACE(f);
+    Ms3dModel game;
+    ASSERT_TRUE(game.LoadModelData(Path(f).c_str()));
+    Model mine = Load(f);
+    ASSERT_EQ(game.vertexCount, mine.VertexCount());
+    ASSERT_EQ(game.triangleCount, int(mine.tris.size()));
+    ASSERT_EQ(game.meshCount, int(mine.groups.size()));
+    ASSERT_EQ(game.materialCount, int(mine.materials.size()));
+    game.AssignSurfaceClasses();
+    for (int i = 0; i < game.triangleCount; ++i) {
+      ASSERT_EQ(game.triangles[i].surfaceClass, mine.tris[size_t(i)].surfaceClass) << "triangle " << i;
+      for (int k = 0; k < 3; ++k) ASSERT_NEAR(game.triangles[i].t[k], mine.tris[size_t(i)].t[k], 1e-6);
+    }
+    for (int i = 0; i < game.materialCount; ++i) {
+      const char* name = game.materials[i].textureFile;
+      if (name && name[0]) {
+        EXPECT_TRUE(IsSafeContentPath(name)) << name;
+      }
+    }
+    game.ReleaseModel();
+  }
 }

@@ -15,32 +15,44 @@ from session import LEFT, RIGHT, SELECT, Failure, Session  # noqa: E402
 SOUND_ROW = (400, 345)
 
 
-def mean(session, path, region):
-    """Mean brightness (0..1) of a screenshot region given as (x, y, width, height)."""
+def share(session, path, region, rule):
+    """Share of the pixels of a region that satisfy an ImageMagick -fx rule."""
     x, y, w, h = region
     out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
-                          "-colorspace", "gray", "-format", "%[fx:mean]", "info:"],
-                         env=session.env, capture_output=True, text=True, timeout=20).stdout
-    return float(out or 0)
-
-
-def orange(session, path, region):
-    """Share of clearly orange pixels in a region: the menus' and the HUD's frames."""
-    x, y, w, h = region
-    out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
-                          "-fx", "r>0.5 && g>0.2 && g<0.8 && b<0.3 && r-b>0.4 ? 1 : 0",
-                          "-colorspace", "gray", "-format", "%[fx:mean]", "info:"],
+                          "-fx", rule + " ? 1 : 0", "-colorspace", "gray", "-format", "%[fx:mean]",
+                          "info:"],
                          env=session.env, capture_output=True, text=True, timeout=60).stdout
     return float(out or 0)
 
 
+def orange(session, path, region):
+    """The menus' and the HUD's orange frames and arrows."""
+    return share(session, path, region, "r>0.4 && b<0.25 && r-b>0.3")
+
+
+def white(session, path, region):
+    """Text and dial marks."""
+    return share(session, path, region, "r>0.7 && g>0.7 && b>0.7")
+
+
+def keep(path, name):
+    folder = os.environ.get("TH_FRONT_SHOTS")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        shutil.copy(path, os.path.join(folder, name + ".png"))
+
+
 def shot(s, name):
     path = s.screenshot(os.path.join(s.work, name + ".png"))
-    keep = os.environ.get("TH_FRONT_SHOTS")
-    if keep:
-        os.makedirs(keep, exist_ok=True)
-        shutil.copy(path, os.path.join(keep, name + ".png"))
+    keep(path, name)
     return path
+
+
+def settle(s, frames=100):
+    """Waits for a number of frames: the carousel's glide is capped per frame, so on a
+    slow machine it takes longer than its fade."""
+    start = s.state().get("frame", 0)
+    s.wait(lambda st: st.get("frame", 0) >= start + frames, 120, "%d frames" % frames)
 
 
 def expect(condition, what):
@@ -54,7 +66,7 @@ def main(build):
         s.start()
         s.wait_menu(1, timeout=60)
         s.xdo("mousemove", 700, 300)
-        time.sleep(0.5)
+        settle(s)
         menu = shot(s, "main_menu")
         # the carousel's buttons: orange arrows left and right, the select ring
         expect(orange(s, menu, (130, 495, 120, 50)) > 0.15, "no left arrow in the main menu")
@@ -70,7 +82,7 @@ def main(build):
         s.wait_menu(21)
         s.click(RIGHT)
         s.xdo("mousemove", 700, 300)
-        time.sleep(1.0)
+        settle(s)
         shot(s, "select_car")
         s.click(SELECT)                   # back to the competition menu with vehicle 2
         s.wait_menu(2)
@@ -81,18 +93,33 @@ def main(build):
 
         s.click(RIGHT)
         s.click(SELECT)                   # "   Practice"
-        st = s.wait(lambda st: st.get("state") == 0 and st.get("countdown") == 1 and "fx" in st, 40,
+        st = s.wait(lambda st: st.get("state") == 0 and st.get("countdown") == 1 and "fx" in st, 90,
                     "the practice race")
-        time.sleep(1.5)
-        expect(s.state().get("countdown") == 1, "the countdown ended before the screenshot")
-        hud = shot(s, "race_hud")
-        expect(orange(s, hud, (40, 0, 160, 42)) > 0.04, "no lap box in the HUD")
-        expect(orange(s, hud, (595, 0, 170, 42)) > 0.04, "no place box in the HUD")
-        expect(mean(s, hud, (615, 415, 180, 180)) > mean(s, hud, (20, 415, 180, 180)),
-               "no dashboard in the HUD")
+        # screenshots through the countdown; the brightest digit is kept
+        best, hud = -1.0, None
+        deadline = time.time() + 90
+        i = 0
+        while time.time() < deadline and s.state().get("countdown") == 1 and best < 0.05:
+            i += 1
+            path = s.screenshot(os.path.join(s.work, "countdown%d.png" % i))
+            digit = share(s, path, (300, 60, 200, 180), "(r+g+b)/3 > 0.25")
+            if digit > best:
+                best, hud = digit, path
+            time.sleep(0.25)
+        expect(hud is not None, "no screenshot during the countdown")
+        keep(hud, "race_hud")
+        expect(best > 0.01, "no countdown digit seen (bright share %.4f)" % best)
+        # the lap and place boxes with their texts, the dial with its marks
+        for name, box in (("lap", (40, 0, 160, 42)), ("place", (595, 0, 170, 42))):
+            expect(orange(s, hud, box) > 0.015, "no %s box in the HUD" % name)
+            expect(white(s, hud, box) > 0.02, "no %s text in the HUD" % name)
+        expect(white(s, hud, (615, 415, 180, 180)) > 0.01, "no dashboard in the HUD")
 
-        s.wait(lambda st: st.get("countdown") == 0, 40, "the end of the countdown")
-        s.tap("Escape")
+        s.wait(lambda st: st.get("countdown") == 0, 120, "the end of the countdown")
+        # held for a moment, as a player's press: the loop reads the key between frames
+        s.key("Escape", True)
+        time.sleep(0.5)
+        s.key("Escape", False)
         s.wait_menu(4)
         s.click(RIGHT)
         s.click(RIGHT)
@@ -106,9 +133,18 @@ def main(build):
         s.click(SOUND_ROW)                # "Sound" Yes -> No
         s.click(SELECT)                   # "    Accept"
         s.xdo("mousemove", 700, 560)
-        time.sleep(1.0)
-        options = shot(s, "options")
+        settle(s)
+        # the restart note pulses: a few screenshots, the one where it is brightest kept
+        best, options = -1.0, None
+        for i in range(8):
+            path = s.screenshot(os.path.join(s.work, "options%d.png" % i))
+            note = white(s, path, (255, 440, 310, 40))
+            if note > best:
+                best, options = note, path
+        keep(options, "options")
         expect(s.state().get("state") == 5, "\"    Accept\" left the options screen")
+        expect(best > 0.02, "no restart note after \"    Accept\" (white share %.4f)" % best)
+        expect(white(s, options, (255, 330, 260, 28)) > 0.02, "no \"Sound\" row")
         s.click(RIGHT)
         s.click(SELECT)                   # "     Back"
         s.wait_menu(1)

@@ -86,13 +86,16 @@ class FrontEnvironment : public ::testing::Environment {
 
     messageBoxHook = RecordBox;
     ASSERT_TRUE(OpenAudioDevice());
+    // the game's sixteen samples, then longer tones in place of the two menu sounds
+    // (a few hundredths of a second each) so that a busy machine still finds them playing
+    LoadAllSamples();
     ASSERT_TRUE(WriteTone(runDir + "/click.wav", 700, 1.5f));
     ASSERT_TRUE(WriteTone(runDir + "/hover.wav", 900, 1.5f));
-    ASSERT_TRUE(WriteTone(runDir + "/rain.wav", 300, 1.0f));
     soundOn = true;
+    clickSound.Release();
+    hoverSound.Release();
     clickSound.Load((runDir + "/click.wav").c_str(), false);
     hoverSound.Load((runDir + "/hover.wav").c_str(), false);
-    rainSound.Load((runDir + "/rain.wav").c_str(), true);
     ASSERT_NE(clickSound.source, 0u);
     ASSERT_NE(hoverSound.source, 0u);
     ASSERT_NE(rainSound.source, 0u);
@@ -100,9 +103,7 @@ class FrontEnvironment : public ::testing::Environment {
   void TearDown() override {
     UnloadTrack();
     menuMusic.Release();
-    clickSound.Release();
-    hoverSound.Release();
-    rainSound.Release();
+    ReleaseAllSamples();
     CloseAudioDevice();
     messageBoxHook = nullptr;
     std::string command = "rm -rf '" + runDir + "'";

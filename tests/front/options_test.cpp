@@ -46,9 +46,10 @@ class Options : public ::testing::Test {
 };
 
 bool MusicPlaying() {
+  if (menuMusic.source == 0) return false;
   ALint state = AL_INITIAL;
   alGetSourcei(menuMusic.source, AL_SOURCE_STATE, &state);
-  return menuMusic.source != 0 && state == AL_PLAYING;
+  return state == AL_PLAYING;
 }
 
 TEST_F(Options, DepthRowsToggleTheirValues) {

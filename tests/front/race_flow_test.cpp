@@ -61,7 +61,7 @@ TEST_F(RaceFlow, PracticeRaceOnARandomTrackAndVehicle) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(carRating[k], vehicleTable[selectedCar][k]);
   EXPECT_FALSE(careerRace);
   EXPECT_FALSE(careerAwardPending);
-  EXPECT_TRUE(boxTexts.empty());
+  EXPECT_TRUE(boxTexts.empty()) << (boxTexts.empty() ? "" : boxTexts[0]);
 }
 
 TEST_F(RaceFlow, CareerRaceThroughThePauseMenu) {

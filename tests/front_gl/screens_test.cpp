@@ -1,0 +1,203 @@
+// The race HUD and the results panel drawn by the real race frame with the game's
+// own content, on an offscreen GL context; pixels read back before the swap. With
+// TH_FRONT_SHOTS set to a folder, the frames are also kept there as PPM pictures.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/platform.h"
+#include "game/game.h"
+#include "race/race.h"
+#include "render/render.h"
+#include "sim/sim.h"
+
+namespace {
+
+struct Frame {
+  std::vector<unsigned char> rgb;  // bottom row first
+  const unsigned char* At(int x, int y) const { return &rgb[(size_t(y) * 800 + size_t(x)) * 3]; }
+};
+
+Frame ReadFrame() {
+  Frame f;
+  f.rgb.resize(800 * 600 * 3);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, f.rgb.data());
+  return f;
+}
+
+void KeepFrame(const Frame& f, const char* name) {
+  const char* folder = std::getenv("TH_FRONT_SHOTS");
+  if (!folder) return;
+  std::string path = std::string(folder) + "/" + name + ".ppm";
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return;
+  std::fprintf(out, "P6\n800 600\n255\n");
+  for (int y = 599; y >= 0; --y) std::fwrite(f.At(0, y), 1, 800 * 3, out);
+  std::fclose(out);
+}
+
+// Share of the pixels of a box (origin bottom left) that pass a test.
+template <typename Test>
+double Share(const Frame& f, int x0, int y0, int w, int h, Test test) {
+  int hits = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      const unsigned char* p = f.At(x, y);
+      if (test(p[0], p[1], p[2])) ++hits;
+    }
+  return double(hits) / double(w * h);
+}
+
+bool White(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+bool Green(int r, int g, int b) { return g > 180 && r < 90 && b < 90; }
+bool Red(int r, int g, int b) { return r > 180 && g < 90 && b < 90; }
+
+// A run folder whose base/ links to the build's content, so that the career the
+// results save lands there and not in the build.
+std::string MakeRunDir() {
+  char pattern[] = "/tmp/th_front_gl.XXXXXX";
+  if (!mkdtemp(pattern)) return "";
+  std::string run = pattern;
+  char cwd[4096];
+  std::string build = std::getenv("TH_BUILD_DIR") ? std::getenv("TH_BUILD_DIR") : getcwd(cwd, sizeof cwd);
+  mkdir((run + "/base").c_str(), 0755);
+  if (DIR* dir = opendir((build + "/base").c_str())) {
+    while (dirent* e = readdir(dir)) {
+      std::string name = e->d_name;
+      if (name == "." || name == ".." || name == "menu.inf" || name == "career.inf") continue;
+      symlink((build + "/base/" + name).c_str(), (run + "/base/" + name).c_str());
+    }
+    closedir(dir);
+  }
+  return chdir(run.c_str()) == 0 ? run : "";
+}
+
+class Screens : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ready = false;
+    runDir = MakeRunDir();
+    if (runDir.empty()) return;
+    if (!PlatformInitVideo()) return;
+    if (PlatformCreateWindow("Thunderhaul", 800, 600, 32, 24, false) != WindowError::None) return;
+    resolutionIndex = 1;
+    screenWidth = 800;
+    screenHeight = 600;
+    soundOn = musicOn = false;
+    ResizeScene(800, 600);
+    if (!InitRenderer()) return;
+    FinishLoadingPhase();
+    ready = true;
+  }
+  static void TearDownTestSuite() {
+    UnloadTrack();
+    if (PlatformHasContext()) PlatformReleaseContext();
+    if (PlatformWindowExists()) PlatformDestroyWindow();
+    if (!runDir.empty()) {
+      std::string command = "rm -rf '" + runDir + "'";
+      if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", runDir.c_str());
+    }
+  }
+  void SetUp() override {
+    if (!ready) GTEST_SKIP() << "no GL context";
+    SetNewCareerValues();
+    std::remove(kCareerPath);
+  }
+  void TearDown() override {
+    UnloadTrack();
+    gameState = shownMenu = 1;
+    careerRace = careerAwardPending = false;
+    driftScore = 0;
+  }
+  // A career race on track 1 past its countdown.
+  static void StartRace() {
+    selectedTrack = 1;
+    ASSERT_TRUE(LoadTrack(1));
+    gameState = 0;
+    careerRace = careerAwardPending = true;
+    raceCountdown = false;
+    raceTimer = 0;
+  }
+  // One race frame, read back before the swap.
+  static Frame DrawRaceFrame() {
+    EXPECT_TRUE(RenderFrame());
+    return ReadFrame();
+  }
+  static bool ready;
+  static std::string runDir;
+};
+bool Screens::ready = false;
+std::string Screens::runDir;
+
+TEST_F(Screens, HudShowsTheDriftScoreInItsColours) {
+  StartRace();
+  struct Drift {
+    float score;
+    bool (*colour)(int, int, int);
+    const char* what;
+  };
+  const Drift drifts[] = {{30, Green, "30 green"}, {55, Red, "55 red"}, {12, White, "12 white"}};
+  for (const Drift& d : drifts) {
+    driftScore = d.score;
+    Frame f = DrawRaceFrame();
+    // "Pfyjc* +%2i" at (330, 380): 11 characters of 13 units, 27 high
+    EXPECT_GT(Share(f, 330, 380, 150, 27, d.colour), 0.03) << d.what;
+    EXPECT_EQ(textAlpha, 1.0f);
+    EXPECT_EQ(textColor, 0);
+    if (d.score == 30) KeepFrame(f, "race_hud_drift");
+  }
+  driftScore = 0.05f;
+  Frame f = DrawRaceFrame();
+  EXPECT_LT(Share(f, 330, 380, 150, 27, White), 0.005) << "0.05 and less is not shown";
+  // lap and place stay white in the top bar
+  EXPECT_GT(Share(f, 60, 566, 120, 27, White), 0.03);
+  EXPECT_GT(Share(f, 610, 566, 150, 27, White), 0.03);
+  KeepFrame(f, "race_hud_offscreen");
+}
+
+TEST_F(Screens, ResultsPanelAwardOnceThenBackToTheMenus) {
+  StartRace();
+  raceFinished = true;
+  playerPlace = 1;
+  raceTimer = 0.2f;
+  Frame before = DrawRaceFrame();
+  EXPECT_EQ(careerPoints, 0) << "no award in the first second";
+  EXPECT_TRUE(careerAwardPending);
+
+  raceTimer = 1.05f;
+  Frame f = DrawRaceFrame();
+  EXPECT_EQ(careerPoints, 100);
+  EXPECT_EQ(tracksOpen, 2);
+  EXPECT_TRUE(carUnlocked[4]);
+  EXPECT_TRUE(newCarWon);
+  EXPECT_FALSE(careerAwardPending);
+  // "1 place!" at (280, 290) and "You win new vehicle!" at (230, 250), large font
+  EXPECT_GT(Share(f, 280, 290, 110, 27, White), 0.05);
+  EXPECT_GT(Share(f, 230, 250, 260, 27, White), 0.05);
+  EXPECT_LT(Share(before, 230, 250, 260, 27, White), 0.01) << "nothing there before the second";
+  KeepFrame(f, "results");
+
+  DrawRaceFrame();
+  EXPECT_EQ(careerPoints, 100) << "the award comes once";
+  EXPECT_EQ(careerMoney, 350 + 750);
+
+  raceTimer = 9.999f;
+  for (int i = 0; i < 50 && gameState == 0; ++i) RenderFrame();
+  EXPECT_EQ(gameState, 2);
+  EXPECT_EQ(selectedTrack, 2) << "the track list starts on the newest track";
+  EXPECT_FALSE(TrackLoaded());
+}
+
+}  // namespace
