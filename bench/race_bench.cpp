@@ -2,6 +2,8 @@
 // at the frame time of a 60 Hz display. Reports simulated frames per second.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "runner.h"
 
 namespace {
@@ -10,6 +12,7 @@ void BM_WholeRace(benchmark::State& state) {
   static bool initialised = false;
   if (!initialised) {
     InitRaceRunner();
+    std::atexit(ShutdownRaceRunner);
     initialised = true;
   }
   RunnerOptions options;

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the whole test suite under its own X server, with
-# OpenAL's silent output. Extra arguments go to ctest (for example -L tracks).
-set -euo pipefail
+# OpenAL's silent output. The end-to-end and fault-injection runs drive the real
+# game, whose frame rate must not suffer from the rest of the suite: they run
+# after it, one at a time. Extra arguments go to both ctest runs (e.g. -R Frame).
+set -uo pipefail
 cd "$(dirname "$0")/.."
 preset="${PRESET:-ci}"
-PRESET="$preset" ./scripts/setup.sh
+PRESET="$preset" ./scripts/setup.sh || exit 1
 export ALSOFT_DRIVERS=null
-exec ./tests/with_display.sh ctest --preset "$preset" -j "$(( $(nproc) > 8 ? 8 : $(nproc) ))" "$@"
+jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
+./tests/with_display.sh ctest --preset "$preset" -j "$jobs" -LE 'e2e|faults' "$@"
+first=$?
+./tests/with_display.sh ctest --preset "$preset" -L 'e2e|faults' "$@"
+second=$?
+[ "$first" -eq 0 ] && [ "$second" -eq 0 ]

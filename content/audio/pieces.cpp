@@ -294,7 +294,7 @@ Song BuildMenu() {
     if (bar >= 12 && bar < 26)
       for (int k = 0; k < 8; ++k) Add(hat, bar * 4 + k * 0.5 + 0.25, 0.25, 60, k % 2 ? 0.5 : 0.9);
   }
-  // a slow bell line: chord tones two octaves up, a few per bar, with rests
+  // a slow bell line: chord tones around middle D, a few per bar, with rests
   for (int bar = 0; bar < 32; ++bar) {
     if (bar >= 30) break;  // quiet before the loop comes round
     const int chord = chords[(bar / 2) % 4];
@@ -302,7 +302,7 @@ Song BuildMenu() {
     while (beat < 4) {
       if (rng.Uniform() < 0.55) {
         const int tones[5] = {0, 2, 4, 7, 9};
-        int pitch = Degree(root + 36, kMinor, chord + tones[rng.Int(0, 4)]);
+        int pitch = Degree(root + 24, kMinor, Near(chord) + tones[rng.Int(0, 4)]);
         Add(bell, bar * 4 + beat, 1.5, pitch, rng.Range(0.5, 0.9));
       }
       beat += rng.Uniform() < 0.5 ? 1.0 : 1.5;

@@ -97,7 +97,7 @@ std::vector<int16_t> MakeSkid() {
   }
   Biquad lp = LowPass(7000.0);
   RunLoop(out, lp);
-  return FinishLoop(out, -5.0);
+  return FinishLoop(out, -3.0);
 }
 
 std::vector<int16_t> MakeCrash(int weight) {

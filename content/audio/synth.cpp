@@ -233,7 +233,7 @@ Buffer BellNote(const Note& n, double held, const Tone& tone) {
   double f = MidiHz(n.pitch);
   for (size_t i = 0; i < b.size(); ++i) {
     double t = double(i) / kRate;
-    double index = 2.2 * std::exp(-t / 0.35) + 0.3;
+    double index = 1.3 * std::exp(-t / 0.3) + 0.15;  // soft strike, mellow ring
     double mod = std::sin(kTwoPi * f * 3.5 * t) * index;
     double car = std::sin(kTwoPi * f * t + mod) + 0.3 * std::sin(kTwoPi * f * 2.0 * t);
     double amp = std::min(1.0, t / 0.002) * std::exp(-t / tone.decay) * AmpEnvelope(t, held, tone);

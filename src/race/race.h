@@ -15,7 +15,8 @@ constexpr int kMaxWaypoints = 600;
 extern Waypoint waypoints[kMaxWaypoints];  // reused by every track
 extern int lastWaypoint;                   // index of the last entry
 // base/maps/N/points/level.ai. Refuses (false, table untouched) a missing file, a
-// last index below 1 or above 599, or a file shorter than its count.
+// last index below 1 or above 599, a file shorter than its count, or a coordinate
+// that is not a finite number.
 bool ReadWaypointFile(int track);
 bool ParseWaypoints(const unsigned char* data, long size);
 

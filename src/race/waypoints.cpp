@@ -1,4 +1,5 @@
 // The waypoint table: the racing line of the loaded track as a closed loop.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -43,7 +44,10 @@ bool ParseWaypoints(const unsigned char* data, long size) {
   static Waypoint parsed[kMaxWaypoints];
   for (int i = 0; i <= last; ++i) {
     const unsigned char* p = data + kHeaderBytes + kRecordBytes * i;
-    parsed[i].position = Vec3(ReadFloat32(p), ReadFloat32(p + 4), ReadFloat32(p + 8));
+    float x = ReadFloat32(p), y = ReadFloat32(p + 4), z = ReadFloat32(p + 8);
+    // a point at infinity or NaN would send every truck's steering astray
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
+    parsed[i].position = Vec3(x, y, z);
     parsed[i].isCheckpoint = ReadInt32(p + 12);
   }
   for (int i = 0; i <= last; ++i) waypoints[i] = parsed[i];

@@ -143,6 +143,7 @@ void DrawEffect(const ParticleEffect& e, float ex, float ey, float ez, float vx,
   else
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glBindTexture(GL_TEXTURE_2D, texture);
+  glBegin(GL_TRIANGLES);
   for (int i = 0; i < e.count; ++i) {
     const ParticleEffect::Particle& p = e.particles[i];
     if (p.alpha <= 0) continue;  // fully faded: nothing to see
@@ -158,17 +159,24 @@ void DrawEffect(const ParticleEffect& e, float ex, float ey, float ez, float vx,
     double rx = -nz, ry = 0.0, rz = nx;  // n x (0, 1, 0)
     double ux = ny * rz - nz * ry, uy = nz * rx - nx * rz, uz = nx * ry - ny * rx;
     double s = p.size;
-    glBegin(GL_TRIANGLE_STRIP);
+    // the strip's two triangles (a, b, c) and (c, b, d), in one batch for the cloud
+    const double a[3] = {px - s * ux, py - s * uy, pz - s * uz};
+    const double b[3] = {px + s * rx, py + s * ry, pz + s * rz};
+    const double c[3] = {px - s * rx, py - s * ry, pz - s * rz};
+    const double d[3] = {px + s * ux, py + s * uy, pz + s * uz};
     glTexCoord2f(1, 0);
-    glVertex3d(px - s * ux, py - s * uy, pz - s * uz);
+    glVertex3dv(a);
     glTexCoord2f(0, 0);
-    glVertex3d(px + s * rx, py + s * ry, pz + s * rz);
+    glVertex3dv(b);
     glTexCoord2f(1, 1);
-    glVertex3d(px - s * rx, py - s * ry, pz - s * rz);
+    glVertex3dv(c);
+    glVertex3dv(c);
+    glTexCoord2f(0, 0);
+    glVertex3dv(b);
     glTexCoord2f(0, 1);
-    glVertex3d(px + s * ux, py + s * uy, pz + s * uz);
-    glEnd();
+    glVertex3dv(d);
   }
+  glEnd();
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);

@@ -221,6 +221,7 @@ void DrawRain(const Vec3& centre) {
   glBindTexture(GL_TEXTURE_2D, tgaTextures[0].texture);
   glColor4f(1, 1, 1, 0.3f);
   const double ex = viewerPoint.x, ey = viewerPoint.y, ez = viewerPoint.z;
+  glBegin(GL_TRIANGLES);
   for (const RainDrop& drop : rainDrops) {
     double px = drop.position.x, py = drop.position.y, pz = drop.position.z;
     double vx = ex - px, vy = ey - py, vz = ez - pz;
@@ -237,17 +238,23 @@ void DrawRain(const Vec3& centre) {
     rz *= 0.015;
     ux *= 0.015;
     uz *= 0.015;
-    glBegin(GL_TRIANGLE_STRIP);
+    // the strip's two triangles (a, b, c) and (c, b, d), all drops in one batch:
+    // a begin/end pair per drop costs the software renderer a draw call each
+    const double a[3] = {px - ux, py - uy, pz - uz}, b[3] = {px + rx, py + ry, pz + rz};
+    const double c[3] = {px - rx, py - ry, pz - rz}, d[3] = {px + ux, py + uy, pz + uz};
     glTexCoord2f(1, 0);
-    glVertex3d(px - ux, py - uy, pz - uz);
+    glVertex3dv(a);
     glTexCoord2f(0, 0);
-    glVertex3d(px + rx, py + ry, pz + rz);
+    glVertex3dv(b);
     glTexCoord2f(1, 1);
-    glVertex3d(px - rx, py - ry, pz - rz);
+    glVertex3dv(c);
+    glVertex3dv(c);
+    glTexCoord2f(0, 0);
+    glVertex3dv(b);
     glTexCoord2f(0, 1);
-    glVertex3d(px + ux, py + uy, pz + uz);
-    glEnd();
+    glVertex3dv(d);
   }
+  glEnd();
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);

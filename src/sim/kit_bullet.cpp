@@ -378,10 +378,11 @@ void SetGeometryBox(Geometry* geometry, float width, float height, float depth) 
 void SetGeometryBox(Geometry* geometry, const Vec3& size) {
   if (!geometry) return;
   geometry->size = size;
-  delete geometry->shape;
   // Bullet's box keeps its margin inside the half extents: the box is exactly this size
+  btBoxShape* old = geometry->shape;
   geometry->shape = new btBoxShape(btVector3(0.5f * size.x, 0.5f * size.y, 0.5f * size.z));
   RebuildCompound(geometry->body);
+  delete old;  // only once the compound no longer refers to it
 }
 
 void SetGeometryTransform(Geometry* geometry, const Transform& transform) {

@@ -68,12 +68,15 @@ Pcm LoadMusic(const std::string& name) {
 }
 
 // A loop's last sample must run into its first like any other pair of
-// neighbours: no larger a step than inside the file, and no rough patch
-// around the seam compared with the rest.
+// neighbours: no larger a step than inside the file, and no larger than the
+// steps just before and after it.
 void ExpectSeamless(const std::vector<float>& x, const std::string& what) {
   ASSERT_GT(x.size(), 1000u) << what;
   EXPECT_LE(audiotest::SeamStep(x), audiotest::MaxStep(x)) << what;
-  EXPECT_LT(audiotest::SeamRoughness(x, 32), 2.5) << what;
+  EXPECT_LT(audiotest::SeamJumpRatio(x, 32), 4.0) << what;
+  if (std::getenv("TH_AUDIO_REPORT"))
+    std::printf("%-16s seam step %.4f, largest step %.4f, seam against its neighbours %.2f\n", what.c_str(),
+                audiotest::SeamStep(x), audiotest::MaxStep(x), audiotest::SeamJumpRatio(x, 32));
 }
 
 TEST(LoopCheck, TellsASeamlessLoopFromAClick) {
@@ -87,8 +90,8 @@ TEST(LoopCheck, TellsASeamlessLoopFromAClick) {
       double noise = ((state >> 16) & 0x7fff) / 32768.0 - 0.5;
       x[i] = float(0.5 * std::sin(2 * M_PI * cycles * double(i) / double(x.size())) + 0.01 * noise);
     }
-    const bool seamless = audiotest::SeamRoughness(x, 32) < 2.5;
-    EXPECT_EQ(seamless, cycles == 50.0) << cycles << " cycles: " << audiotest::SeamRoughness(x, 32);
+    const bool seamless = audiotest::SeamJumpRatio(x, 32) < 4.0;
+    EXPECT_EQ(seamless, cycles == 50.0) << cycles << " cycles: " << audiotest::SeamJumpRatio(x, 32);
   }
 }
 
@@ -110,9 +113,6 @@ TEST(Samples, FormatLengthAndLevels) {
     EXPECT_GE(rms, c.minRmsDb);
     EXPECT_LE(rms, c.maxRmsDb);
     EXPECT_LT(std::fabs(audiotest::Mean(x)), 0.002) << "DC offset";
-    if (std::getenv("TH_AUDIO_REPORT"))
-      std::printf("%-12s seam %.4f max %.4f rough %.2f\n", c.file, audiotest::SeamStep(x), audiotest::MaxStep(x),
-                  audiotest::SeamRoughness(x, 32));
     if (c.loop) {
       ExpectSeamless(x, c.file);
     } else {

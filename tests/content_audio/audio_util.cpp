@@ -125,23 +125,20 @@ double MaxStep(const std::vector<float>& x) {
   return m;
 }
 
-double SeamRoughness(const std::vector<float>& x, int half) {
-  const size_t n = x.size();
-  if (n < size_t(4 * half) || half <= 0) return 0;
-  double all = 0;
-  for (size_t i = 0; i < n; ++i) {
-    double d = double(x[(i + 1) % n]) - x[i];
-    all += d * d;
+double SeamJumpRatio(const std::vector<float>& x, int half) {
+  const long n = long(x.size());
+  if (half <= 0 || n < 4L * half) return 0;
+  double sum = 0;
+  int count = 0;
+  for (long k = -half; k < half; ++k) {
+    if (k == -1) continue;  // the seam step: from x[n - 1] to x[0]
+    const long i = (n + k) % n;
+    const double d = double(x[size_t((i + 1) % n)]) - x[size_t(i)];
+    sum += d * d;
+    ++count;
   }
-  all /= double(n);
-  double seam = 0;
-  for (int k = -half; k < half; ++k) {
-    size_t i = size_t((long(n) + k) % long(n));
-    double d = double(x[(i + 1) % n]) - x[i];
-    seam += d * d;
-  }
-  seam /= double(2 * half);
-  return all > 0 ? std::sqrt(seam / all) : 0;
+  const double around = std::sqrt(sum / count);
+  return around > 0 ? SeamStep(x) / around : (SeamStep(x) > 0 ? 1e9 : 0);
 }
 
 std::vector<double> PowerSpectrum(const std::vector<float>& x, size_t size) {

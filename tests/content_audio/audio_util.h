@@ -31,9 +31,10 @@ double Mean(const std::vector<float>& x);
 // Loop continuity. SeamStep is |x[0] - x[n-1]|; MaxStep the largest inner step.
 double SeamStep(const std::vector<float>& x);
 double MaxStep(const std::vector<float>& x);
-// RMS of the steps within +-half samples of the seam over the RMS of all steps:
-// about 1 for a seamless loop, large for a click.
-double SeamRoughness(const std::vector<float>& x, int half);
+// The seam's step over the RMS of the steps around it (+-half samples, the
+// seam itself left out): about 1 where the end runs on into the start, large
+// for a click, whatever the music is doing at that moment.
+double SeamJumpRatio(const std::vector<float>& x, int half);
 
 // Power spectrum of the first power-of-two block of x (Hann window); bin k is
 // k * rate / size Hz.

@@ -2,6 +2,8 @@
 // real physics world.
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -215,6 +217,73 @@ TEST_F(RealTrack, VehicleModelsOfAllTwelveVehicles) {
     EXPECT_GT(carModels[v]->triangleCount, 0) << "base/cars/" << v + 1 << "/car.ms3d";
     EXPECT_GT(wheelModels[v]->triangleCount, 0) << "base/cars/" << v + 1 << "/wheel.ms3d";
   }
+}
+
+TEST_F(RealTrack, ChaseViewBehindAndAboveTheTruckModeZeroEyeForTheLights) {
+  ASSERT_TRUE(LoadTrack(3));
+  Frame();  // held: the truck stands, so the heading stays as set
+  const Vec3 p = GetBodyPosition(trucks[0].body);
+  const float hx = 0.6f, hz = 0.8f;
+  struct Case {
+    int mode;
+    Vec3 eye, centre;
+  } cases[] = {
+      {0, Vec3(p.x - 8 * hx, p.y + 3.2f, p.z - 8 * hz), Vec3(p.x + 30 * hx, p.y - 1, p.z + 30 * hz)},
+      {1, Vec3(p.x - 9 * hx, p.y + 4.2f, p.z - 9 * hz), Vec3(p.x + 30 * hx, p.y - 2, p.z + 30 * hz)},
+  };
+  for (const Case& c : cases) {
+    cameraMode = c.mode;
+    cameraHeading[0] = cameraSmoothHeading[0] = hx;
+    cameraHeading[1] = cameraSmoothHeading[1] = hz;
+    Vec3 eye, centre;
+    ChaseCameraView(0, &eye, &centre);
+    EXPECT_NEAR((eye - c.eye).Length(), 0.0f, 1e-4f) << c.mode;
+    EXPECT_NEAR((centre - c.centre).Length(), 0.0f, 1e-4f) << c.mode;
+    // the lights and the world passes always get the nearer eye
+    EXPECT_NEAR((cameraEye - cases[0].eye).Length(), 0.0f, 1e-4f) << c.mode;
+    EXPECT_NEAR((viewerPoint - Vec3(p.x - 6 * hx, p.y + 2.5f, p.z - 6 * hz)).Length(), 0.0f, 1e-4f);
+  }
+  cameraMode = 0;
+}
+
+TEST_F(RealTrack, ListenerBehindThePlayerAndEnginesOnTheirTrucks) {
+  ASSERT_TRUE(LoadTrack(3));
+  while (raceCountdown) Frame();
+  for (int f = 0; f < 120; ++f) Frame();
+  UpdateChaseCamera(0);
+  const Vec3 p = GetBodyPosition(trucks[0].body);
+  const float hx = cameraSmoothHeading[0], hz = cameraSmoothHeading[1];
+  float lx, ly, lz;
+  alGetListener3f(AL_POSITION, &lx, &ly, &lz);
+  EXPECT_NEAR(lx, p.x - 12 * hx, 1e-3f);
+  EXPECT_NEAR(ly, p.y + 5, 1e-3f);
+  EXPECT_NEAR(lz, p.z - 12 * hz, 1e-3f);
+  float at[6];
+  alGetListenerfv(AL_ORIENTATION, at);
+  Vec3 look = Vec3(27 * hx, -5, 27 * hz).Normalized();
+  EXPECT_NEAR(at[0], look.x, 1e-4f);
+  EXPECT_NEAR(at[1], look.y, 1e-4f);
+  EXPECT_NEAR(at[4], 1.0f, 1e-6f);
+  for (int j = 0; j < 4; ++j) {
+    Vec3 q = GetBodyPosition(trucks[j].body);
+    Vec3 v = GetBodyVelocity(trucks[j].body);
+    float x, y, z, vx, vy, vz;
+    alGetSource3f(engineSound[j].source, AL_POSITION, &x, &y, &z);
+    alGetSource3f(engineSound[j].source, AL_VELOCITY, &vx, &vy, &vz);
+    EXPECT_NEAR((Vec3(x, y, z) - q).Length(), 0.0f, 1e-3f) << j;
+    EXPECT_NEAR((Vec3(vx, vy, vz) - v).Length(), 0.0f, 1e-3f) << j;  // below 25: as it is
+  }
+  float rx, ry, rz;
+  alGetSource3f(rainSound.source, AL_POSITION, &rx, &ry, &rz);
+  EXPECT_NEAR((Vec3(rx, ry, rz) - p).Length(), 0.0f, 1e-3f);
+
+  // a fast truck's sounds move at 25 at most
+  Vec3 forward = GetBodyRotation(trucks[1].body).c[0];
+  SetBodyVelocity(trucks[1].body, forward * 40.0f);
+  UpdateChaseCamera(0);
+  float vx, vy, vz;
+  alGetSource3f(engineSound[1].source, AL_VELOCITY, &vx, &vy, &vz);
+  EXPECT_NEAR(Vec3(vx, vy, vz).Length(), 25.0f, 1e-3f);
 }
 
 }  // namespace

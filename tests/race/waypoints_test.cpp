@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,10 @@ TEST(Waypoints, RefusedFilesLeaveTheTableUntouched) {
   std::vector<unsigned char> hugeCount = {0xff, 0xff, 0xff, 0x7f};  // L = 2^31 - 1
   std::vector<unsigned char> headerOnly = {3, 0, 0, 0};
   std::vector<unsigned char> truncatedHeader = {1, 0};
+  std::vector<unsigned char> notANumber =
+      WaypointFileBytes({{1, 0, 0, 0}, {2, std::nanf(""), 0, 0}, {3, 0, 0, 0}});
+  std::vector<unsigned char> infinite =
+      WaypointFileBytes({{1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, -HUGE_VALF, 0}});
 
   struct Case {
     const char* name;
@@ -53,7 +58,8 @@ TEST(Waypoints, RefusedFilesLeaveTheTableUntouched) {
   } cases[] = {{"one waypoint", &zero},        {"short by a byte", &shortByOne},
                {"negative count", &negative},  {"600 as last index", &tooMany},
                {"huge count", &hugeCount},     {"header only", &headerOnly},
-               {"truncated header", &truncatedHeader}};
+               {"truncated header", &truncatedHeader}, {"NaN height", &notANumber},
+               {"infinite z", &infinite}};
   for (const Case& c : cases) {
     ASSERT_TRUE(ParseWaypoints(good.data(), long(good.size())));
     EXPECT_FALSE(ParseWaypoints(c.bytes->data(), long(c.bytes->size()))) << c.name;

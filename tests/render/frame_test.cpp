@@ -73,7 +73,7 @@ TEST(FrameDriver, LoadingPicturesThenTheMenu) {
   bool sawFirst = false, sawSecond = false, sawMenu = false;
   int menuFrames = 0;
   // real frames with the real clock: about eight and a half seconds
-  for (int frame = 0; frame < 100000 && menuFrames < 5; ++frame) {
+  while (menuFrames < 5 && TimerGetTime() < 60000.0f) {
     bool loading = startupPhase;
     float time = startupTime;
     ASSERT_TRUE(RenderFrame());
@@ -96,6 +96,9 @@ TEST(FrameDriver, LoadingPicturesThenTheMenu) {
         EXPECT_GT(DifferenceFromPicture(*second, 0), 20.0) << "menu frame still shows the loading picture";
       }
     }
+    // the offscreen driver's swap does not wait for the picture: wait here, so that
+    // the frame clock sees the frames' real length as on a display
+    glFinish();
     PlatformSwapBuffers();
   }
   EXPECT_TRUE(sawFirst);

@@ -230,6 +230,13 @@ TEST_F(KitScene, BodyAtRestSleepsAndReportsNoPointVelocityUntilWoken) {
   EXPECT_EQ(GetBodyPointVelocity(b, Vec3(3, 0, 0)).Length(), 0.0f);
   SetBodyVelocity(b, Vec3(2, 0, 0));  // setting wakes it
   ExpectVec(GetBodyPointVelocity(b, Vec3(3, 0, 0)), 2, 0, 0, 1e-3f);
+  // asleep again, then woken by a spin: w = L / I about y, so (3, 0, 0) moves along -z
+  SetBodyVelocity(b, Vec3());
+  for (int i = 0; i < 100; ++i) AdvanceWorld(world, 0.04f, 4, nullptr);
+  ASSERT_EQ(GetBodyPointVelocity(b, Vec3(3, 0, 0)).Length(), 0.0f);
+  float iy = BoxInertiaDiagonal(Vec3(2, 1, 2), 10).y;
+  SetBodyAngularMomentum(b, Vec3(0, iy, 0));
+  ExpectVec(GetBodyPointVelocity(b, Vec3(3, 0, 0)), 0, 0, -3, 1e-3f);
 }
 
 TEST_F(KitScene, TerrainDropsTrianglesWithIndicesOutsideTheVertices) {

@@ -1,6 +1,7 @@
 // Every track raced from the grid to the last opponent's fourth lap, by the race runner.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "runner.h"
@@ -19,13 +20,14 @@ class RaceOnTrack : public ::testing::TestWithParam<int> {
   static void TearDownTestSuite() { ShutdownRaceRunner(); }
 };
 
-TEST_P(RaceOnTrack, OpponentsDriveFourLapsWithoutGettingStuck) {
+void CheckRace(int track, float frameStep) {
   RunnerOptions options;
-  options.track = GetParam();
+  options.track = track;
+  options.frameStep = frameStep;
   RunnerReport report;
   ASSERT_TRUE(RunRace(options, &report)) << "track " << options.track << " did not load";
   std::string summary = FormatReport(report);
-  std::printf("%s", summary.c_str());
+  std::printf("frame step %.2f: %s", frameStep, summary.c_str());
 
   const float bound = FourLapBound(report.trackLength);
   EXPECT_TRUE(report.finished) << summary;
@@ -44,6 +46,12 @@ TEST_P(RaceOnTrack, OpponentsDriveFourLapsWithoutGettingStuck) {
     }
   }
 }
+
+// a 60 Hz display
+TEST_P(RaceOnTrack, OpponentsDriveFourLapsWithoutGettingStuck) { CheckRace(GetParam(), 1.67f); }
+
+// the software renderer on a slow machine: 20 frames a second, three times the step
+TEST_P(RaceOnTrack, TheSameAtTwentyFramesASecond) { CheckRace(GetParam(), 5.0f); }
 
 INSTANTIATE_TEST_SUITE_P(AllTracks, RaceOnTrack, ::testing::Range(1, 21),
                          [](const ::testing::TestParamInfo<int>& info) {

@@ -1,5 +1,6 @@
 // The route markers and the countdown overlay drawn on a real GL context (Mesa,
-// offscreen), read back from the frame.
+// offscreen), read back from the frame. No textures are loaded: the quads show their
+// plain colour.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -118,6 +119,54 @@ TEST_F(MarkersOnScreen, CheckpointSquareBreathes) {
   DrawRouteMarkers();
   Pixel(80 + 2.75f, 2.25f, rgb);
   EXPECT_NEAR(rgb[1], 0.0f, 0.03f);
+}
+
+// ---- start countdown overlay ---------------------------------------------------------
+
+// brightness at a point of the 800 x 600 overlay space, stretched over the picture
+float OverlayBrightness(float x, float y) {
+  int px = int(x / 800.0f * kWidth), py = int(y / 600.0f * kHeight);
+  unsigned char c[4] = {};
+  glReadPixels(px, py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, c);
+  return c[0] / 255.0f;
+}
+
+TEST_F(MarkersOnScreen, CountdownPicturesFadeInAtTheirPlaces) {
+  struct Case {
+    float t;
+    float x, y;        // a point of the overlay
+    float brightness;  // white times the picture's alpha, added to black
+  } cases[] = {
+      {2.5f, 400, 444, 0.0f},    // nothing before 3 s
+      {3.25f, 400, 444, 0.25f},  // "3" fading in, 128 x 128 at (336, 380)
+      {4.5f, 400, 444, 0.5f},
+      {5.75f, 400, 444, 0.75f},
+      {5.75f, 300, 444, 0.0f},   // left of the small pictures
+      {6.5f, 300, 444, 0.5f},    // the wide one, 256 x 128 at (272, 380)
+      {7.75f, 500, 444, 0.25f},  // fading out again
+      {7.75f, 400, 370, 0.0f},   // below it
+      {8.5f, 400, 444, 0.0f},
+  };
+  frameStep = 0.0f;  // keep raceTimer where it is put
+  for (const Case& c : cases) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    raceTimer = c.t;
+    StartCountdown();
+    EXPECT_NEAR(OverlayBrightness(c.x, c.y), c.brightness, 0.03f) << c.t << " at " << c.x << ", " << c.y;
+  }
+  // the overlay leaves the matrices and the blending as it found them
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  float m[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, m);
+  EXPECT_NEAR(m[0], 2.0f / 140.0f, 1e-6f);  // the top view's projection
+  // and it advances the countdown
+  frameStep = 2.0f;
+  raceTimer = 1.0f;
+  StartCountdown();
+  EXPECT_NEAR(raceTimer, 1.02f, 1e-6f);
 }
 
 }  // namespace

@@ -63,6 +63,25 @@ TEST_P(GeneratedTrack, GridSettlesOnTheRoadThenTheTrucksDriveTheCourse) {
   }
 }
 
+TEST_P(GeneratedTrack, ParkedPlayerStaysPutWhileTheOpponentsLeave) {
+  frameStep = 1.67f;
+  raceCountdown = true;
+  for (int i = 0; i < 400; ++i) StepSimulation();
+  raceCountdown = false;
+  Vec3 parked = GetBodyPosition(trucks[0].body);
+  float lowest = 1, highest = 0;
+  for (int i = 0; i < 60 * 20; ++i) {
+    StepSimulation();
+    float e = trucks[0].wheelExtension[0];
+    lowest = std::fmin(lowest, e);
+    highest = std::fmax(highest, e);
+  }
+  Vec3 moved = GetBodyPosition(trucks[0].body) - parked;
+  EXPECT_LT(std::sqrt(moved.x * moved.x + moved.z * moved.z), 0.01f);
+  EXPECT_LT(highest - lowest, 0.002f);
+  for (int a = 1; a < 4; ++a) EXPECT_GE(trucks[a].checkpointsPassed, 2) << "opponent " << a;
+}
+
 INSTANTIATE_TEST_SUITE_P(Tracks, GeneratedTrack, ::testing::Values(1, 8));
 
 }  // namespace

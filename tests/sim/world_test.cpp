@@ -130,11 +130,15 @@ TEST_F(RaceWorld, StepSimulationAdvancesFourSubStepsOnlyBelowFrameStep6_5) {
   SetUpRacePhysics();
   frameStep = 6.4f;
   StepSimulation();
-  float expected = -8 * 6.4f * kKitSecondsPerFrameStep;
-  for (const Truck& t : trucks) EXPECT_NEAR(GetBodyVelocity(t.body).y, expected, 1e-4f);
+  // 6.4 x 0.024 kit seconds of gravity (less a trace of air drag on the drivers)
+  float fall[4];
+  for (const Truck& t : trucks) {
+    fall[t.index] = GetBodyVelocity(t.body).y;
+    EXPECT_NEAR(fall[t.index], -8 * 6.4f * kKitSecondsPerFrameStep, 2e-3f);
+  }
   frameStep = 6.5f;
   StepSimulation();
-  for (const Truck& t : trucks) EXPECT_NEAR(GetBodyVelocity(t.body).y, expected, 1e-4f);
+  for (const Truck& t : trucks) EXPECT_EQ(GetBodyVelocity(t.body).y, fall[t.index]);
 }
 
 TEST_F(RaceWorld, FrontWheelsRollAlongTheSteeredDirection) {

@@ -1,0 +1,180 @@
+// Frame time of the race and menu frames on Mesa's software renderer, at 800 x 600
+// and 1024 x 768: median and 99th percentile of whole frames, and the medians of
+// the 3D passes, the post-processing and the HUD (menus in the menu frame).
+// The race is a real track with four trucks on the move: the player's truck is
+// driven by the opponents' rules through its keys, as the race runner does it.
+// Run from anywhere; it changes into the build directory that holds base/.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <GL/gl.h>
+
+#include "app/app.h"
+#include "app/platform.h"
+#include "audio/audio.h"
+#include "game/game.h"
+#include "race/race.h"
+#include "render/render.h"
+#include "sim/sim.h"
+
+namespace {
+
+bool ready = false;
+bool readyFailed = false;
+
+MessageBoxAnswer QuietBox(const std::string&, const std::string&, MessageBoxButtons, MessageBoxIcon) {
+  return MessageBoxAnswer::Ok;
+}
+
+bool ChangeToBuildDir() {
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return false;
+  exe[n] = 0;
+  std::string dir(exe);
+  dir = dir.substr(0, dir.rfind('/'));  // .../bench
+  dir = dir.substr(0, dir.rfind('/'));  // the build directory
+  return chdir(dir.c_str()) == 0 && access("base/textures", F_OK) == 0;
+}
+
+// The game's start, without its window: an offscreen GL context on llvmpipe.
+bool StartGame() {
+  if (ready || readyFailed) return ready;
+  readyFailed = true;
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  if (!ChangeToBuildDir()) return false;
+  messageBoxHook = QuietBox;
+  OpenAudioDevice();
+  LoadAllSamples();
+  soundOn = musicOn = false;
+  if (!PlatformInitVideo()) return false;
+  if (PlatformCreateWindow("Thunderhaul", 1024, 768, 32, 24, false) != WindowError::None) return false;
+  blurWidth = blurHeight = 256;
+  resolutionIndex = 1;
+  ResolutionSize(resolutionIndex, &screenWidth, &screenHeight);
+  ResizeScene(screenWidth, screenHeight);
+  if (!InitRenderer()) return false;
+  FinishLoadingPhase();
+  startupPhase = false;
+  ready = true;
+  readyFailed = false;
+  return true;
+}
+
+void UseResolution(int index) {
+  resolutionIndex = index;
+  ResolutionSize(index, &screenWidth, &screenHeight);
+  // the frame copy has the display's size, as the renderer set-up makes it
+  glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, screenWidth, screenHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  ResizeScene(screenWidth, screenHeight);
+}
+
+// The opponents' rules through the player's arrow keys.
+void DriveByKeys(Truck& truck) {
+  keys[kKeyLeft] = keys[kKeyUp] = keys[kKeyRight] = keys[kKeyDown] = false;
+  if (!truck.body) return;
+  Vec3 position = GetBodyPosition(truck.body);
+  float speed = GetBodyVelocity(truck.body).Length();
+  float steerAngle = 0, lookAngle = 0;
+  OpponentRouteAngles(position, truck.flatForward, truck.aiWaypoint, truck.aiLookahead, &steerAngle,
+                      &lookAngle);
+  AdvanceOpponentRoute(position, speed, &truck.aiWaypoint, &truck.aiLookahead);
+  if (speed < OpponentSpeedLimit(lookAngle)) keys[kKeyUp] = true;
+  else keys[kKeyDown] = true;
+  float wanted = OpponentSteer(steerAngle);
+  if (wanted > truck.steer + 0.02f) keys[kKeyLeft] = true;
+  if (wanted < truck.steer - 0.02f) keys[kKeyRight] = true;
+}
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  size_t i = size_t(std::ceil(p * double(values.size()))) - 1;
+  return values[std::min(i, values.size() - 1)];
+}
+
+struct FrameRecord {
+  std::vector<double> total, scene, post, hud;
+};
+
+// One frame as the message loop runs it, and the swap's wait for the picture.
+void TimedFrame(FrameRecord& record) {
+  FramePhaseTimes phases;
+  framePhaseTimes = &phases;
+  double start = FramePhaseMark();
+  RenderFrame();
+  double end = FramePhaseMark();
+  framePhaseTimes = nullptr;
+  PlatformSwapBuffers();
+  record.total.push_back(end - start);
+  record.scene.push_back(phases.scene);
+  record.post.push_back(phases.post);
+  record.hud.push_back(phases.hud);
+}
+
+void Report(benchmark::State& state, const FrameRecord& record) {
+  state.counters["median_ms"] = Percentile(record.total, 0.5);
+  state.counters["p99_ms"] = Percentile(record.total, 0.99);
+  state.counters["3d_ms"] = Percentile(record.scene, 0.5);
+  state.counters["post_ms"] = Percentile(record.post, 0.5);
+  state.counters["hud_ms"] = Percentile(record.hud, 0.5);
+  state.counters["cores"] = double(std::thread::hardware_concurrency());
+}
+
+void BM_RaceFrame(benchmark::State& state) {
+  if (!StartGame()) {
+    state.SkipWithError("no GL context or no base/ (build the content first)");
+    return;
+  }
+  UseResolution(int(state.range(0)));
+  if (!LoadTrack(int(state.range(1)))) {
+    state.SkipWithError("the track did not load");
+    return;
+  }
+  gameState = 0;
+  // to the release and some way down the road, simulated at 60 frames a second
+  frameStep = 1.67f;
+  for (int i = 0; i < 900; ++i) {
+    DriveByKeys(trucks[0]);
+    StepSimulation();
+    if (raceCountdown) AdvanceCountdown();
+  }
+  FrameRecord record;
+  for (auto _ : state) {
+    DriveByKeys(trucks[0]);
+    TimedFrame(record);
+  }
+  Report(state, record);
+  keys[kKeyLeft] = keys[kKeyUp] = keys[kKeyRight] = keys[kKeyDown] = false;
+  UnloadTrack();
+  gameState = 1;
+}
+// resolution index 1 (800 x 600) and 2 (1024 x 768), track 1
+BENCHMARK(BM_RaceFrame)->Args({1, 1})->Args({2, 1})->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MenuFrame(benchmark::State& state) {
+  if (!StartGame()) {
+    state.SkipWithError("no GL context or no base/ (build the content first)");
+    return;
+  }
+  UseResolution(int(state.range(0)));
+  gameState = 1;
+  FrameRecord record;
+  for (int i = 0; i < 20; ++i) RenderFrame();
+  for (auto _ : state) TimedFrame(record);
+  Report(state, record);
+}
+BENCHMARK(BM_MenuFrame)->Arg(1)->Arg(2)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
