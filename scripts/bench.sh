@@ -33,6 +33,30 @@ run_bench load_bench
 run_bench render_bench
 run_bench sim_bench
 run_bench audio_bench
+# Instruction counts do not depend on the machine's load: the simulation step and
+# one music refill under callgrind, per call of the function.
+cg_per_call() {  # name exe filter function
+  local file="$out/$1.callgrind"
+  [ -x "$2" ] || return
+  echo "== $1 under callgrind"
+  valgrind --tool=callgrind --callgrind-out-file="$file" --toggle-collect="$4" "$2" \
+    --benchmark_filter="$3" --benchmark_min_time=0.05 >/dev/null 2>&1 || return
+  python3 - "$file" "$4" >"$out/$1.ir" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read().splitlines()
+ids = set(re.findall(r"^c?fn=\((\d+)\) " + re.escape(sys.argv[2]) + "$", "\n".join(text), re.M))
+calls = cost = 0
+for i, line in enumerate(text):
+    m = re.match(r"cfn=\((\d+)\)", line)
+    if m and m.group(1) in ids and i + 2 < len(text) and text[i + 1].startswith("calls="):
+        calls += int(text[i + 1].split()[0][6:])
+        cost += int(text[i + 2].split()[1])
+print("%d %d" % (calls, cost))
+PY
+}
+cg_per_call step_ir "$build/bench/sim_bench" 'BM_StepSimulation/1$' 'StepSimulation()'
+cg_per_call refill_ir "$build/bench/audio_bench" 'BM_MusicRefill' 'MusicStream::Fill(unsigned int, int)'
+
 echo "== peak memory of a whole race (race runner, track 1, no drawing)"
 /usr/bin/time -v ./race_runner --track 1 >"$out/race_runner.txt" 2>"$out/race_runner_time.txt"
 grep -E "Maximum resident|Elapsed" "$out/race_runner_time.txt"
@@ -89,6 +113,14 @@ for b in bench("sim_bench"):
     rows.append((label, "%.3f ms" % ms(b), "CPU %.3f ms" % (b["cpu_time"] * ms(b) / b["real_time"])))
 for b in bench("audio_bench"):
     rows.append(("music refill (256 KiB decoded and queued)", "%.2f ms" % ms(b), b["name"].split("/")[0]))
+
+for name, what in (("step_ir", "StepSimulation per race frame, track 1, instructions"),
+                   ("refill_ir", "music refill, instructions")):
+    path = os.path.join(out, name + ".ir")
+    if os.path.exists(path) and open(path).read().split():
+        calls, cost = map(int, open(path).read().split())
+        if calls:
+            rows.append((what, "%.0f k" % (cost / calls / 1000), "callgrind, mean of %d calls" % calls))
 
 t = open(os.path.join(out, "race_runner_time.txt")).read() if os.path.exists(os.path.join(out, "race_runner_time.txt")) else ""
 m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", t)
