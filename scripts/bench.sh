@@ -81,6 +81,9 @@ text = open(os.path.join(out, "first_frame.txt")).read() if os.path.exists(os.pa
 for key, what in (("first_frame_s", "time to the first frame"), ("first_menu_s", "time to the first menu frame (after the loading screen)")):
     m = re.search(key + r" ([\d.]+)", text)
     rows.append((what, "%.0f ms" % (float(m.group(1)) * 1000) if m else "n/a", "median of 3 starts"))
+m = re.search(r"menu_peak_mib ([\d.]+)", text)
+if m:
+    rows.append(("peak memory of the game at its first menu frame", "%s MiB" % m.group(1), "VmHWM, 800x600"))
 
 loads, unloads = [], []
 for b in bench("load_bench"):
@@ -91,12 +94,11 @@ for b in bench("load_bench"):
         loads.append((track, b["load_ms"]))
         unloads.append((track, b["unload_ms"]))
 if loads:
-    rows.append(("LoadTrack per track 1..20", ", ".join("%d: %.0f" % t for t in loads) + " ms", "median of 3"))
+    for (track, load), (_, unload) in zip(loads, unloads):
+        rows.append(("LoadTrack / UnloadTrack, track %d" % track, "%.0f ms / %.2f ms" % (load, unload), "median of 3"))
     v = [x for _, x in loads]
-    rows.append(("LoadTrack, range over the tracks", "%.0f .. %.0f ms" % (min(v), max(v)), ""))
-    rows.append(("UnloadTrack per track 1..20", ", ".join("%d: %.2f" % t for t in unloads) + " ms", "median of 3"))
-    v = [x for _, x in unloads]
-    rows.append(("UnloadTrack, range over the tracks", "%.2f .. %.2f ms" % (min(v), max(v)), ""))
+    u = [x for _, x in unloads]
+    rows.append(("LoadTrack / UnloadTrack, all tracks", "%.0f..%.0f ms / %.2f..%.2f ms" % (min(v), max(v), min(u), max(u)), "range"))
 
 sizes = {"1": "800x600", "2": "1024x768"}
 for b in bench("render_bench"):
@@ -112,7 +114,7 @@ for b in bench("sim_bench"):
     label = what.get(parts[0], parts[0][3:]) + (", track %s" % parts[1] if len(parts) > 1 and parts[1].isdigit() else "")
     rows.append((label, "%.3f ms" % ms(b), "CPU %.3f ms" % (b["cpu_time"] * ms(b) / b["real_time"])))
 for b in bench("audio_bench"):
-    rows.append(("music refill (256 KiB decoded and queued)", "%.2f ms" % ms(b), b["name"].split("/")[0]))
+    rows.append(("music refill (256 KiB decoded and queued)", "%.2f ms" % ms(b), "menu music, Vorbis"))
 
 for name, what in (("step_ir", "StepSimulation per race frame, track 1, instructions"),
                    ("refill_ir", "music refill, instructions")):
