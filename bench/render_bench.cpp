@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <ctime>
 #include <vector>
 
 #include <GL/gl.h>
@@ -106,21 +107,38 @@ double Percentile(std::vector<double> values, double p) {
 
 struct FrameRecord {
   std::vector<double> total, scene, post, hud;
+  std::vector<double> cpu;  // all threads of the process, the renderer's included
 };
 
-// One frame as the message loop runs it, and the swap's wait for the picture.
+// Processor time of the whole process in milliseconds: on a busy machine the wall
+// time of a frame depends on the other loads, this much less so.
+double ProcessCpuMilliseconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+// One frame as the message loop runs it, and the swap's wait for the picture. Every
+// other frame also marks its phases, which costs extra waits: those frames give the
+// split, the others the frame time.
 void TimedFrame(FrameRecord& record) {
+  bool split = record.cpu.size() > record.scene.size();
   FramePhaseTimes phases;
-  framePhaseTimes = &phases;
+  framePhaseTimes = split ? &phases : nullptr;
   double start = FramePhaseMark();
+  double cpuStart = ProcessCpuMilliseconds();
   RenderFrame();
   double end = FramePhaseMark();
   framePhaseTimes = nullptr;
   PlatformSwapBuffers();
-  record.total.push_back(end - start);
-  record.scene.push_back(phases.scene);
-  record.post.push_back(phases.post);
-  record.hud.push_back(phases.hud);
+  if (split) {
+    record.scene.push_back(phases.scene);
+    record.post.push_back(phases.post);
+    record.hud.push_back(phases.hud);
+  } else {
+    record.cpu.push_back(ProcessCpuMilliseconds() - cpuStart);
+    record.total.push_back(end - start);
+  }
 }
 
 void Report(benchmark::State& state, const FrameRecord& record) {
@@ -129,6 +147,7 @@ void Report(benchmark::State& state, const FrameRecord& record) {
   state.counters["3d_ms"] = Percentile(record.scene, 0.5);
   state.counters["post_ms"] = Percentile(record.post, 0.5);
   state.counters["hud_ms"] = Percentile(record.hud, 0.5);
+  state.counters["cpu_ms"] = Percentile(record.cpu, 0.5);
   state.counters["cores"] = double(std::thread::hardware_concurrency());
 }
 
@@ -161,7 +180,7 @@ void BM_RaceFrame(benchmark::State& state) {
   gameState = 1;
 }
 // resolution index 1 (800 x 600) and 2 (1024 x 768), track 1
-BENCHMARK(BM_RaceFrame)->Args({1, 1})->Args({2, 1})->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RaceFrame)->Args({1, 1})->Args({2, 1})->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MenuFrame(benchmark::State& state) {
   if (!StartGame()) {
@@ -175,6 +194,6 @@ void BM_MenuFrame(benchmark::State& state) {
   for (auto _ : state) TimedFrame(record);
   Report(state, record);
 }
-BENCHMARK(BM_MenuFrame)->Arg(1)->Arg(2)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MenuFrame)->Arg(1)->Arg(2)->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
