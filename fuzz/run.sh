@@ -7,7 +7,8 @@ seconds="${1:-60}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j8 --target content fuzz_ms3d fuzz_tga fuzz_bmp fuzz_effect
+cmake --build --preset fuzz -j8 --target content fuzz_ms3d fuzz_tga fuzz_bmp fuzz_effect \
+  fuzz_waypoints fuzz_settings
 build="$root/build/fuzz"
 seed() {  # name pattern
   mkdir -p "$build/corpus/$1"
@@ -17,8 +18,18 @@ seed ms3d '*.ms3d'
 seed tga '*.tga'
 seed bmp '*.bmp'
 seed effect '*.eff'
+# every track's waypoint file has the same name: number the copies
+mkdir -p "$build/corpus/waypoints"
+for f in "$build"/base/maps/*/points/level.ai; do
+  [ -f "$f" ] && cp "$f" "$build/corpus/waypoints/level_$(basename "$(dirname "$(dirname "$f")")").ai"
+done
+seed settings '*.inf'
+# the game writes its settings and career only when it runs: seed one whole file of each
+printf '\001\000\000\000\040\000\000\000\030\000\000\000\001\000\000\000\001\000\000\000\000\000\000\000' \
+  >"$build/corpus/settings/seed_menu.inf"
+head -c 708 /dev/zero >"$build/corpus/settings/seed_career.inf"
 status=0
-for reader in ms3d tga bmp effect; do
+for reader in ms3d tga bmp effect waypoints settings; do
   echo "== $reader: $(ls "$build/corpus/$reader" | wc -l) seeds, ${seconds} s"
   mkdir -p "$build/findings/$reader"
   "$build/fuzz/fuzz_$reader" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \

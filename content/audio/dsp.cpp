@@ -49,16 +49,6 @@ void AddWrapped(Buffer& dst, const Buffer& src, long offset, double gain) {
   }
 }
 
-void AddClipped(Buffer& dst, const Buffer& src, long offset, double gain) {
-  const long n = long(dst.size());
-  for (size_t i = 0; i < src.size(); ++i) {
-    long o = offset + long(i);
-    if (o < 0) continue;
-    if (o >= n) break;
-    dst[size_t(o)] += float(src[i] * gain);
-  }
-}
-
 Buffer LoopNoise(int n, uint64_t seed) {
   content::Rng rng(seed);
   Buffer b(size_t(std::max(n, 0)));
@@ -66,15 +56,15 @@ Buffer LoopNoise(int n, uint64_t seed) {
   return b;
 }
 
-Buffer LoopWobble(int n, uint64_t seed, double maxCyclesPerSecond, int parts) {
+Buffer LoopWobble(int n, uint64_t seed, double maxCyclesPerSecond, int sines) {
   content::Rng rng(seed);
   Buffer b(size_t(std::max(n, 0)), 0.0f);
   const double seconds = double(n) / kRate;
   const int maxCycles = std::max(1, int(maxCyclesPerSecond * seconds));
-  for (int p = 0; p < parts; ++p) {
+  for (int p = 0; p < sines; ++p) {
     int cycles = rng.Int(1, maxCycles);
     double phase = rng.Uniform() * kTwoPi;
-    double amp = 1.0 / parts;
+    double amp = 1.0 / sines;
     for (int i = 0; i < n; ++i)
       b[size_t(i)] += float(amp * std::sin(phase + kTwoPi * cycles * double(i) / n));
   }
@@ -92,13 +82,6 @@ double Peak(const Buffer& buf) {
   double p = 0;
   for (float s : buf) p = std::max(p, double(std::fabs(s)));
   return p;
-}
-
-double Rms(const Buffer& buf) {
-  if (buf.empty()) return 0;
-  double sum = 0;
-  for (float s : buf) sum += double(s) * s;
-  return std::sqrt(sum / double(buf.size()));
 }
 
 namespace {
@@ -124,7 +107,7 @@ std::vector<int16_t> FinishLoop(Buffer buf, double peakDb) {
 
 std::vector<int16_t> FinishOneShot(Buffer buf, double peakDb, double fadeOutSeconds) {
   Biquad hp = HighPass(15.0);
-  RunOnce(buf, hp);
+  for (float& s : buf) s = float(hp.Run(s));
   const int n = int(buf.size());
   const int fadeIn = std::min(n, 16);
   for (int i = 0; i < fadeIn; ++i) buf[size_t(i)] *= float(double(i) / fadeIn);

@@ -21,7 +21,6 @@ constexpr double kTwoPi = 2.0 * kPi;
 using Buffer = std::vector<float>;
 
 inline double DbToGain(double db) { return std::pow(10.0, db / 20.0); }
-inline double GainToDb(double g) { return g > 1e-12 ? 20.0 * std::log10(g) : -240.0; }
 inline double MidiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 inline int Seconds(double s) { return int(std::lround(s * kRate)); }
 
@@ -115,21 +114,17 @@ void RunLoop(Buffer& buf, F& filter, int warmup = -1) {
   for (int i = n - warmup; i < n; ++i) filter.Run(buf[size_t(i)]);
   for (int i = 0; i < n; ++i) buf[size_t(i)] = float(filter.Run(buf[size_t(i)]));
 }
-template <class F>
-void RunOnce(Buffer& buf, F& filter) {
-  for (float& s : buf) s = float(filter.Run(s));
-}
 
-// Adds src into dst at offset, wrapping around the end (for loops) or clipping.
+// Adds src into dst at offset, wrapping around the end: whatever rings past
+// the end of a loop sounds at its start.
 void AddWrapped(Buffer& dst, const Buffer& src, long offset, double gain);
-void AddClipped(Buffer& dst, const Buffer& src, long offset, double gain);
 
 // Noise that repeats exactly every n samples, shaped by a filter run circularly.
 Buffer LoopNoise(int n, uint64_t seed);
 
 // A sum of sines with whole numbers of cycles over n samples: a slow random
 // wobble (-1..1 roughly) that is periodic over the loop.
-Buffer LoopWobble(int n, uint64_t seed, double maxCyclesPerSecond, int parts = 4);
+Buffer LoopWobble(int n, uint64_t seed, double maxCyclesPerSecond, int sines = 4);
 
 // Frequency correction for a looping oscillator: the factor by which the
 // frequency curve hz must be scaled so that its phase makes a whole number of
@@ -141,8 +136,7 @@ double LoopTuning(const Buffer& hz);
 std::vector<int16_t> FinishLoop(Buffer buf, double peakDb);
 std::vector<int16_t> FinishOneShot(Buffer buf, double peakDb, double fadeOutSeconds);
 
-// Peak and RMS of a buffer (linear).
+// Largest magnitude in a buffer (linear).
 double Peak(const Buffer& buf);
-double Rms(const Buffer& buf);
 
 }  // namespace snd

@@ -197,13 +197,6 @@ Buffer Render(const EngineDesign& d) {
 
 }  // namespace
 
-double EngineCycleHz(int which) {
-  const EngineDesign& d = kEngines[std::clamp(which, 0, 3)];
-  return double(d.cycles) * kRate / LoopSamples(d);
-}
-
-int EngineCylinders(int which) { return kEngines[std::clamp(which, 0, 3)].cylinders; }
-
 std::vector<int16_t> MakeEngine(int which) {
   return FinishLoop(Render(kEngines[std::clamp(which, 0, 3)]), -3.0);
 }

@@ -37,7 +37,7 @@ std::vector<Job> AllJobs() {
   // the long pieces first, so the short samples fill the gaps at the end
   for (int i = 0; i < snd::kPieceCount; ++i) {
     jobs.push_back({std::string("music/") + snd::PieceFile(i), [i](const std::string& path) {
-                      return snd::WriteVorbis(path, snd::RenderPiece(i), 0x7468 + i, 0.35f);
+                      return snd::WriteVorbis(path, snd::RenderPiece(i), 0x7468 + i, 0.5f);
                     }});
   }
   jobs.push_back(Sample("rain.wav", snd::MakeRain));

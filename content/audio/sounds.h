@@ -12,12 +12,8 @@ namespace snd {
 // Engines: the game plays them at pitch 1 for 4250 rpm, 0.35 at idle and up to
 // 2.5, so each loop is recorded at about 4250 rpm and band-limited to 7 kHz
 // (content above rate / 2 / 2.5 would fold back at the top pitch).
-constexpr double kEngineRpm = 4250.0;
 std::vector<int16_t> MakeEngine(int which);  // 0..3: en1..en4, under load
 std::vector<int16_t> MakeEnginePass();       // en1's engine off the throttle
-// The engine's firing cycle (two crank turns) frequency in the loop, Hz.
-double EngineCycleHz(int which);
-int EngineCylinders(int which);
 
 std::vector<int16_t> MakeSkid();
 std::vector<int16_t> MakeRain();

@@ -78,7 +78,7 @@ std::vector<int16_t> MakeThunder() {
       out[size_t(Seconds(0.05) + i)] += float(0.7 * env * bp.Run(Noise(rng)));
     }
   }
-  // the roll: deep rumble swelling as sound from farther parts arrives
+  // the roll: deep rumble swelling as sound from farther stretches of the channel arrives
   Buffer env(size_t(n), 0.0f);
   for (int s = 0; s < 9; ++s) {
     double at = s == 0 ? 0.15 : rng.Range(0.3, 5.5);

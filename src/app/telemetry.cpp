@@ -36,10 +36,10 @@ void WriteTelemetry() {
   std::fprintf(f,
                "frame=%ld state=%d startup=%d track=%d x=%.3f y=%.3f z=%.3f vx=%.3f vy=%.3f vz=%.3f "
                "fx=%.4f fz=%.4f steer=%.4f laps=%d next=%d passed=%d countdown=%d finished=%d "
-               "place=%d open=%d points=%d frameStep=%.3f\n",
+               "place=%d open=%d points=%d frameStep=%.3f musicFade=%.3f\n",
                telemetryFrame, gameState, startupPhase ? 1 : 0, selectedTrack, p.x, p.y, p.z, v.x, v.y, v.z, x.x,
                x.z, t.steer, t.laps, t.nextCheckpoint, t.checkpointsPassed, raceCountdown ? 1 : 0,
-               raceFinished ? 1 : 0, playerPlace, tracksOpen, careerPoints, frameStep);
+               raceFinished ? 1 : 0, playerPlace, tracksOpen, careerPoints, frameStep, musicFade);
   std::fclose(f);
   std::rename(temp.c_str(), path);
 }

@@ -147,14 +147,21 @@ bool MusicStream::Open(const char* path, bool loop, bool streamedFlag) {
     std::fclose(input);
     return false;
   }
+  // the buffers take mono or stereo; anything else would play as noise
+  vorbis_info* info = ov_info(vorbis, -1);
+  if (info == nullptr || info->channels < 1 || info->channels > 2) {
+    ov_clear(vorbis);
+    delete vorbis;
+    std::fclose(input);
+    return false;
+  }
   decoder = vorbis;
   file = input;
   // the queue loops by seeking the decoder; the source itself must not
   if (streamed) alSourcei(source, AL_LOOPING, AL_FALSE);
 
-  vorbis_info* info = ov_info(decoder, -1);
-  channels = info ? info->channels : 2;
-  rate = info ? static_cast<int>(info->rate) : 44100;
+  channels = info->channels;
+  rate = static_cast<int>(info->rate);
   format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
 
   for (unsigned int& buffer : buffers) {

@@ -272,6 +272,9 @@ void GlideCarousel() {
 
 void AnimateButton(int slot, bool hovered) {
   if (slot < 0 || slot > 2) return;
+  // the scales start at 0: the first frame brings them to rest size, also when the
+  // cursor already lies on the button (growing from 0 would show a tiny button)
+  if (buttonScale[slot] < 1.0f) buttonScale[slot] = 1.0f;
   if (hovered) {
     buttonScale[slot] += 0.01f * frameStep;
     if (buttonScale[slot] > 1.08f) buttonScale[slot] = 1.08f;

@@ -75,8 +75,7 @@ bool StartRecording() {
 std::vector<int16_t> StopRecording() {
   CloseAudioDevice();
   std::vector<int16_t> samples;
-  std::ifstream in(recordingPath, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadBytes(recordingPath);
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   if (bytes.size() < 12 || std::memcmp(data, "RIFF", 4) != 0) return samples;
   size_t at = 12;
@@ -225,6 +224,11 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 double Rms(const std::vector<int16_t>& samples, size_t begin, size_t end) {

@@ -43,6 +43,7 @@ bool WriteOggVorbis(const std::string& path, const std::vector<float>& interleav
 // Every sample of an Ogg Vorbis file as decoded, 16-bit interleaved.
 std::vector<int16_t> DecodeOggVorbis(const std::string& path, int* channels, int* rate);
 bool WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);  // empty when unreadable
 
 // Root mean square of samples [begin, end), in full-scale units (0..1).
 double Rms(const std::vector<int16_t>& samples, size_t begin, size_t end);

@@ -83,24 +83,13 @@ TEST_F(MusicTest, OpensOnlyOggVorbisFilesNamedMaf) {
   for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.3f * std::sin(0.05f * i);
   const std::string ogg = dir.File("source.ogg");
   ASSERT_TRUE(WriteOggVorbis(ogg, tone, 1, 22050));
-  std::string oggBytes;
-  {
-    std::FILE* f = std::fopen(ogg.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) oggBytes.append(chunk, got);
-    std::fclose(f);
-  }
-  std::string wavBytes;
+  const std::string oggBytes = ReadBytes(ogg);
+  ASSERT_FALSE(oggBytes.empty());
   ASSERT_TRUE(WriteWav(dir.File("tone.wav"), Sine(440, 0.3f, 0.2f, 22050), 22050));
-  {
-    std::FILE* f = std::fopen(dir.File("tone.wav").c_str(), "rb");
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) wavBytes.append(chunk, got);
-    std::fclose(f);
-  }
+  const std::string wavBytes = ReadBytes(dir.File("tone.wav"));
+  const std::string surround = dir.File("surround.ogg");
+  ASSERT_TRUE(WriteOggVorbis(surround, std::vector<float>(3 * 4000, 0.1f), 3, 22050));
+  const std::string surroundBytes = ReadBytes(surround);
   struct Case {
     const char* name;
     const std::string* bytes;  // null: no such file
@@ -115,6 +104,7 @@ TEST_F(MusicTest, OpensOnlyOggVorbisFilesNamedMaf) {
       {"xmaf", &oggBytes, false},      {"x.mafx", &oggBytes, false},
       {"wave.maf", &wavBytes, false},  {"empty.maf", &empty, false},
       {"cut.maf", &cut, false},        {"missing.maf", nullptr, false},
+      {"three.maf", &surroundBytes, false},  // neither mono nor stereo
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -25,6 +25,15 @@ def share(session, path, region, rule):
     return float(out or 0)
 
 
+def bright(session, path, region):
+    """Share of the pixels of a region brighter than a quarter (fast, no -fx)."""
+    x, y, w, h = region
+    out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
+                          "-colorspace", "gray", "-threshold", "25%", "-format", "%[fx:mean]", "info:"],
+                         env=session.env, capture_output=True, text=True, timeout=20).stdout
+    return float(out or 0)
+
+
 def orange(session, path, region):
     """The menus' and the HUD's orange frames and arrows."""
     return share(session, path, region, "r>0.4 && b<0.25 && r-b>0.3")
@@ -95,17 +104,18 @@ def main(build):
         s.click(SELECT)                   # "   Practice"
         st = s.wait(lambda st: st.get("state") == 0 and st.get("countdown") == 1 and "fx" in st, 90,
                     "the practice race")
-        # screenshots through the countdown; the brightest digit is kept
-        best, hud = -1.0, None
+        # screenshots all through the countdown (cheap), looked at afterwards: the
+        # digits fade in over each second, so the brightest one is kept
+        shots = []
         deadline = time.time() + 90
-        i = 0
-        while time.time() < deadline and s.state().get("countdown") == 1 and best < 0.05:
-            i += 1
-            path = s.screenshot(os.path.join(s.work, "countdown%d.png" % i))
-            digit = share(s, path, (300, 60, 200, 180), "(r+g+b)/3 > 0.25")
+        while time.time() < deadline and s.state().get("countdown") == 1 and len(shots) < 400:
+            shots.append(s.screenshot(os.path.join(s.work, "countdown%d.png" % len(shots))))
+            time.sleep(0.1)
+        best, hud = -1.0, None
+        for path in shots:
+            digit = bright(s, path, (300, 60, 200, 180))
             if digit > best:
                 best, hud = digit, path
-            time.sleep(0.25)
         expect(hud is not None, "no screenshot during the countdown")
         keep(hud, "race_hud")
         expect(best > 0.01, "no countdown digit seen (bright share %.4f)" % best)

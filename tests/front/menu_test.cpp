@@ -314,6 +314,9 @@ TEST_F(Menus, ButtonsGrowWhileHoveredAndShrinkBack) {
   buttonScale[2] = 0.0f;
   AnimateButton(2, false);
   EXPECT_FLOAT_EQ(buttonScale[2], 1.0f) << "the first frame raises the scale to 1";
+  buttonScale[0] = 0.0f;
+  AnimateButton(0, true);
+  EXPECT_FLOAT_EQ(buttonScale[0], 1.01f) << "hovered from the first frame: from rest size";
   frameStep = 3.0f;
   for (int i = 0; i < 5; ++i) AnimateButton(2, true);
   EXPECT_FLOAT_EQ(buttonScale[2], 1.08f);

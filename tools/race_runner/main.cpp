@@ -1,7 +1,9 @@
 // race_runner: runs whole races without a window and reports laps, lap times, stuck
 // time and recoveries per truck. Run it from the build directory (where base/ lives).
 //   race_runner [--track N | --all] [--frame-step F] [--car C] [--seed S] [--max-seconds T]
-//               [--no-opponent-timing]
+//               [--no-opponent-timing] [--races R]
+// --races R runs R races in one process, over the chosen tracks again and again (the
+// soak test's thirty races back to back).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 int main(int argc, char** argv) {
   RunnerOptions options;
   int first = 1, last = 1;
+  int races = 0;  // 0: each chosen track once
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -21,6 +24,9 @@ int main(int argc, char** argv) {
       options.timeOpponents = false;
     } else if (value && std::strcmp(a, "--track") == 0) {
       first = last = std::atoi(value);
+      ++i;
+    } else if (value && std::strcmp(a, "--races") == 0) {
+      races = std::atoi(value);
       ++i;
     } else if (value && std::strcmp(a, "--frame-step") == 0) {
       options.frameStep = float(std::atof(value));
@@ -37,7 +43,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--track N | --all] [--frame-step F] [--car C] [--seed S] "
-                   "[--max-seconds T] [--no-opponent-timing]\n",
+                   "[--max-seconds T] [--no-opponent-timing] [--races R]\n",
                    argv[0]);
       return 2;
     }
@@ -49,8 +55,10 @@ int main(int argc, char** argv) {
 
   InitRaceRunner();
   int failures = 0;
-  for (int track = first; track <= last; ++track) {
-    options.track = track;
+  if (last < first) last = first;
+  if (races <= 0) races = last - first + 1;
+  for (int race = 0; race < races; ++race) {
+    options.track = first + race % (last - first + 1);
     RunnerReport report;
     RunRace(options, &report);
     std::fputs(FormatReport(report).c_str(), stdout);

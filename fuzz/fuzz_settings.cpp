@@ -1,0 +1,88 @@
+// Settings and career readers, straight from the bytes and through the files the
+// game reads at start-up: whatever the file holds, the resolution ends up one of
+// the five, a short file gives the defaults or a new career, and a whole file is
+// written back as read (booleans as 0 or 1).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/app.h"
+#include "game/game.h"
+
+// the window layer's answer: a display that offers up to 1024 x 768
+bool IsDisplayModeAvailable(int width, int height) { return width <= 1024 && height <= 768; }
+bool optionsAccepted = false;
+
+namespace {
+
+void WriteFile(const char* path, const uint8_t* data, size_t size) {
+  FILE* f = std::fopen(path, "wb");
+  if (!f) abort();
+  if (size && std::fwrite(data, 1, size, f) != size) abort();
+  std::fclose(f);
+}
+
+int32_t Int(const uint8_t* p) {
+  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+bool IsBooleanSlot(size_t i) { return i == 3 || i == 4; }
+
+void CheckSettings(const uint8_t* data, size_t size) {
+  WriteFile(kSettingsPath, data, size);
+  ReadSettings();
+  int w = 0, h = 0;
+  if (!ResolutionSize(resolutionIndex, &w, &h) || w != screenWidth || h != screenHeight) abort();
+  if (size < 24) {
+    if (colorBits != 32 || depthBits != 24 || !soundOn || !musicOn) abort();
+    return;
+  }
+  unsigned char out[24];
+  EncodeSettings(out);
+  for (size_t i = 0; i < 6; ++i) {
+    int32_t in = Int(data + 4 * i), back = Int(out + 4 * i);
+    if (IsBooleanSlot(i)) in = in != 0;
+    // an index outside the table is replaced by the display's default
+    if (i == 0 && (in < 0 || in > 4)) continue;
+    if (in != back) abort();
+  }
+}
+
+void CheckCareer(const uint8_t* data, size_t size) {
+  WriteFile(kCareerPath, data, size);
+  ReadCareer();
+  if (size < 708) {
+    if (tracksOpen != 1 || careerPoints != 0 || careerMoney != 350 || !carUnlocked[0] || carUnlocked[4])
+      abort();
+    return;
+  }
+  unsigned char out[708];
+  EncodeCareer(out);
+  for (size_t i = 0; i < 177; ++i) {
+    int32_t in = Int(data + 4 * i);
+    if (i < 18) in = in != 0;
+    if (in != Int(out + 4 * i)) abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // the readers use paths below the working directory: give them a private one
+  // (so the corpus and artifact paths given to the harness must be absolute)
+  char dir[] = "/tmp/th_fuzz_settings_XXXXXX";
+  if (!mkdtemp(dir) || chdir(dir) != 0 || mkdir("base", 0755) != 0) abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // straight from the fuzzer's buffer, which ends exactly at size
+  DecodeSettings(data, long(size));
+  DecodeCareer(data, long(size));
+  CheckSettings(data, size);
+  CheckCareer(data, size);
+  return 0;
+}

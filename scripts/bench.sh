@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The game's performance figures in one table, from a clean build: time to the first
+# frame, the end of the loading phase, LoadTrack / UnloadTrack per track, race and menu
+# frames at 800 x 600 and 1024 x 768 (median, 99th percentile), StepSimulation per
+# frame, one music refill, and the peak memory of a whole race.
+# Usage: scripts/bench.sh [--reuse]   (--reuse keeps build/bench instead of a clean build)
+# Timings are wall-clock on Mesa's software renderer: they depend on the machine and on
+# its load, which the table prints with them.
+set -u
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build/bench"
+out="$build/bench_results"
+if [ "${1:-}" != "--reuse" ]; then rm -rf "$build"; fi
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTH_BUILD_TESTS=OFF >/dev/null || exit 1
+cmake --build "$build" -j8 >"$build/build.log" 2>&1 || { tail -n 30 "$build/build.log"; exit 1; }
+mkdir -p "$out"
+rm -f "$out"/*
+cd "$build"
+export ALSOFT_DRIVERS=null
+load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
+
+run_bench() {  # name [filter]: Google Benchmark's JSON into $out/name.json
+  local exe="$build/bench/$1"
+  if [ ! -x "$exe" ]; then echo "(no $1 in this tree)"; return; fi
+  echo "== $1"
+  "$exe" --benchmark_format=json --benchmark_out="$out/$1.json" --benchmark_out_format=json \
+    ${2:+--benchmark_filter="$2"} >/dev/null 2>"$out/$1.err" || echo "   $1 failed: $(tail -n 3 "$out/$1.err")"
+}
+
+echo "== time to the first frame (3 starts under Xvfb)"
+python3 "$root/scripts/first_frame.py" "$build" 3 | tee "$out/first_frame.txt"
+run_bench load_bench
+run_bench render_bench
+run_bench sim_bench
+run_bench audio_bench
+echo "== peak memory of a whole race (race runner, track 1, no drawing)"
+/usr/bin/time -v ./race_runner --track 1 >"$out/race_runner.txt" 2>"$out/race_runner_time.txt"
+grep -E "Maximum resident|Elapsed" "$out/race_runner_time.txt"
+load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
+
+python3 - "$out" "$load_before" "$load_after" <<'PY'
+import json, os, re, sys
+out, load_before, load_after = sys.argv[1:4]
+rows = []
+
+def bench(name):
+    path = os.path.join(out, name + ".json")
+    if not os.path.exists(path):
+        return []
+    return [b for b in json.load(open(path))["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
+
+def ms(b):
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+    return b["real_time"] * scale
+
+text = open(os.path.join(out, "first_frame.txt")).read() if os.path.exists(os.path.join(out, "first_frame.txt")) else ""
+for key, what in (("first_frame_s", "time to the first frame"), ("first_menu_s", "time to the first menu frame (after the loading screen)")):
+    m = re.search(key + r" ([\d.]+)", text)
+    rows.append((what, "%.0f ms" % (float(m.group(1)) * 1000) if m else "n/a", "median of 3 starts"))
+
+loads, unloads = [], []
+for b in bench("load_bench"):
+    if b["name"].startswith("BM_FinishLoadingPhase"):
+        rows.append(("end of the loading phase (FinishLoadingPhase)", "%.1f ms" % ms(b), "once per start"))
+    elif b["name"].startswith("BM_LoadTrack/"):
+        track = int(b["name"].split("/")[1])
+        loads.append((track, b["load_ms"]))
+        unloads.append((track, b["unload_ms"]))
+if loads:
+    rows.append(("LoadTrack per track 1..20", ", ".join("%d: %.0f" % t for t in loads) + " ms", "median of 3"))
+    v = [x for _, x in loads]
+    rows.append(("LoadTrack, range over the tracks", "%.0f .. %.0f ms" % (min(v), max(v)), ""))
+    rows.append(("UnloadTrack per track 1..20", ", ".join("%d: %.2f" % t for t in unloads) + " ms", "median of 3"))
+    v = [x for _, x in unloads]
+    rows.append(("UnloadTrack, range over the tracks", "%.2f .. %.2f ms" % (min(v), max(v)), ""))
+
+sizes = {"1": "800x600", "2": "1024x768"}
+for b in bench("render_bench"):
+    parts = b["name"].split("/")
+    kind = {"BM_RaceFrame": "race frame", "BM_MenuFrame": "menu frame"}.get(parts[0], parts[0])
+    size = sizes.get(parts[1], parts[1])
+    if "median_ms" in b:
+        rows.append(("%s %s" % (kind, size), "median %.1f ms, p99 %.1f ms" % (b["median_ms"], b["p99_ms"]),
+                     "3D %.1f, post %.1f, HUD %.1f ms" % (b.get("3d_ms", 0), b.get("post_ms", 0), b.get("hud_ms", 0))))
+for b in bench("sim_bench"):
+    parts = b["name"].split("/")
+    what = {"BM_StepSimulation": "StepSimulation per race frame", "BM_KitSubStep": "one physics sub-step (kit alone)"}
+    label = what.get(parts[0], parts[0][3:]) + (", track %s" % parts[1] if len(parts) > 1 and parts[1].isdigit() else "")
+    rows.append((label, "%.3f ms" % ms(b), "CPU %.3f ms" % (b["cpu_time"] * ms(b) / b["real_time"])))
+for b in bench("audio_bench"):
+    rows.append(("music refill (256 KiB decoded and queued)", "%.2f ms" % ms(b), b["name"].split("/")[0]))
+
+t = open(os.path.join(out, "race_runner_time.txt")).read() if os.path.exists(os.path.join(out, "race_runner_time.txt")) else ""
+m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", t)
+rows.append(("peak memory, whole race (race runner, track 1)", "%.1f MiB" % (int(m.group(1)) / 1024) if m else "n/a",
+             "four trucks, physics, sound; no drawing"))
+
+w = max(len(r[0]) for r in rows)
+v = max(len(r[1]) for r in rows)
+print()
+print("| %-*s | %-*s | %s |" % (w, "figure", v, "value", "note"))
+print("|%s|%s|---|" % ("-" * (w + 2), "-" * (v + 2)))
+for r in rows:
+    print("| %-*s | %-*s | %s |" % (w, r[0], v, r[1], r[2]))
+print()
+print("machine: %d cores, load average %s before, %s after" % (os.cpu_count(), load_before, load_after))
+PY
