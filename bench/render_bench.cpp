@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <ctime>
 #include <vector>
 
 #include <GL/gl.h>
@@ -66,6 +68,9 @@ bool StartGame() {
   if (!InitRenderer()) return false;
   FinishLoadingPhase();
   startupPhase = false;
+  // the engine power the menus set when the player picks a truck
+  selectedCar = 0;
+  carRating[0] = vehicleTable[selectedCar][0];
   ready = true;
   readyFailed = false;
   return true;
@@ -106,21 +111,38 @@ double Percentile(std::vector<double> values, double p) {
 
 struct FrameRecord {
   std::vector<double> total, scene, post, hud;
+  std::vector<double> cpu;  // all threads of the process, the renderer's included
 };
 
-// One frame as the message loop runs it, and the swap's wait for the picture.
+// Processor time of the whole process in milliseconds: on a busy machine the wall
+// time of a frame depends on the other loads, this much less so.
+double ProcessCpuMilliseconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+// One frame as the message loop runs it, and the swap's wait for the picture. Every
+// other frame also marks its phases, which costs extra waits: those frames give the
+// split, the others the frame time.
 void TimedFrame(FrameRecord& record) {
+  bool split = record.cpu.size() > record.scene.size();
   FramePhaseTimes phases;
-  framePhaseTimes = &phases;
+  framePhaseTimes = split ? &phases : nullptr;
   double start = FramePhaseMark();
+  double cpuStart = ProcessCpuMilliseconds();
   RenderFrame();
   double end = FramePhaseMark();
   framePhaseTimes = nullptr;
   PlatformSwapBuffers();
-  record.total.push_back(end - start);
-  record.scene.push_back(phases.scene);
-  record.post.push_back(phases.post);
-  record.hud.push_back(phases.hud);
+  if (split) {
+    record.scene.push_back(phases.scene);
+    record.post.push_back(phases.post);
+    record.hud.push_back(phases.hud);
+  } else {
+    record.cpu.push_back(ProcessCpuMilliseconds() - cpuStart);
+    record.total.push_back(end - start);
+  }
 }
 
 void Report(benchmark::State& state, const FrameRecord& record) {
@@ -129,6 +151,7 @@ void Report(benchmark::State& state, const FrameRecord& record) {
   state.counters["3d_ms"] = Percentile(record.scene, 0.5);
   state.counters["post_ms"] = Percentile(record.post, 0.5);
   state.counters["hud_ms"] = Percentile(record.hud, 0.5);
+  state.counters["cpu_ms"] = Percentile(record.cpu, 0.5);
   state.counters["cores"] = double(std::thread::hardware_concurrency());
 }
 
@@ -161,7 +184,67 @@ void BM_RaceFrame(benchmark::State& state) {
   gameState = 1;
 }
 // resolution index 1 (800 x 600) and 2 (1024 x 768), track 1
-BENCHMARK(BM_RaceFrame)->Args({1, 1})->Args({2, 1})->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RaceFrame)->Args({1, 1})->Args({2, 1})->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Writes the frame (read back before the swap) as a binary PPM.
+bool SaveFrame(const std::string& path) {
+  std::vector<unsigned char> rgb(size_t(screenWidth) * size_t(screenHeight) * 3);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, screenWidth, screenHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  FILE* file = fopen(path.c_str(), "wb");
+  if (!file) return false;
+  fprintf(file, "P6\n%d %d\n255\n", screenWidth, screenHeight);
+  for (int y = screenHeight - 1; y >= 0; --y)
+    fwrite(&rgb[size_t(y) * size_t(screenWidth) * 3], 1, size_t(screenWidth) * 3, file);
+  return fclose(file) == 0;
+}
+
+// Not a measurement: with TH_SHOTS_DIR set, pictures of a race at fixed moments,
+// the simulation run at 60 frames a second in between whatever the drawing costs
+// (the docs' pictures are made this way on a busy machine).
+void BM_RaceScreenshots(benchmark::State& state) {
+  const char* dir = std::getenv("TH_SHOTS_DIR");
+  if (!dir) {
+    state.SkipWithError("set TH_SHOTS_DIR to write pictures");
+    return;
+  }
+  if (!StartGame()) {
+    state.SkipWithError("no GL context or no base/");
+    return;
+  }
+  UseResolution(1);
+  int track = std::getenv("TH_SHOTS_TRACK") ? std::atoi(std::getenv("TH_SHOTS_TRACK")) : 1;
+  if (!LoadTrack(track)) {
+    state.SkipWithError("the track did not load");
+    return;
+  }
+  gameState = 0;
+  // frames of the simulation before each picture; the flash comes with the third
+  const int moments[] = {420, 700, 1100, 1500, 1900};
+  int done = 0, shot = 0;
+  for (auto _ : state) {
+    for (int moment : moments) {
+      for (; done < moment; ++done) {
+        frameStep = 1.67f;
+        DriveByKeys(trucks[0]);
+        StepSimulation();
+        if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown();
+        MoveRainDrops(GetBodyPosition(trucks[0].body));  // the rain keeps falling around the player
+      }
+      lightningPhase = shot == 2 ? 6.4f : 0.0f;
+      for (int warm = 0; warm < 3; ++warm) RenderFrame();  // the glow settles
+      if (shot == 2) lightningPhase = 6.4f;
+      RenderFrame();
+      SaveFrame(std::string(dir) + "/race_" + std::to_string(++shot) + ".ppm");
+      PlatformSwapBuffers();
+    }
+  }
+  keys[kKeyLeft] = keys[kKeyUp] = keys[kKeyRight] = keys[kKeyDown] = false;
+  UnloadTrack();
+  gameState = 1;
+}
+BENCHMARK(BM_RaceScreenshots)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_MenuFrame(benchmark::State& state) {
   if (!StartGame()) {
@@ -175,6 +258,6 @@ void BM_MenuFrame(benchmark::State& state) {
   for (auto _ : state) TimedFrame(record);
   Report(state, record);
 }
-BENCHMARK(BM_MenuFrame)->Arg(1)->Arg(2)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MenuFrame)->Arg(1)->Arg(2)->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -16,6 +16,8 @@ float cloudScroll = 0.0f;
 namespace {
 
 GLUquadric* skyQuadric = nullptr;  // made once, reused by every sphere
+constexpr double kRainWidth = 0.03;  // half width of a streak across the view
+constexpr float kRainAlpha = 0.35f;
 
 void ResizeToSettings() {
   int width = 800, height = 600;
@@ -130,14 +132,17 @@ void DrawSkyDome() {
   glMatrixMode(GL_TEXTURE);
   glTranslatef(cloudScroll, 0, 0);
 
+  // the clouds light up with the lightning, with the same two flashes as the sky light
+  float flash = lightningPhase > 0.0f ? std::fmax(std::cos(lightningPhase), 0.0f) : 0.0f;
   glDisable(GL_TEXTURE_2D);
-  glColor4f(0.05f, 0.05f, 0.05f, 1);
+  glColor4f(0.05f + 0.12f * flash, 0.05f + 0.12f * flash, 0.05f + 0.16f * flash, 1);
   gluSphere(skyQuadric, 14500, 16, 16);
 
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  glColor4f(0.1f, 0.1f, 0.15f, 0.5f);
+  float clouds = 1.0f + 5.0f * flash;
+  glColor4f(0.1f * clouds, 0.1f * clouds, 0.15f * clouds, 0.5f);
   glBindTexture(GL_TEXTURE_2D, bmpTextures[36]);
   gluSphere(skyQuadric, 14000, 16, 16);
 
@@ -219,7 +224,9 @@ void DrawRain(const Vec3& centre) {
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, tgaTextures[0].texture);
-  glColor4f(1, 1, 1, 0.3f);
+  // a little wider and brighter than a hair line, so that the streaks read as rain
+  // on the dark picture
+  glColor4f(1, 1, 1, kRainAlpha);
   const double ex = viewerPoint.x, ey = viewerPoint.y, ez = viewerPoint.z;
   glBegin(GL_TRIANGLES);
   for (const RainDrop& drop : rainDrops) {
@@ -234,10 +241,10 @@ void DrawRain(const Vec3& centre) {
     // R = V x (0, 1, 0), U = V x R, neither normalised again
     double rx = -vz, ry = 0.0, rz = vx;
     double ux = vy * rz - vz * ry, uy = vz * rx - vx * rz, uz = vx * ry - vy * rx;
-    rx *= 0.015;
-    rz *= 0.015;
-    ux *= 0.015;
-    uz *= 0.015;
+    rx *= kRainWidth;
+    rz *= kRainWidth;
+    ux *= kRainWidth;
+    uz *= kRainWidth;
     // the strip's two triangles (a, b, c) and (c, b, d), all drops in one batch:
     // a begin/end pair per drop costs the software renderer a draw call each
     const double a[3] = {px - ux, py - uy, pz - uz}, b[3] = {px + rx, py + ry, pz + rz};

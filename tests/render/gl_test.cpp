@@ -14,7 +14,9 @@
 #include "app/platform.h"
 #include "game/game.h"
 #include "render/fixtures.h"
+#include "race/race.h"
 #include "render/render_local.h"
+#include "sim/sim.h"
 
 using namespace fixture;
 
@@ -143,6 +145,7 @@ TEST_F(GlTest, TgaUploadsWithTheFiltersOfEachOperation) {
 }
 
 TEST_F(GlTest, BmpTableIsAllOrNothing) {
+  for (unsigned int& name : bmpTextures) name = 0;  // as before the end of loading
   char path[64];
   for (int i = 0; i <= 50; ++i) {
     snprintf(path, sizeof path, "base/textures/tex%02d.bmp", i);
@@ -362,3 +365,96 @@ TEST_F(GlTest, ModelSpaceLightsFollowThePlacement) {
 }
 
 }  // namespace
+
+// ---- race passes on a real physics body -----------------------------------------------
+
+// A truck body of the kit at a given place, with the game's vehicle 0 axles.
+class PassTest : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(InitMultitexture());
+    ASSERT_TRUE(BuildShaderPrograms());
+    world = CreatePhysicsWorld(SizeInfo(), nullptr, Vec3(0, -8, 0));
+    ASSERT_NE(world, nullptr);
+    trucks[0].body = CreateWorldBody(world);
+    trucks[0].vehicle = 0;
+    vehicleTable[0][3] = 3.77f;
+    vehicleTable[0][4] = 4.29f;
+    glViewport(0, 0, 800, 600);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60.0, 800.0 / 600.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_FOG);
+    glDisable(GL_LIGHTING);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  void TearDown() override {
+    for (Truck& t : trucks) t.body = nullptr;
+    if (world) DestroyPhysicsWorld(world);
+    delete carModels[0];
+    carModels[0] = nullptr;
+    GlTest::TearDown();
+  }
+  PhysicsWorld* world = nullptr;
+};
+
+TEST_F(PassTest, VehicleReflectionOnlyOnTheBody) {
+  // the test light shader shows light5Color x RefInt: bright where the body is drawn
+  SetBodyPosition(trucks[0].body, Vec3(-1, -0.5f, -3));
+  carModels[0] = new Ms3dModel;
+  Bytes file = SimpleMs3d();
+  ASSERT_TRUE(carModels[0]->LoadModelFromMemory(file.data(), long(file.size())));
+  UseProgram(kLightSlot);
+  lightningPhase = 0;
+  SetVehicleLights();
+  SetUniform1f(kRefInt, 0.5f);
+  DrawVehicles();
+  unsigned char rgb[3];
+  ReadPixel(400, 300, rgb);
+  EXPECT_GT(rgb[0], 70) << "the body is drawn with the reflection on";
+  // afterwards unit 1 is off and "RefInt" 0, so the track drawn next shows none
+  EXPECT_NEAR(UniformValue(lightProgram, "RefInt")[0], 0.0f, 1e-6f);
+  SelectTextureUnit(1);
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+  SelectTextureUnit(0);
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  UnbindProgram();
+}
+
+TEST_F(PassTest, NoDustDuringTheCountdown) {
+  SetBodyPosition(trucks[0].body, Vec3(0, 0, -8));
+  viewerPoint = Vec3(0, 0, 0);
+  ParticleEffect& dust = dustEffects[0];
+  Bytes file = DustFile();
+  ASSERT_TRUE(ParseEffect(dust, file.data(), long(file.size())));
+  dust.respawn = true;
+  dust.spawnAlpha = 1.0f;
+  glDisable(GL_TEXTURE_2D);
+  for (int w = 0; w < 4; ++w) wheelSurface[w] = 0;
+  auto litPixels = [] {
+    std::vector<unsigned char> frame(800 * 600 * 4);
+    glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    int lit = 0;
+    for (size_t i = 0; i < frame.size(); i += 4) lit += frame[i] > 20;
+    return lit;
+  };
+  frameStep = 1.0f;
+  raceCountdown = true;
+  UpdateWheelDust();
+  EXPECT_EQ(litPixels(), 0);
+  EXPECT_GT(dust.particles[0].alpha, 0.0f) << "advanced all the same";
+  raceCountdown = false;
+  UpdateWheelDust();
+  EXPECT_GT(litPixels(), 100);
+  // a wheel off the dusty road throws none
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (int w = 0; w < 4; ++w) wheelSurface[w] = 1;
+  UpdateWheelDust();
+  EXPECT_EQ(litPixels(), 0);
+  for (int w = 0; w < 4; ++w) wheelSurface[w] = -67;
+}
