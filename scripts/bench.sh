@@ -102,12 +102,14 @@ if loads:
 
 sizes = {"1": "800x600", "2": "1024x768"}
 for b in bench("render_bench"):
-    parts = b["name"].split("/")
-    kind = {"BM_RaceFrame": "race frame", "BM_MenuFrame": "menu frame"}.get(parts[0], parts[0])
-    size = sizes.get(parts[1], parts[1])
-    if "median_ms" in b:
-        rows.append(("%s %s" % (kind, size), "median %.1f ms, p99 %.1f ms" % (b["median_ms"], b["p99_ms"]),
-                     "3D %.1f, post %.1f, HUD %.1f ms" % (b.get("3d_ms", 0), b.get("post_ms", 0), b.get("hud_ms", 0))))
+    parts = b["name"].split("/") + [""]
+    kind = {"BM_RaceFrame": "race frame", "BM_MenuFrame": "menu frame"}.get(parts[0])
+    if kind and "median_ms" in b:
+        note = "3D %.1f, post %.1f, HUD %.1f ms" % (b.get("3d_ms", 0), b.get("post_ms", 0), b.get("hud_ms", 0))
+        if "cpu_ms" in b:
+            note += "; processor %.1f ms (all threads)" % b["cpu_ms"]
+        rows.append(("%s %s" % (kind, sizes.get(parts[1], parts[1])),
+                     "median %.1f ms, p99 %.1f ms" % (b["median_ms"], b["p99_ms"]), note))
 for b in bench("sim_bench"):
     parts = b["name"].split("/")
     what = {"BM_StepSimulation": "StepSimulation per race frame", "BM_KitSubStep": "one physics sub-step (kit alone)"}
