@@ -52,7 +52,8 @@ bool ChangeToBuildDir() {
 bool StartGame() {
   if (ready || readyFailed) return ready;
   readyFailed = true;
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // under an X server (Xvfb) the game's own window; without one the offscreen driver
+  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("ALSOFT_DRIVERS", "null", 0);
   if (!ChangeToBuildDir()) return false;
   messageBoxHook = QuietBox;
