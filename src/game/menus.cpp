@@ -138,6 +138,9 @@ void SelectMenuItem() {
       break;
     case 20:
       if (menuItem == 0) {
+        // a quick second click on " Competitions" lands here before the screen has
+        // even shown: it must not wipe the career the player never saw offered
+        if (shownMenu != 20) break;
         gameState = 2;
         StartNewCareer();
       } else if (menuItem == 1) gameState = 2;

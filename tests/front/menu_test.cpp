@@ -283,7 +283,15 @@ TEST_F(Menus, TwoQuickClicksDuringAFadeActOnTheOldItem) {
   ASSERT_EQ(shownMenu, 1) << "still fading out";
   ASSERT_EQ(menuItem, 0);
   ClickAt(kSelectX, kSelectY);
-  // item 0 of the competitions start is "   New game"
+  // item 0 of the competitions start is "   New game": a double click on
+  // " Competitions" must not wipe a career the player never saw offered
+  EXPECT_EQ(gameState, 20);
+  EXPECT_TRUE(carUnlocked[6]);
+  EXPECT_EQ(careerPoints, 350);
+  // once the screen shows, "   New game" starts a new career
+  for (int i = 0; i < 40 && shownMenu != 20; ++i) StepMenuTransition();
+  ASSERT_EQ(shownMenu, 20);
+  ClickAt(kSelectX, kSelectY);
   EXPECT_EQ(gameState, 2);
   EXPECT_FALSE(carUnlocked[6]);
   EXPECT_EQ(careerPoints, 0);
