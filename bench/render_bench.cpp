@@ -52,7 +52,8 @@ bool ChangeToBuildDir() {
 bool StartGame() {
   if (ready || readyFailed) return ready;
   readyFailed = true;
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // under an X server (Xvfb) the game's own window; without one the offscreen driver
+  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("ALSOFT_DRIVERS", "null", 0);
   if (!ChangeToBuildDir()) return false;
   messageBoxHook = QuietBox;
@@ -100,6 +101,20 @@ void DriveByKeys(Truck& truck) {
   float wanted = OpponentSteer(steerAngle);
   if (wanted > truck.steer + 0.02f) keys[kKeyLeft] = true;
   if (wanted < truck.steer - 0.02f) keys[kKeyRight] = true;
+}
+
+// Frames of the race without drawing, at 60 frames a second: the simulation, the
+// countdown, the camera and the rain, as the race frame would run them.
+void SimulateFrames(int count) {
+  for (int i = 0; i < count; ++i) {
+    frameStep = 1.67f;
+    DriveByKeys(trucks[0]);
+    StepSimulation();
+    if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown();
+    glLoadIdentity();
+    UpdateChaseCamera(0);
+    MoveRainDrops(GetBodyPosition(trucks[0].body));
+  }
 }
 
 double Percentile(std::vector<double> values, double p) {
@@ -167,12 +182,7 @@ void BM_RaceFrame(benchmark::State& state) {
   }
   gameState = 0;
   // to the release and some way down the road, simulated at 60 frames a second
-  frameStep = 1.67f;
-  for (int i = 0; i < 900; ++i) {
-    DriveByKeys(trucks[0]);
-    StepSimulation();
-    if (raceCountdown) AdvanceCountdown();
-  }
+  SimulateFrames(900);
   FrameRecord record;
   for (auto _ : state) {
     DriveByKeys(trucks[0]);
@@ -225,13 +235,8 @@ void BM_RaceScreenshots(benchmark::State& state) {
   int done = 0, shot = 0;
   for (auto _ : state) {
     for (int moment : moments) {
-      for (; done < moment; ++done) {
-        frameStep = 1.67f;
-        DriveByKeys(trucks[0]);
-        StepSimulation();
-        if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown();
-        MoveRainDrops(GetBodyPosition(trucks[0].body));  // the rain keeps falling around the player
-      }
+      SimulateFrames(moment - done);
+      done = moment;
       lightningPhase = shot == 2 ? 6.4f : 0.0f;
       for (int warm = 0; warm < 3; ++warm) RenderFrame();  // the glow settles
       if (shot == 2) lightningPhase = 6.4f;

@@ -99,7 +99,7 @@ void RaceFrame() {
   glDisable(GL_CULL_FACE);
   UseProgram(kTreesSlot);
   ComputeWorldSpaceLights();
-  SetTreesUniforms(0.45f);
+  SetTreesUniforms(0.45f, TreesAmbientLevel());
   if (trackTreeModel) DrawModel(*trackTreeModel);
   UnbindProgram();
   glEnable(GL_CULL_FACE);

@@ -55,17 +55,14 @@ void DrawGarageScene() {
   DrawReflectionPass(false);
   IdentityPlacementLights();
 
+  // The garage and the truck first, the trees and the sky after them: the walls
+  // hide most of both, and hidden pixels are then refused by the depth test
+  // instead of being shaded and painted over. The picture is the same as drawing
+  // sky, trees, garage in turn; the trees keep the flash level of before the light
+  // set-up runs the lightning down.
+  float treesAmbient = TreesAmbientLevel();
   glPushMatrix();
   ApplyGarageTransform(a, b);
-  glColor4f(1, 1, 1, 1);
-  DrawSkyDome();
-
-  glDisable(GL_CULL_FACE);
-  UseProgram(kTreesSlot);
-  SetTreesUniforms(0.65f);
-  if (garageTreeModel) DrawModel(*garageTreeModel);
-  UnbindProgram();
-  glEnable(GL_CULL_FACE);
 
   UseProgram(kLightSlot);
   SetVehicleLights();
@@ -82,8 +79,20 @@ void DrawGarageScene() {
   SetBodyReflection(true);
   if (carModels[car]) DrawModel(*carModels[car]);
   SetBodyReflection(false);
+  UnbindProgram();
+
+  glDisable(GL_CULL_FACE);
+  UseProgram(kTreesSlot);
+  SetTreesUniforms(0.65f, treesAmbient);
+  if (garageTreeModel) DrawModel(*garageTreeModel);
+  UnbindProgram();
+  glEnable(GL_CULL_FACE);
+
+  glColor4f(1, 1, 1, 1);
+  DrawSkyDome();
   glPopMatrix();
 
+  UseProgram(kLightSlot);
   for (int order = 0; order < 4; ++order) {
     Mat4 placement = GarageWheelPlacement(vehicleTable[car][3], vehicleTable[car][4], order);
     glPushMatrix();

@@ -38,8 +38,9 @@ void SetUniform1i(Uniform u, int a);
 
 // The lightning rule of the trees' ambient: 1.2 max(cos phase, 0) + 0.5 while flashing.
 float TreesAmbientLevel();
-// Sets the trees program's uniforms from the model-space light set (program bound).
-void SetTreesUniforms(float ambient);
+// Sets the trees program's uniforms from the model-space light set (program bound);
+// e is the flash level of TreesAmbientLevel.
+void SetTreesUniforms(float ambient, float e);
 
 // The placement of wheel w (0, 1 front; 2, 3 rear) on a truck body, in body space:
 // the axle distances are columns 3 and 4 of the vehicle table.

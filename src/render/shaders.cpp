@@ -245,11 +245,10 @@ float TreesAmbientLevel() {
   return 0.5f;
 }
 
-void SetTreesUniforms(float ambient) {
+void SetTreesUniforms(float ambient, float e) {
   // trees program bound; ambientColor differs between race and garage
   SetUniform1i(kDecal, 0);
   SetUniform4f(kLightColorLocal, 0.5f, 0.5f, 0.5f, 1);
-  float e = TreesAmbientLevel();
   SetUniform4f(kAmbientColor, ambient, ambient, ambient, 1);
   SetUniform4f(kMatAmbient, e, e, e, 1);
   SetUniform4f(kMatDiffuse, 1, 1, 1, 1);
