@@ -187,7 +187,13 @@ def yaw_difference(ux, uz, vx, vz):
 
 
 class Driver:
-    """Drives the player's truck by the opponents' rules, turned into arrow keys."""
+    """Drives the player's truck by the opponents' rules, turned into arrow keys, a
+    little bolder: it takes the bends 1.3 times faster and keeps 3 units left of the
+    racing line, so that it passes the opponents instead of queueing behind them
+    (the race runner's --player-cornering 1.3 --player-lane 3 wins track 1 so)."""
+
+    CORNERING = 1.3
+    LANE = 3.0
 
     def __init__(self, session, waypoints):
         self.s = session
@@ -205,11 +211,16 @@ class Driver:
             self.target = (self.target + 1) % n
             tx, ty, tz, _ = self.wp[self.target]
         ahead = self.wp[(self.target + int(0.35 * speed + 1)) % n]
-        alpha = yaw_difference(st["fx"], st["fz"], tx - px, tz - pz)
+        nx, _, nz, _ = self.wp[(self.target + 1) % n]
+        along = math.hypot(nx - tx, nz - tz) or 1.0
+        ax, az = (nx - tx) / along + 0.0, (nz - tz) / along
+        aim_x, aim_z = tx + az * self.LANE, tz - ax * self.LANE  # to the left of the line
+        alpha = yaw_difference(st["fx"], st["fz"], aim_x - px, aim_z - pz)
         beta = yaw_difference(st["fx"], st["fz"], ahead[0] - px, ahead[2] - pz)
         limit = 30.0
         if abs(beta) > 0.2:
             limit = max(3.0, 15 - 12 * min(1.0, abs(beta) - 0.2))
+        limit *= self.CORNERING
         now = time.time()
         if st.get("countdown") == 0 and speed < 1.5:
             if self.slow_since is None:

@@ -1,7 +1,7 @@
 // race_runner: runs whole races without a window and reports laps, lap times, stuck
 // time and recoveries per truck. Run it from the build directory (where base/ lives).
 //   race_runner [--track N | --all] [--frame-step F] [--car C] [--seed S] [--max-seconds T]
-//               [--no-opponent-timing] [--races R]
+//               [--no-opponent-timing] [--races R] [--player-cornering F] [--player-lane L]
 // --races R runs R races in one process, over the chosen tracks again and again (the
 // soak test's thirty races back to back).
 #include <cstdio>
@@ -31,6 +31,12 @@ int main(int argc, char** argv) {
     } else if (value && std::strcmp(a, "--frame-step") == 0) {
       options.frameStep = float(std::atof(value));
       ++i;
+    } else if (value && std::strcmp(a, "--player-cornering") == 0) {
+      options.playerCornering = float(std::atof(value));
+      ++i;
+    } else if (value && std::strcmp(a, "--player-lane") == 0) {
+      options.playerLane = float(std::atof(value));
+      ++i;
     } else if (value && std::strcmp(a, "--car") == 0) {
       options.car = std::atoi(value);
       ++i;
@@ -43,7 +49,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--track N | --all] [--frame-step F] [--car C] [--seed S] "
-                   "[--max-seconds T] [--no-opponent-timing] [--races R]\n",
+                   "[--max-seconds T] [--no-opponent-timing] [--races R] [--player-cornering F] [--player-lane L]\n",
                    argv[0]);
       return 2;
     }

@@ -36,7 +36,7 @@ void ReleaseKeys() {
 // Drives truck 0 by the opponents' rules, through the arrow keys the player would press:
 // the same target, look-ahead, speed limit, reversing and righting. Returns true when the
 // truck was righted in this frame.
-bool DriveByKeys(Truck& truck, float dt) {
+bool DriveByKeys(Truck& truck, float dt, float cornering, float lane) {
   ReleaseKeys();
   RigidBody* body = truck.body;
   const Vec3 v = GetBodyVelocity(body);
@@ -47,7 +47,19 @@ bool DriveByKeys(Truck& truck, float dt) {
   float steerAngle = 0.0f, lookAngle = 0.0f;
   OpponentRouteAngles(position, truck.flatForward, truck.aiWaypoint, truck.aiLookahead,
                       &steerAngle, &lookAngle);
-  const float limit = OpponentSpeedLimit(lookAngle);
+  if (lane != 0.0f) {
+    // the same target waypoint, moved sideways across the road
+    const int next = truck.aiWaypoint >= lastWaypoint ? 0 : truck.aiWaypoint + 1;
+    Vec3 along = waypoints[next].position - waypoints[truck.aiWaypoint].position;
+    along.y = 0.0f;
+    along.Normalize();
+    const Vec3 left = Vec3(0, 1, 0).Cross(along);
+    Vec3 aim = waypoints[truck.aiWaypoint].position + left * lane - position;
+    aim.y = 0.0f;
+    aim.Normalize();
+    steerAngle = YawDifference(truck.flatForward, aim);
+  }
+  const float limit = OpponentSpeedLimit(lookAngle) * cornering;
   AdvanceOpponentRoute(position, speed, &truck.aiWaypoint, &truck.aiLookahead);
 
   bool recovered = false;
@@ -152,7 +164,7 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
 
   while (now < maxSeconds) {
     const bool running = !raceCountdown && !raceFinished;
-    if (DriveByKeys(player, dt)) ++report->trucks[0].recoveries;
+    if (DriveByKeys(player, dt, options.playerCornering, options.playerLane)) ++report->trucks[0].recoveries;
     // an opponent is righted in this frame's update when its stuck timer runs over
     for (int j = 1; j < 4; ++j) {
       float speed = GetBodyVelocity(trucks[j].body).Length();

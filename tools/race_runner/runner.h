@@ -38,6 +38,12 @@ struct RunnerOptions {
   // After the player's finish the race is kept going (the game would let the opponents
   // roll out) until every opponent has completed its four laps.
   bool timeOpponents = true;
+  // The player's speed limits are the opponents' times this factor (a bolder driver
+  // takes the bends faster); 1 drives exactly by the opponents' rules.
+  float playerCornering = 1.0f;
+  // The player aims this far to the left of the racing line (negative: right), to
+  // pass the opponents instead of queueing behind them; 0 drives on the line.
+  float playerLane = 0.0f;
 };
 
 // Once per process: silent audio, no message boxes on screen, the vehicle table.
