@@ -126,7 +126,6 @@ bool MusicStream::Open(const char* path, bool loop, bool streamedFlag) {
   std::fclose(probe);
 
   looping = loop;
-  alGetError();  // an error left by an earlier call is not this stream's
   alGenSources(1, &source);
   if (!CheckOpenAlError()) return false;
   alSourcef(source, AL_PITCH, 1.0f);
