@@ -68,13 +68,24 @@ void CheckCareer(const uint8_t* data, size_t size) {
   }
 }
 
+char workDir[] = "/tmp/th_fuzz_settings_XXXXXX";
+
+void RemoveWorkDir() {
+  std::remove(kSettingsPath);
+  std::remove(kCareerPath);
+  std::remove("base/menu.inf.tmp");
+  std::remove("base/career.inf.tmp");
+  rmdir("base");
+  rmdir(workDir);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // the readers use paths below the working directory: give them a private one
   // (so the corpus and artifact paths given to the harness must be absolute)
-  char dir[] = "/tmp/th_fuzz_settings_XXXXXX";
-  if (!mkdtemp(dir) || chdir(dir) != 0 || mkdir("base", 0755) != 0) abort();
+  if (!mkdtemp(workDir) || chdir(workDir) != 0 || mkdir("base", 0755) != 0) abort();
+  std::atexit(RemoveWorkDir);
   return 0;
 }
 

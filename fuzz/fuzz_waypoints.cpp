@@ -1,5 +1,6 @@
-// Waypoint reader: an accepted file fills entries 0..L with exactly its values and
-// leaves the rest of the table alone; a refused one changes nothing at all.
+// Waypoint reader: an accepted file fills entries 0..L with exactly its values, all of
+// them finite, and leaves the rest of the table alone; a refused one changes nothing.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i <= last; ++i) {
     const uint8_t* p = data + 4 + 16 * i;
     const Waypoint& w = waypoints[i];
-    // compare bit patterns: NaNs from the file must arrive as they are
+    if (!std::isfinite(w.position.x) || !std::isfinite(w.position.y) || !std::isfinite(w.position.z)) abort();
+    // bit patterns: the reader must not round or change a value
     if (Bits(w.position.x) != Word(p) || Bits(w.position.y) != Word(p + 4) ||
         Bits(w.position.z) != Word(p + 8) || uint32_t(w.isCheckpoint) != Word(p + 12))
       abort();

@@ -33,6 +33,30 @@ run_bench load_bench
 run_bench render_bench
 run_bench sim_bench
 run_bench audio_bench
+# Instruction counts do not depend on the machine's load: the simulation step and
+# one music refill under callgrind, per call of the function.
+cg_per_call() {  # name exe filter function
+  local file="$out/$1.callgrind"
+  [ -x "$2" ] || return
+  echo "== $1 under callgrind"
+  valgrind --tool=callgrind --callgrind-out-file="$file" --toggle-collect="$4" "$2" \
+    --benchmark_filter="$3" --benchmark_min_time=0.05 >/dev/null 2>&1 || return
+  python3 - "$file" "$4" >"$out/$1.ir" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read().splitlines()
+ids = set(re.findall(r"^c?fn=\((\d+)\) " + re.escape(sys.argv[2]) + "$", "\n".join(text), re.M))
+calls = cost = 0
+for i, line in enumerate(text):
+    m = re.match(r"cfn=\((\d+)\)", line)
+    if m and m.group(1) in ids and i + 2 < len(text) and text[i + 1].startswith("calls="):
+        calls += int(text[i + 1].split()[0][6:])
+        cost += int(text[i + 2].split()[1])
+print("%d %d" % (calls, cost))
+PY
+}
+cg_per_call step_ir "$build/bench/sim_bench" 'BM_StepSimulation/1$' 'StepSimulation()'
+cg_per_call refill_ir "$build/bench/audio_bench" 'BM_MusicRefill' 'MusicStream::Fill(unsigned int, int)'
+
 echo "== peak memory of a whole race (race runner, track 1, no drawing)"
 /usr/bin/time -v ./race_runner --track 1 >"$out/race_runner.txt" 2>"$out/race_runner_time.txt"
 grep -E "Maximum resident|Elapsed" "$out/race_runner_time.txt"
@@ -57,6 +81,9 @@ text = open(os.path.join(out, "first_frame.txt")).read() if os.path.exists(os.pa
 for key, what in (("first_frame_s", "time to the first frame"), ("first_menu_s", "time to the first menu frame (after the loading screen)")):
     m = re.search(key + r" ([\d.]+)", text)
     rows.append((what, "%.0f ms" % (float(m.group(1)) * 1000) if m else "n/a", "median of 3 starts"))
+m = re.search(r"menu_peak_mib ([\d.]+)", text)
+if m:
+    rows.append(("peak memory of the game at its first menu frame", "%s MiB" % m.group(1), "VmHWM, 800x600"))
 
 loads, unloads = [], []
 for b in bench("load_bench"):
@@ -67,28 +94,37 @@ for b in bench("load_bench"):
         loads.append((track, b["load_ms"]))
         unloads.append((track, b["unload_ms"]))
 if loads:
-    rows.append(("LoadTrack per track 1..20", ", ".join("%d: %.0f" % t for t in loads) + " ms", "median of 3"))
+    for (track, load), (_, unload) in zip(loads, unloads):
+        rows.append(("LoadTrack / UnloadTrack, track %d" % track, "%.0f ms / %.2f ms" % (load, unload), "median of 3"))
     v = [x for _, x in loads]
-    rows.append(("LoadTrack, range over the tracks", "%.0f .. %.0f ms" % (min(v), max(v)), ""))
-    rows.append(("UnloadTrack per track 1..20", ", ".join("%d: %.2f" % t for t in unloads) + " ms", "median of 3"))
-    v = [x for _, x in unloads]
-    rows.append(("UnloadTrack, range over the tracks", "%.2f .. %.2f ms" % (min(v), max(v)), ""))
+    u = [x for _, x in unloads]
+    rows.append(("LoadTrack / UnloadTrack, all tracks", "%.0f..%.0f ms / %.2f..%.2f ms" % (min(v), max(v), min(u), max(u)), "range"))
 
 sizes = {"1": "800x600", "2": "1024x768"}
 for b in bench("render_bench"):
-    parts = b["name"].split("/")
-    kind = {"BM_RaceFrame": "race frame", "BM_MenuFrame": "menu frame"}.get(parts[0], parts[0])
-    size = sizes.get(parts[1], parts[1])
-    if "median_ms" in b:
-        rows.append(("%s %s" % (kind, size), "median %.1f ms, p99 %.1f ms" % (b["median_ms"], b["p99_ms"]),
-                     "3D %.1f, post %.1f, HUD %.1f ms" % (b.get("3d_ms", 0), b.get("post_ms", 0), b.get("hud_ms", 0))))
+    parts = b["name"].split("/") + [""]
+    kind = {"BM_RaceFrame": "race frame", "BM_MenuFrame": "menu frame"}.get(parts[0])
+    if kind and "median_ms" in b:
+        note = "3D %.1f, post %.1f, HUD %.1f ms" % (b.get("3d_ms", 0), b.get("post_ms", 0), b.get("hud_ms", 0))
+        if "cpu_ms" in b:
+            note += "; processor %.1f ms (all threads)" % b["cpu_ms"]
+        rows.append(("%s %s" % (kind, sizes.get(parts[1], parts[1])),
+                     "median %.1f ms, p99 %.1f ms" % (b["median_ms"], b["p99_ms"]), note))
 for b in bench("sim_bench"):
     parts = b["name"].split("/")
     what = {"BM_StepSimulation": "StepSimulation per race frame", "BM_KitSubStep": "one physics sub-step (kit alone)"}
     label = what.get(parts[0], parts[0][3:]) + (", track %s" % parts[1] if len(parts) > 1 and parts[1].isdigit() else "")
     rows.append((label, "%.3f ms" % ms(b), "CPU %.3f ms" % (b["cpu_time"] * ms(b) / b["real_time"])))
 for b in bench("audio_bench"):
-    rows.append(("music refill (256 KiB decoded and queued)", "%.2f ms" % ms(b), b["name"].split("/")[0]))
+    rows.append(("music refill (256 KiB decoded and queued)", "%.2f ms" % ms(b), "menu music, Vorbis"))
+
+for name, what in (("step_ir", "StepSimulation per race frame, track 1, instructions"),
+                   ("refill_ir", "music refill, instructions")):
+    path = os.path.join(out, name + ".ir")
+    if os.path.exists(path) and open(path).read().split():
+        calls, cost = map(int, open(path).read().split())
+        if calls:
+            rows.append((what, "%.0f k" % (cost / calls / 1000), "callgrind, mean of %d calls" % calls))
 
 t = open(os.path.join(out, "race_runner_time.txt")).read() if os.path.exists(os.path.join(out, "race_runner_time.txt")) else ""
 m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", t)

@@ -1,8 +1,10 @@
 """Time from starting the game to its first frame (the first telemetry line, written
 after the first swap) and to the end of the loading screen (the first menu frame),
+and the game's peak resident memory by then,
 under its own X server. Prints one line per run and the medians.
 Usage: first_frame.py BUILD_DIR [RUNS]"""
 import os
+import re
 import statistics
 import sys
 import time
@@ -25,24 +27,29 @@ def one(build):
                 first = time.time() - start
             if st and st.get("startup") == 0:
                 menu = time.time() - start
+                with open("/proc/%d/status" % s.game.pid) as f:
+                    peak = int(re.search(r"^VmHWM:\s+(\d+) kB", f.read(), re.M).group(1))
                 break
             time.sleep(0.005)
         if first is None or menu is None:
             raise Failure("no first frame or no menu within two minutes")
-        return first, menu
+        return first, menu, peak
     finally:
         s.close()
 
 
 def main(build, runs):
-    firsts, menus = [], []
+    firsts, menus, peaks = [], [], []
     for i in range(runs):
-        first, menu = one(build)
+        first, menu, peak = one(build)
+        peaks.append(peak)
         firsts.append(first)
         menus.append(menu)
-        print("run %d: first frame %.3f s, first menu frame %.3f s" % (i + 1, first, menu))
+        print("run %d: first frame %.3f s, first menu frame %.3f s, peak memory %.1f MiB"
+              % (i + 1, first, menu, peak / 1024))
     print("first_frame_s %.3f" % statistics.median(firsts))
     print("first_menu_s %.3f" % statistics.median(menus))
+    print("menu_peak_mib %.1f" % (max(peaks) / 1024))
     return 0
 
 

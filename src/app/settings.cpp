@@ -1,5 +1,6 @@
 // The settings file base/menu.inf (6 integers) and the career file base/career.inf
 // (177 integers): 32-bit little-endian, no header. Booleans are written as 0 or 1.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,6 +30,9 @@ int careerMoney = 350;
 
 const char* const kSettingsPath = "./base/menu.inf";
 const char* const kCareerPath = "base/career.inf";
+
+// far above anything a career can reach, far below where the award sums overflow
+static const int kCareerValueLimit = 1000000000;
 
 static const int kResolutions[5][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
 
@@ -110,6 +114,14 @@ bool DecodeCareer(const unsigned char* data, long size) {
   tracksOpen = GetInt(p);
   careerPoints = GetInt(p + 4);
   careerMoney = GetInt(p + 8);
+  // The game only ever writes values in these ranges. A damaged file must not make
+  // the track carousel run for ever, turn its back item into a race, or make the
+  // award sums overflow.
+  tracksOpen = std::clamp(tracksOpen, 1, 15);
+  careerPoints = std::clamp(careerPoints, 0, kCareerValueLimit);
+  careerMoney = std::clamp(careerMoney, 0, kCareerValueLimit);
+  for (auto& upgrades : carUpgrades)
+    for (int& level : upgrades) level = std::clamp(level, 0, 100);
   return true;
 }
 

@@ -237,23 +237,48 @@ TEST_F(Files, MissingOrShortFilesGiveDefaults) {
 
 TEST_F(Files, CareerRoundTripAtTheByteLevel) {
   std::vector<int32_t> ints(177);
-  for (size_t i = 0; i < ints.size(); ++i) ints[i] = int32_t(i * 3 + 1);
+  for (size_t i = 0; i < ints.size(); ++i) ints[i] = int32_t(i % 40);
   ints[5] = 0;
   ints[6] = 9;  // a boolean read as true and written as 1
+  ints[174] = 7;
+  ints[175] = 1050;
+  ints[176] = 123456;
   Write("base/career.inf", ints);
   ReadCareer();
   EXPECT_EQ(carUpgrades[0][0], ints[18]);
   EXPECT_EQ(trackRecords[0].flag, ints[126]);
   EXPECT_EQ(trackRecords[23].bestPlace, ints[173]);
-  EXPECT_EQ(tracksOpen, ints[174]);
-  EXPECT_EQ(careerPoints, ints[175]);
-  EXPECT_EQ(careerMoney, ints[176]);
+  EXPECT_EQ(tracksOpen, 7);
+  EXPECT_EQ(careerPoints, 1050);
+  EXPECT_EQ(careerMoney, 123456);
   ASSERT_TRUE(WriteCareer());
   std::vector<unsigned char> v = Read("base/career.inf");
   ASSERT_EQ(v.size(), 708u);
   for (size_t i = 0; i < 177; ++i) {
     int32_t want = i < 18 ? (ints[i] != 0 ? 1 : 0) : ints[i];
     EXPECT_EQ(IntAt(v, i), want) << "value " << i;
+  }
+}
+
+TEST_F(Files, DamagedCareerValuesAreBroughtIntoRange) {
+  struct Case { int32_t tracks, points, money, upgrade; int32_t wantTracks, wantPoints, wantMoney, wantUpgrade; };
+  const Case cases[] = {
+      {0, -5, -1, -3, 1, 0, 0, 0},
+      {2147483647, 2147483647, 2147483647, 2147483647, 15, 1000000000, 1000000000, 100},
+      {16, 99, 98, 5, 15, 99, 98, 5},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> ints(177, 0);
+    ints[18 + 6 * 3 + 2] = c.upgrade;
+    ints[174] = c.tracks;
+    ints[175] = c.points;
+    ints[176] = c.money;
+    Write("base/career.inf", ints);
+    ReadCareer();
+    EXPECT_EQ(tracksOpen, c.wantTracks);
+    EXPECT_EQ(careerPoints, c.wantPoints);
+    EXPECT_EQ(careerMoney, c.wantMoney);
+    EXPECT_EQ(carUpgrades[3][2], c.wantUpgrade);
   }
 }
 
