@@ -100,11 +100,35 @@ void CompositeFrame() {
   glDisable(GL_LIGHTING);
   glColor4f(1, 1, 1, 1);
   glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
-  Quad(800, 600);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glBindTexture(GL_TEXTURE_2D, blurTextureA);
-  Quad(800, 600);
+  if (pglMultiTexCoord2fARB && pglActiveTextureARB) {
+    // the picture and its glow added in one pass (unit 1 adds the glow): the same
+    // sum as drawing the glow over the picture with one / one blending, for one
+    // full-screen layer less
+    SelectTextureUnit(1);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, blurTextureA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    SelectTextureUnit(0);
+    glBegin(GL_QUADS);
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& c : corners) {
+      glTexCoord2f(c[0], c[1]);
+      pglMultiTexCoord2fARB(GL_TEXTURE1_ARB, c[0], c[1]);
+      glVertex2f(c[0] * 800, c[1] * 600);
+    }
+    glEnd();
+    SelectTextureUnit(1);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDisable(GL_TEXTURE_2D);
+    SelectTextureUnit(0);
+    glBlendFunc(GL_ONE, GL_ONE);  // left as the two-pass form leaves it
+  } else {
+    Quad(800, 600);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glBindTexture(GL_TEXTURE_2D, blurTextureA);
+    Quad(800, 600);
+  }
   glDisable(GL_BLEND);
   // the caller draws on in the same space and pops the projection
 }
