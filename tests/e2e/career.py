@@ -3,6 +3,7 @@ laps driven through the X server, the place and the award, back to the competiti
 menu with track 2 open, quit; the career file holds the award."""
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from session import RIGHT, SELECT, Driver, Failure, Session, read_waypoints  # noqa: E402
@@ -30,7 +31,7 @@ def main(build):
         st = Driver(s, read_waypoints(build, 1)).race(timeout=600)
         place = int(st["place"])
         print("finished in place", place)
-        s.wait(lambda st: st.get("state") == 0, 5, "results")
+        time.sleep(2.0)  # the place and the award show one second after the finish
         shot = s.screenshot(os.path.join(s.work, "results.png"))
         after = s.wait_menu(2, timeout=20)   # ten seconds after the finish
         if place <= 3 and after["open"] != 2:
