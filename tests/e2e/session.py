@@ -122,8 +122,12 @@ class Session:
         for name in list(self.held):
             self.key(name, False)
 
-    def tap(self, name):
-        self.xdo("key", name)
+    def tap(self, name, hold=0.3):
+        # the game reads its keys between messages, once a frame: a press and release
+        # that both arrive within one frame go unseen, so hold the key a few frames
+        self.key(name, True)
+        time.sleep(hold)
+        self.key(name, False)
 
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True, timeout=20)
