@@ -5,7 +5,7 @@ are faulted together). For each case the real game runs under its own X server: 
 must either start, show the menus and a practice race and end normally on a close
 request, or stop with a message box; it must never crash or hang.
 
-Usage: faults.py BUILD_DIR [--quick] [--jobs N] [--only SUBSTRING]
+Usage: faults.py BUILD_DIR [--quick] [--jobs N] [--only SUBSTRING] [--modes removed,half,random]
 Prints one table row per case; exits 1 when any case crashed or hung."""
 import argparse
 import glob
@@ -179,6 +179,7 @@ def main():
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("--jobs", type=int, default=max(1, min(8, (os.cpu_count() or 2) // 2)))
     parser.add_argument("--only", default="")
+    parser.add_argument("--modes", default=",".join(MODES), help="comma-separated: removed,half,random")
     parser.add_argument("--menu-seconds", type=float, default=13.0)
     parser.add_argument("--race-seconds", type=float, default=6.0)
     args = parser.parse_args()
@@ -188,7 +189,8 @@ def main():
     if args.quick:
         cases = [(k, m) for k, m in QUICK if k in groups]
     else:
-        cases = [(k, m) for k in groups for m in MODES if args.only in k]
+        modes = [m for m in args.modes.split(",") if m in MODES]
+        cases = [(k, m) for k in groups for m in modes if args.only in k]
     for n in range(args.jobs):
         DISPLAYS.put(200 + n)
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
