@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 import time
-from concurrent.futures import ThreadPoolExecutor
+from concurrent.futures import ThreadPoolExecutor, as_completed
 
 MODES = ("removed", "half", "random")
 # cases of the quick subset run by ctest: one of each kind of reader
@@ -131,7 +131,9 @@ def run_case_on(build, base, key, victims, mode, index, menu_seconds, race_secon
                 message = boxes[0]
                 ids = xdo(env, "search", "--name", "^" + re.escape(message) + "$").stdout.split()
                 for wid in ids:
-                    xdo(env, "key", "--window", wid, "Return")
+                    # toolkits ignore keys sent to a window directly: focus it and type
+                    xdo(env, "windowactivate", "--sync", wid)
+                    xdo(env, "key", "Return")
                 time.sleep(0.5)
             elapsed = time.time() - start
             if not raced and elapsed > menu_seconds:
@@ -196,13 +198,14 @@ def main():
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
         futures = [pool.submit(run_case, build, base, k, groups[k], m, i, args.menu_seconds, args.race_seconds)
                    for i, (k, m) in enumerate(cases)]
-        results = [f.result() for f in futures]
-    bad = 0
-    print("%-32s %-8s %s" % ("file", "fault", "result"))
-    for key, mode, result in results:
-        print("%-32s %-8s %s" % (key, mode, result))
-        if result.startswith(("CRASH", "HANG")):
-            bad += 1
+        # rows as the cases end, so that a long run shows its table as it goes
+        print("%-32s %-8s %s" % ("file", "fault", "result"), flush=True)
+        results = []
+        for f in as_completed(futures):
+            key, mode, result = f.result()
+            results.append((key, mode, result))
+            print("%-32s %-8s %s" % (key, mode, result), flush=True)
+    bad = sum(1 for _, _, result in results if result.startswith(("CRASH", "HANG")))
     print("%d passed, %d failed" % (len(results) - bad, bad))
     return 1 if bad else 0
 
