@@ -31,3 +31,19 @@ extern PFNGLUNIFORM2FARBPROC pglUniform2fARB;
 extern PFNGLUNIFORM1FARBPROC pglUniform1fARB;
 extern PFNGLUNIFORM1IARBPROC pglUniform1iARB;
 extern PFNGLUNIFORMMATRIX4FVARBPROC pglUniformMatrix4fvARB;
+
+// One camera-facing quad as two triangles of a GL_TRIANGLES batch, with the corners
+// a = P - u, b = P + r, c = P - r, d = P + u (the rain streaks and dust grains).
+inline void EmitFacingQuad(const double a[3], const double b[3], const double c[3], const double d[3]) {
+  glTexCoord2f(1, 0);
+  glVertex3dv(a);
+  glTexCoord2f(0, 0);
+  glVertex3dv(b);
+  glTexCoord2f(1, 1);
+  glVertex3dv(c);
+  glVertex3dv(c);
+  glTexCoord2f(0, 0);
+  glVertex3dv(b);
+  glTexCoord2f(0, 1);
+  glVertex3dv(d);
+}

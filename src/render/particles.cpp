@@ -164,17 +164,7 @@ void DrawEffect(const ParticleEffect& e, float ex, float ey, float ez, float vx,
     const double b[3] = {px + s * rx, py + s * ry, pz + s * rz};
     const double c[3] = {px - s * rx, py - s * ry, pz - s * rz};
     const double d[3] = {px + s * ux, py + s * uy, pz + s * uz};
-    glTexCoord2f(1, 0);
-    glVertex3dv(a);
-    glTexCoord2f(0, 0);
-    glVertex3dv(b);
-    glTexCoord2f(1, 1);
-    glVertex3dv(c);
-    glVertex3dv(c);
-    glTexCoord2f(0, 0);
-    glVertex3dv(b);
-    glTexCoord2f(0, 1);
-    glVertex3dv(d);
+    EmitFacingQuad(a, b, c, d);
   }
   glEnd();
   glEnable(GL_DEPTH_TEST);

@@ -249,17 +249,7 @@ void DrawRain(const Vec3& centre) {
     // a begin/end pair per drop costs the software renderer a draw call each
     const double a[3] = {px - ux, py - uy, pz - uz}, b[3] = {px + rx, py + ry, pz + rz};
     const double c[3] = {px - rx, py - ry, pz - rz}, d[3] = {px + ux, py + uy, pz + uz};
-    glTexCoord2f(1, 0);
-    glVertex3dv(a);
-    glTexCoord2f(0, 0);
-    glVertex3dv(b);
-    glTexCoord2f(1, 1);
-    glVertex3dv(c);
-    glVertex3dv(c);
-    glTexCoord2f(0, 0);
-    glVertex3dv(b);
-    glTexCoord2f(0, 1);
-    glVertex3dv(d);
+    EmitFacingQuad(a, b, c, d);
   }
   glEnd();
   glEnable(GL_DEPTH_TEST);
