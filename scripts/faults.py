@@ -82,13 +82,18 @@ def make_run_dir(base, work, victims, mode, seed):
 
 
 def xdo(env, *args):
-    return subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True, timeout=10)
+    try:
+        return subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True, timeout=10)
+    except subprocess.TimeoutExpired:  # a window that never takes the focus
+        return subprocess.CompletedProcess(args, 1, "", "")
 
 
-def window_titles(env):
+def windows(env):
+    """(id, title) of every named window; xdotool's own name search misses titles stored
+    as UTF-8, as SDL's own X11 message box stores them."""
     out = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True, text=True,
                          timeout=10).stdout
-    return re.findall(r'0x[0-9a-f]+ "([^"]+)"', out)
+    return re.findall(r'(0x[0-9a-f]+) "([^"]+)"', out)
 
 
 DISPLAYS = queue.Queue()
@@ -124,13 +129,12 @@ def run_case_on(build, base, key, victims, mode, index, menu_seconds, race_secon
             code = game.poll()
             if code is not None:
                 break
-            titles = [t for t in window_titles(env) if t not in ("Thunderhaul", "jwm")]
-            boxes = [t for t in titles if t in ("ERROR", "Error", "Display", "Error linking shaders...",
-                                                "SHUTDOWN ERROR") or t.startswith("Track")]
+            boxes = [(wid, t) for wid, t in windows(env)
+                     if t in ("ERROR", "Error", "Display", "Error linking shaders...", "SHUTDOWN ERROR")
+                     or t.startswith("Track")]
             if boxes:
-                message = boxes[0]
-                ids = xdo(env, "search", "--name", "^" + re.escape(message) + "$").stdout.split()
-                for wid in ids:
+                message = boxes[0][1]
+                for wid, _ in boxes:
                     # toolkits ignore keys sent to a window directly: focus it and type
                     xdo(env, "windowactivate", "--sync", wid)
                     xdo(env, "key", "Return")

@@ -12,6 +12,7 @@ PACKAGES=(
   libcairo2-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth jwm xdotool x11-utils imagemagick sox
+  xfonts-base
   clang libclang-rt-14-dev
 )
 

@@ -15,6 +15,7 @@
 
 #include "app/app.h"
 #include "app/platform.h"
+#include "audio/audio.h"
 #include "game/game.h"
 #include "race/race.h"
 #include "render/render.h"
@@ -83,13 +84,24 @@ std::string MakeRunDir() {
   return chdir(run.c_str()) == 0 ? run : "";
 }
 
+// No box may come up in these runs: one would wait for a click that never comes.
+MessageBoxAnswer RefuseBox(const std::string& caption, const std::string& text, MessageBoxButtons,
+                           MessageBoxIcon) {
+  ADD_FAILURE() << "unexpected message box \"" << caption << "\": " << text;
+  return MessageBoxAnswer::Ok;
+}
+
 class Screens : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    messageBoxHook = RefuseBox;
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ready = false;
     runDir = MakeRunDir();
     if (runDir.empty()) return;
+    // the race plays its music and samples on the real device (null output in tests)
+    if (!OpenAudioDevice()) return;
+    LoadAllSamples();
     if (!PlatformInitVideo()) return;
     if (PlatformCreateWindow("Thunderhaul", 800, 600, 32, 24, false) != WindowError::None) return;
     resolutionIndex = 1;
@@ -103,8 +115,11 @@ class Screens : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     UnloadTrack();
+    messageBoxHook = nullptr;
     if (PlatformHasContext()) PlatformReleaseContext();
     if (PlatformWindowExists()) PlatformDestroyWindow();
+    ReleaseAllSamples();
+    CloseAudioDevice();
     if (!runDir.empty()) {
       std::string command = "rm -rf '" + runDir + "'";
       if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", runDir.c_str());
