@@ -28,9 +28,11 @@ bool WriteDustEffect(const std::string& baseDir) {
   // A respawned grain gets the wheel's backward throw of about 100 plus a random
   // part, and moves velocity x scale x speed factor per step while the factor
   // runs down from 1 in 50 steps: about 3 units back, a little up and aside.
-  PutInt(v, 0, 40);            // particles per cloud
+  // Few, short-lived grains: a cloud is drawn under up to sixteen wheels a frame,
+  // and blended quads close to the camera are what the software renderer pays for.
+  PutInt(v, 0, 28);            // particles per cloud
   PutInt(v, 1, 0);             // old blend field, ignored by the reader
-  PutFloat(v, 2, 1.7f);        // largest puff
+  PutFloat(v, 2, 1.3f);        // largest puff
   PutFloat(v, 3, 0.0f);        // drift: the dust rises slowly as it spreads
   PutFloat(v, 4, 0.35f);
   PutFloat(v, 5, 0.0f);
@@ -44,9 +46,9 @@ bool WriteDustEffect(const std::string& baseDir) {
   PutFloat(v, 13, 20.0f);      // centres the spread: -20..20 aside, 6..30 upwards
   PutFloat(v, 14, -6.0f);
   PutFloat(v, 15, 20.0f);
-  PutInt(v, 16, 100);          // fade rate 0.008 + (0..99) / 10000 per step
+  PutInt(v, 16, 100);          // fade rate 0.011 + (0..99) / 10000 per step
   PutFloat(v, 17, 10000.0f);
-  PutFloat(v, 18, 0.008f);
+  PutFloat(v, 18, 0.011f);
   PutFloat(v, 19, 0.02f);      // growth per step
   PutFloat(v, 20, 0.35f);      // size at birth
   PutFloat(v, 21, 0.02f);      // speed factor decay per step

@@ -11,6 +11,8 @@ void main() {
   vec2 uv = gl_TexCoord[0].st;
   vec3 c = max(texture2D(decal, uv).rgb, vec3(0.0));
   float previous = texture2D(decal2, uv).r;
-  vec3 bright = pow(c, vec3(gamma)) * (exposure * 2.2);
+  // the power is taken of the brightest channel only, so a light keeps its hue
+  float peak = max(max(c.r, c.g), max(c.b, 0.0001));
+  vec3 bright = c * (pow(peak, gamma - 1.0) * exposure * 2.2);
   gl_FragColor = vec4(bright + vec3(previous * 0.12), 1.0);
 }

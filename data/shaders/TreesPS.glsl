@@ -18,30 +18,31 @@ uniform sampler2D decal;
 
 varying vec3 modelPos;
 varying vec3 modelNormal;
+varying float fogFactor;
 
+// A slot without a truck has no direction and gives no light.
 float Beam(vec4 pos, vec3 ori, vec3 p, vec3 n) {
-  float oriLength = length(ori);
-  if (oriLength < 0.0001) return 0.0;
+  vec3 axis = ori * inversesqrt(max(dot(ori, ori), 1e-8));
   vec3 toLight = pos.xyz - p;
-  float d = length(toLight);
-  vec3 l = toLight / max(d, 0.0001);
-  float cone = pow(max(dot(-l, ori / oriLength), 0.0), 5.0);
+  float d2 = max(dot(toLight, toLight), 1e-8);
+  float inv = inversesqrt(d2);
+  vec3 l = toLight * inv;
+  float spot = max(-dot(l, axis), 0.0);
+  float s2 = spot * spot;
   float facing = abs(dot(n, l)) * 0.7 + 0.3;  // leaf cards are seen from both sides
-  return cone * facing / (1.0 + 0.012 * d + 0.00012 * d * d);
+  return s2 * s2 * spot * facing / (1.0 + 0.012 * d2 * inv + 0.00012 * d2);
 }
 
 void main() {
   vec4 texel = texture2D(decal, gl_TexCoord[0].st);
   if (texel.a < 0.5) discard;
-  float normalLength = length(modelNormal);  // a model without normals faces up
-  vec3 n = normalLength > 0.0001 ? modelNormal / normalLength : vec3(0.0, 1.0, 0.0);
+  vec3 n = modelNormal;  // unit at the corners
   vec3 p = modelPos;
   float beams = Beam(lightPos, lightOri, p, n) + Beam(light2Pos, light2Ori, p, n)
               + Beam(light3Pos, light3Ori, p, n) + Beam(light4Pos, light4Ori, p, n);
   vec3 light = ambientColor.rgb * matAmbient.rgb
              + matDiffuse.rgb * lightColorLocal.rgb * beams * 3.0;
   vec3 color = texel.rgb * light + emissive.rgb;
-  float fog = exp(-pow(gl_Fog.density * gl_FogFragCoord, 2.0));
-  color = mix(gl_Fog.color.rgb, color, clamp(fog, 0.0, 1.0));
+  color = mix(gl_Fog.color.rgb, color, fogFactor);
   gl_FragColor = vec4(color, 1.0);
 }
