@@ -22,6 +22,7 @@
 #include "game/game.h"
 #include "race/race.h"
 #include "render/render.h"
+#include "bench_setup.h"
 
 namespace {
 
@@ -29,42 +30,12 @@ bool rendererReady = false;
 bool rendererFailed = false;
 bool loadingFinished = false;
 
-MessageBoxAnswer QuietBox(const std::string&, const std::string&, MessageBoxButtons, MessageBoxIcon) {
-  return MessageBoxAnswer::Ok;
-}
-
-bool ChangeToBuildDir() {
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return false;
-  exe[n] = 0;
-  std::string dir(exe);
-  dir = dir.substr(0, dir.rfind('/'));  // .../bench
-  dir = dir.substr(0, dir.rfind('/'));  // the build directory
-  return chdir(dir.c_str()) == 0 && access("base/textures", F_OK) == 0;
-}
-
 // The game's start up to its first loading-screen frame, without a window.
 bool StartRenderer() {
   if (rendererReady || rendererFailed) return rendererReady;
-  rendererFailed = true;
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("ALSOFT_DRIVERS", "null", 0);
-  if (!ChangeToBuildDir()) return false;
-  messageBoxHook = QuietBox;
-  OpenAudioDevice();
-  LoadAllSamples();
-  soundOn = musicOn = false;
-  if (!PlatformInitVideo()) return false;
-  if (PlatformCreateWindow("Thunderhaul", 800, 600, 32, 24, false) != WindowError::None) return false;
-  blurWidth = blurHeight = 256;
-  resolutionIndex = 1;
-  ResolutionSize(resolutionIndex, &screenWidth, &screenHeight);
-  ResizeScene(screenWidth, screenHeight);
-  if (!InitRenderer()) return false;
-  rendererReady = true;
-  rendererFailed = false;
-  return true;
+  rendererFailed = !StartBenchRenderer(800, 600, true);
+  rendererReady = !rendererFailed;
+  return rendererReady;
 }
 
 // wall-clock milliseconds, after the GL has done what it was given

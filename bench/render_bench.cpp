@@ -27,46 +27,18 @@
 #include "race/race.h"
 #include "render/render.h"
 #include "sim/sim.h"
+#include "bench_setup.h"
 
 namespace {
 
 bool ready = false;
 bool readyFailed = false;
 
-MessageBoxAnswer QuietBox(const std::string&, const std::string&, MessageBoxButtons, MessageBoxIcon) {
-  return MessageBoxAnswer::Ok;
-}
-
-bool ChangeToBuildDir() {
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return false;
-  exe[n] = 0;
-  std::string dir(exe);
-  dir = dir.substr(0, dir.rfind('/'));  // .../bench
-  dir = dir.substr(0, dir.rfind('/'));  // the build directory
-  return chdir(dir.c_str()) == 0 && access("base/textures", F_OK) == 0;
-}
-
-// The game's start, without its window: an offscreen GL context on llvmpipe.
+// The game's start, past its loading phase, in a window of the largest size measured.
 bool StartGame() {
   if (ready || readyFailed) return ready;
   readyFailed = true;
-  // under an X server (Xvfb) the game's own window; without one the offscreen driver
-  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("ALSOFT_DRIVERS", "null", 0);
-  if (!ChangeToBuildDir()) return false;
-  messageBoxHook = QuietBox;
-  OpenAudioDevice();
-  LoadAllSamples();
-  soundOn = musicOn = false;
-  if (!PlatformInitVideo()) return false;
-  if (PlatformCreateWindow("Thunderhaul", 1024, 768, 32, 24, false) != WindowError::None) return false;
-  blurWidth = blurHeight = 256;
-  resolutionIndex = 1;
-  ResolutionSize(resolutionIndex, &screenWidth, &screenHeight);
-  ResizeScene(screenWidth, screenHeight);
-  if (!InitRenderer()) return false;
+  if (!StartBenchRenderer(1024, 768, false)) return false;
   FinishLoadingPhase();
   startupPhase = false;
   // the engine power the menus set when the player picks a truck
