@@ -6,6 +6,7 @@
 // Run from anywhere; it changes into the build directory that holds base/.
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,7 +140,12 @@ void Report(benchmark::State& state, const FrameRecord& record) {
   state.counters["post_ms"] = Percentile(record.post, 0.5);
   state.counters["hud_ms"] = Percentile(record.hud, 0.5);
   state.counters["cpu_ms"] = Percentile(record.cpu, 0.5);
-  state.counters["cores"] = double(std::thread::hardware_concurrency());
+  // the cores this process may run on (taskset narrows them), not the machine's
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
+                                                                   : int(std::thread::hardware_concurrency());
+  state.counters["cores"] = double(cores);
 }
 
 void BM_RaceFrame(benchmark::State& state) {

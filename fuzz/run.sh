@@ -10,19 +10,19 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j8 --target content fuzz_ms3d fuzz_tga fuzz_bmp fuzz_effect \
   fuzz_waypoints fuzz_settings
 build="$root/build/fuzz"
-seed() {  # name pattern
+seed() {  # name pattern: every matching file of base/, named by its path there, since
+  # the tracks and the vehicles all use the same file names
   mkdir -p "$build/corpus/$1"
-  find "$build/base" -name "$2" -size -2M -exec cp -t "$build/corpus/$1" {} + 2>/dev/null || true
+  (cd "$build/base" && find . -name "$2" -size -2M -print) | while read -r f; do
+    name="${f#./}"
+    cp "$build/base/$f" "$build/corpus/$1/${name//\//_}"
+  done
 }
 seed ms3d '*.ms3d'
 seed tga '*.tga'
 seed bmp '*.bmp'
 seed effect '*.eff'
-# every track's waypoint file has the same name: number the copies
-mkdir -p "$build/corpus/waypoints"
-for f in "$build"/base/maps/*/points/level.ai; do
-  [ -f "$f" ] && cp "$f" "$build/corpus/waypoints/level_$(basename "$(dirname "$(dirname "$f")")").ai"
-done
+seed waypoints '*.ai'
 seed settings '*.inf'
 # the game writes its settings and career only when it runs: seed one whole file of each
 printf '\001\000\000\000\040\000\000\000\030\000\000\000\001\000\000\000\001\000\000\000\000\000\000\000' \

@@ -31,6 +31,14 @@ echo "== time to the first frame (3 starts under Xvfb)"
 python3 "$root/scripts/first_frame.py" "$build" 3 | tee "$out/first_frame.txt"
 run_bench load_bench
 run_bench render_bench
+# the smallest machines the game is meant for: the same frames on two cores
+if command -v taskset >/dev/null && [ -x "$build/bench/render_bench" ]; then
+  echo "== render_bench on 2 cores"
+  LP_NUM_THREADS=2 taskset -c 0,1 "$build/bench/render_bench" --benchmark_format=json \
+    --benchmark_out="$out/render_bench_2cores.json" --benchmark_out_format=json \
+    --benchmark_filter='RaceFrame/1|MenuFrame/1' >/dev/null 2>"$out/render_bench_2cores.err" \
+    || echo "   failed: $(tail -n 3 "$out/render_bench_2cores.err")"
+fi
 run_bench sim_bench
 run_bench audio_bench
 # Instruction counts do not depend on the machine's load: the simulation step and
@@ -101,15 +109,16 @@ if loads:
     rows.append(("LoadTrack / UnloadTrack, all tracks", "%.0f..%.0f ms / %.2f..%.2f ms" % (min(v), max(v), min(u), max(u)), "range"))
 
 sizes = {"1": "800x600", "2": "1024x768"}
-for b in bench("render_bench"):
-    parts = b["name"].split("/") + [""]
-    kind = {"BM_RaceFrame": "race frame", "BM_MenuFrame": "menu frame"}.get(parts[0])
-    if kind and "median_ms" in b:
-        note = "3D %.1f, post %.1f, HUD %.1f ms" % (b.get("3d_ms", 0), b.get("post_ms", 0), b.get("hud_ms", 0))
-        if "cpu_ms" in b:
-            note += "; processor %.1f ms (all threads)" % b["cpu_ms"]
-        rows.append(("%s %s" % (kind, sizes.get(parts[1], parts[1])),
-                     "median %.1f ms, p99 %.1f ms" % (b["median_ms"], b["p99_ms"]), note))
+for name, cores in (("render_bench", ""), ("render_bench_2cores", ", 2 cores")):
+    for b in bench(name):
+        parts = b["name"].split("/") + [""]
+        kind = {"BM_RaceFrame": "race frame", "BM_MenuFrame": "menu frame"}.get(parts[0])
+        if kind and "median_ms" in b:
+            note = "3D %.1f, post %.1f, HUD %.1f ms" % (b.get("3d_ms", 0), b.get("post_ms", 0), b.get("hud_ms", 0))
+            if "cpu_ms" in b:
+                note += "; processor %.1f ms (all threads)" % b["cpu_ms"]
+            rows.append(("%s %s%s" % (kind, sizes.get(parts[1], parts[1]), cores),
+                         "median %.1f ms, p99 %.1f ms" % (b["median_ms"], b["p99_ms"]), note))
 for b in bench("sim_bench"):
     parts = b["name"].split("/")
     what = {"BM_StepSimulation": "StepSimulation per race frame", "BM_KitSubStep": "one physics sub-step (kit alone)"}

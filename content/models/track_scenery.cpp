@@ -250,7 +250,7 @@ void BuildTrees(const Course& c, const std::string& dir, const std::vector<V3>& 
   const int n = int(c.rings.size());
   const double keepOut = c.section.Offset(5) + 4;
   int planted = 0;
-  for (int tries = 0; tries < 6000 && planted < 620; ++tries) {
+  for (int tries = 0; tries < 6000 && planted < 430; ++tries) {
     const Ring& r = c.rings[size_t(rng.Int(0, n - 1))];
     int side = rng.Uniform() < 0.5 ? -1 : 1;
     double u = rng.Uniform();
@@ -270,7 +270,7 @@ void BuildTrees(const Course& c, const std::string& dir, const std::vector<V3>& 
   // long grass in the rough, where the headlights sweep across it in the bends
   int gTuft = m->AddGroup("grass", m->AddMaterial(Material("grass", dir + "tuft.tga")));
   const double inner = c.section.Offset(1) + 1.5, outer = c.section.Offset(3) - 0.5;
-  for (int k = 0; k < 110; ++k) {
+  for (int k = 0; k < 80; ++k) {
     const Ring& r = c.rings[size_t(rng.Int(0, n - 1))];
     int side = rng.Uniform() < 0.5 ? -1 : 1;
     V3 at = r.p + r.left * (rng.Range(inner, outer) * side);

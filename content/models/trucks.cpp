@@ -326,9 +326,15 @@ void BuildTruck(int v, const TruckStyle& st, content::MsModel& m, const std::str
 
 void BuildWheel(content::MsModel& m, const std::string& tex) {
   int g = m.AddGroup("wheel", m.AddMaterial(Material("wheel", tex)));
-  const int n = 16;
-  const double hw = 0.21, rim = 0.3;
+  // twelve sides: every wheel is drawn sixteen times a race frame, so it stays lean
+  const int n = 12;
+  const double hw = 0.21;
   const Region tread = Pixels(128, 0, 0, 64, 128);
+  // the side picture (tyre wall, rim and hub): a disc of radius 1 round (96, 64) of the atlas
+  auto side = [](double u, double v) { return UV{(96.0 + u * 32.0) / 128.0, 1.0 - (64.0 + v * 64.0) / 128.0}; };
+  const V3 nz(0, 0, 1), nzi(0, 0, -1);
+  uint16_t hub = Vertex(m, V3(0, 0, hw - 0.04));
+  uint16_t ic = Vertex(m, V3(0, 0, -hw));
   for (int i = 0; i < n; ++i) {
     double a0 = 2 * M_PI * i / n, a1 = 2 * M_PI * (i + 1) / n;
     V3 d0(std::cos(a0), std::sin(a0), 0), d1(std::cos(a1), std::sin(a1), 0);
@@ -344,23 +350,9 @@ void BuildWheel(content::MsModel& m, const std::string& tex) {
     u11.t = t1;
     Triangle(m, g, p0, p1, q1, d0, d1, d1, u00, u01, u11);
     Triangle(m, g, p0, q1, q0, d0, d1, d0, u00, u11, u10);
-    // outer face (+z): tyre wall ring and the rim dish
-    // the side picture: a disc of radius 1 round (96, 64) of the wheel atlas
-    auto side = [](double u, double v) { return UV{(96.0 + u * 32.0) / 128.0, 1.0 - (64.0 + v * 64.0) / 128.0}; };
-    V3 nz(0, 0, 1), nzi(0, 0, -1);
-    uint16_t o0 = Vertex(m, d0 * kWheelR + V3(0, 0, hw)), o1 = Vertex(m, d1 * kWheelR + V3(0, 0, hw));
-    uint16_t r0 = Vertex(m, d0 * rim + V3(0, 0, hw - 0.03)), r1 = Vertex(m, d1 * rim + V3(0, 0, hw - 0.03));
-    Triangle(m, g, o0, o1, r1, nz, nz, nz, side(d0.x, -d0.y), side(d1.x, -d1.y),
-             side(d1.x * 0.62, -d1.y * 0.62));
-    Triangle(m, g, o0, r1, r0, nz, nz, nz, side(d0.x, -d0.y), side(d1.x * 0.62, -d1.y * 0.62),
-             side(d0.x * 0.62, -d0.y * 0.62));
-    uint16_t hub = Vertex(m, V3(0, 0, hw - 0.06));
-    Triangle(m, g, hub, r0, r1, nz, nz, nz, side(0, 0), side(d0.x * 0.62, -d0.y * 0.62),
-             side(d1.x * 0.62, -d1.y * 0.62));
-    // inner face, plain tyre wall
-    uint16_t i0 = Vertex(m, d0 * kWheelR + V3(0, 0, -hw)), i1 = Vertex(m, d1 * kWheelR + V3(0, 0, -hw));
-    uint16_t ic = Vertex(m, V3(0, 0, -hw));
-    Triangle(m, g, ic, i1, i0, nzi, nzi, nzi, side(0.2, 0.2), side(0.8, 0.8), side(0.8, 0.8));
+    // outer face (+z), dished a little towards the hub; inner face, plain tyre wall
+    Triangle(m, g, q0, q1, hub, nz, nz, nz, side(d0.x, -d0.y), side(d1.x, -d1.y), side(0, 0));
+    Triangle(m, g, ic, p1, p0, nzi, nzi, nzi, side(0.2, 0.2), side(0.8, 0.8), side(0.8, 0.8));
   }
 }
 

@@ -34,10 +34,7 @@ uniform float RefInt;
 
 varying vec3 modelPos;
 varying vec3 modelNormal;
-varying vec2 refUV;
-varying float fresnel;
-varying float skyShade;
-varying float fogFactor;
+varying vec3 shade;  // reflection share, sky light, fog factor (LightVS)
 
 // One headlight. The beam is aimed about 19 degrees down, so the cone is taken
 // at a fifth of the focus (spot^5 for the focus of 25) and still reaches the road
@@ -68,13 +65,13 @@ void main() {
              + Headlight(light2Pos, light2Ori, light2Color, light2Focus, p, n)
              + Headlight(light3Pos, light3Ori, light3Color, light3Focus, p, n)
              + Headlight(light4Pos, light4Ori, light4Color, light4Focus, p, n);
-  vec3 skyLight = light5Color.rgb * (skyShade * 0.5);
+  vec3 skyLight = light5Color.rgb * (shade.y * 0.5);
 
   vec3 light = ambientColor.rgb + matAmbient.rgb * 0.08 + matDiffuse.rgb * (heads + skyLight);
   vec3 color = texel.rgb * light + emissive.rgb + matSpecular.rgb * (shininess * 0.0);
 
-  color += texture2D(decal2, refUV).rgb * (RefInt * fresnel * 0.8);
+  color += texture2D(decal2, gl_TexCoord[0].pq).rgb * (RefInt * shade.x * 0.8);
 
-  color = mix(gl_Fog.color.rgb, color, fogFactor);
+  color = mix(gl_Fog.color.rgb, color, shade.z);
   gl_FragColor = vec4(color, texel.a * matDiffuse.a);
 }

@@ -53,6 +53,11 @@ void SetHeadlightColours(float level) {
   for (int i = 0; i < 4; ++i) SetUniform4f(Uniform(kLightColor + i), level, level, level, 1);
 }
 
+// Sends what is drawn so far to the renderer. A software renderer then shades it on
+// its other threads while this one sends the next pass, instead of waiting for the
+// frame copy to start; the picture is the same.
+void HandOver() { glFlush(); }
+
 void RaceFrame() {
   double start = framePhaseTimes ? FramePhaseMark() : 0.0;
   ResizeToSettings();
@@ -85,26 +90,31 @@ void RaceFrame() {
   SetHeadlightColours(0.2f);
 
   DrawVehicles();
+  HandOver();
 
   ComputeWorldSpaceLights();
   SetHeadlightColours(1.0f);
   UploadModelSpaceLights();
   if (trackVisualModel) DrawModel(*trackVisualModel);
+  HandOver();
   UnbindProgram();
 
   glColor4f(1, 1, 1, 1);
   glEnable(GL_TEXTURE_2D);
   DrawSkyDome();
+  HandOver();
 
   glDisable(GL_CULL_FACE);
   UseProgram(kTreesSlot);
   ComputeWorldSpaceLights();
   SetTreesUniforms(0.45f, TreesAmbientLevel());
   if (trackTreeModel) DrawModel(*trackTreeModel);
+  HandOver();
   UnbindProgram();
   glEnable(GL_CULL_FACE);
 
   UpdateWheelDust();
+  HandOver();
 
   Vec3 centre;
   if (trucks[0].body) centre = GetBodyPosition(trucks[0].body);

@@ -6,66 +6,55 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from session import RIGHT, SELECT, Driver, Failure, Session, read_waypoints  # noqa: E402
+from session import RIGHT, SELECT, Driver, Failure, read_waypoints, run  # noqa: E402
 
 
-def main(build):
-    s = Session(build)
-    try:
-        s.start()
-        s.wait_menu(1)
-        s.click(SELECT)                   # " Competitions"
-        s.wait_menu(20)
-        s.click(SELECT)                   # "   New game"
-        s.wait_menu(2)
-        s.click(SELECT)                   # " Select car"
-        s.wait_menu(21)
+def scenario(s):
+    s.wait_menu(1)
+    s.click(SELECT)                   # " Competitions"
+    s.wait_menu(20)
+    s.click(SELECT)                   # "   New game"
+    s.wait_menu(2)
+    s.click(SELECT)                   # " Select car"
+    s.wait_menu(21)
+    s.click(RIGHT)
+    s.click(SELECT)                   # the second vehicle
+    s.wait_menu(2)
+    s.click(RIGHT)
+    s.click(SELECT)                   # "Select track"
+    s.wait_menu(22)
+    s.click(SELECT)                   # " Track  1"
+    s.wait(lambda st: st.get("state") == 0 and "fx" in st, 20, "the race")
+    st = Driver(s, read_waypoints(build, 1)).race(timeout=600)
+    place = int(st["place"])
+    print("finished in place", place)
+    time.sleep(2.0)  # the place and the award show one second after the finish
+    shot = s.screenshot(os.path.join(s.work, "results.png"))
+    after = s.wait_menu(2, timeout=20)   # ten seconds after the finish
+    if place <= 3 and after["open"] != 2:
+        raise Failure("a podium on track 1 did not open track 2: %r" % after)
+    if place > 3:
+        raise Failure("the driver finished fourth; the award path was not exercised")
+    s.click(RIGHT)
+    s.click(RIGHT)
+    s.click(SELECT)                   # "     Back"
+    s.wait_menu(1)
+    for _ in range(3):
         s.click(RIGHT)
-        s.click(SELECT)                   # the second vehicle
-        s.wait_menu(2)
-        s.click(RIGHT)
-        s.click(SELECT)                   # "Select track"
-        s.wait_menu(22)
-        s.click(SELECT)                   # " Track  1"
-        s.wait(lambda st: st.get("state") == 0 and "fx" in st, 20, "the race")
-        st = Driver(s, read_waypoints(build, 1)).race(timeout=600)
-        place = int(st["place"])
-        print("finished in place", place)
-        time.sleep(2.0)  # the place and the award show one second after the finish
-        shot = s.screenshot(os.path.join(s.work, "results.png"))
-        after = s.wait_menu(2, timeout=20)   # ten seconds after the finish
-        if place <= 3 and after["open"] != 2:
-            raise Failure("a podium on track 1 did not open track 2: %r" % after)
-        if place > 3:
-            raise Failure("the driver finished fourth; the award path was not exercised")
-        s.click(RIGHT)
-        s.click(RIGHT)
-        s.click(SELECT)                   # "     Back"
-        s.wait_menu(1)
-        for _ in range(3):
-            s.click(RIGHT)
-        s.click(SELECT)                   # "     Quit"
-        s.wait_menu(90)
-        s.click(RIGHT)
-        s.click(SELECT)                   # "     Yes"
-        code = s.wait_exit()
-        if code != 0:
-            raise Failure("exit code %d" % code)
-        career = s.file_ints("career.inf")
-        if len(career) != 177 or career[174] != 2 or career[175] != 125 - 25 * place:
-            raise Failure("career file does not hold the award: open %d points %d" % (career[174], career[175]))
-        if career[127] != place:
-            raise Failure("best place of track 1 not stored: %d" % career[127])
-        print("results screenshot:", shot)
-        print("PASS")
-        return 0
-    except Failure as e:
-        print("FAIL:", e)
-        print(open(os.path.join(s.work, "game.log")).read()[-2000:])
-        return 1
-    finally:
-        s.close()
+    s.click(SELECT)                   # "     Quit"
+    s.wait_menu(90)
+    s.click(RIGHT)
+    s.click(SELECT)                   # "     Yes"
+    code = s.wait_exit()
+    if code != 0:
+        raise Failure("exit code %d" % code)
+    career = s.file_ints("career.inf")
+    if len(career) != 177 or career[174] != 2 or career[175] != 125 - 25 * place:
+        raise Failure("career file does not hold the award: open %d points %d" % (career[174], career[175]))
+    if career[127] != place:
+        raise Failure("best place of track 1 not stored: %d" % career[127])
+    print("results screenshot:", shot)
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(run(sys.argv[1], scenario))

@@ -10,7 +10,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from session import LEFT, RIGHT, SELECT, Failure, Session  # noqa: E402
+from session import LEFT, RIGHT, SELECT, Failure, run  # noqa: E402
 
 SOUND_ROW = (400, 345)
 
@@ -69,117 +69,106 @@ def expect(condition, what):
         raise Failure(what)
 
 
-def main(build):
-    s = Session(build)
-    try:
-        s.start()
-        s.wait_menu(1, timeout=60)
-        s.xdo("mousemove", 700, 300)
-        settle(s)
-        menu = shot(s, "main_menu")
-        # the carousel's buttons: orange arrows left and right, the select ring
-        expect(orange(s, menu, (130, 495, 120, 50)) > 0.15, "no left arrow in the main menu")
-        expect(orange(s, menu, (550, 495, 120, 50)) > 0.15, "no right arrow in the main menu")
+def scenario(s):
+    s.wait_menu(1, timeout=60)
+    s.xdo("mousemove", 700, 300)
+    settle(s)
+    menu = shot(s, "main_menu")
+    # the carousel's buttons: orange arrows left and right, the select ring
+    expect(orange(s, menu, (130, 495, 120, 50)) > 0.15, "no left arrow in the main menu")
+    expect(orange(s, menu, (550, 495, 120, 50)) > 0.15, "no right arrow in the main menu")
 
-        # a look at the cars of the career
-        s.click(SELECT)                   # " Competitions"
-        s.wait_menu(20)
-        s.click(RIGHT)
-        s.click(SELECT)                   # "   Continue"
-        s.wait_menu(2)
-        s.click(SELECT)                   # " Select car"
-        s.wait_menu(21)
-        s.click(RIGHT)
-        s.xdo("mousemove", 700, 300)
-        settle(s)
-        shot(s, "select_car")
-        s.click(SELECT)                   # back to the competition menu with vehicle 2
-        s.wait_menu(2)
-        s.click(RIGHT)
-        s.click(RIGHT)
-        s.click(SELECT)                   # "     Back"
-        s.wait_menu(1)
+    # a look at the cars of the career
+    s.click(SELECT)                   # " Competitions"
+    s.wait_menu(20)
+    s.click(RIGHT)
+    s.click(SELECT)                   # "   Continue"
+    s.wait_menu(2)
+    s.click(SELECT)                   # " Select car"
+    s.wait_menu(21)
+    s.click(RIGHT)
+    s.xdo("mousemove", 700, 300)
+    settle(s)
+    shot(s, "select_car")
+    s.click(SELECT)                   # back to the competition menu with vehicle 2
+    s.wait_menu(2)
+    s.click(RIGHT)
+    s.click(RIGHT)
+    s.click(SELECT)                   # "     Back"
+    s.wait_menu(1)
 
-        s.click(RIGHT)
-        s.click(SELECT)                   # "   Practice"
-        st = s.wait(lambda st: st.get("state") == 0 and st.get("countdown") == 1 and "fx" in st, 90,
-                    "the practice race")
-        # screenshots all through the countdown (cheap), looked at afterwards: the
-        # digits fade in over each second, so the brightest one is kept
-        shots = []
-        deadline = time.time() + 90
-        while time.time() < deadline and s.state().get("countdown") == 1 and len(shots) < 400:
-            shots.append(s.screenshot(os.path.join(s.work, "countdown%d.png" % len(shots))))
-            time.sleep(0.1)
-        best, hud = -1.0, None
-        for path in shots:
-            digit = bright(s, path, (300, 60, 200, 180))
-            if digit > best:
-                best, hud = digit, path
-        expect(hud is not None, "no screenshot during the countdown")
-        keep(hud, "race_hud")
-        expect(best > 0.01, "no countdown digit seen (bright share %.4f)" % best)
-        # the lap and place boxes with their texts, the dial with its marks
-        for name, box in (("lap", (40, 0, 160, 42)), ("place", (595, 0, 170, 42))):
-            expect(orange(s, hud, box) > 0.015, "no %s box in the HUD" % name)
-            expect(white(s, hud, box) > 0.02, "no %s text in the HUD" % name)
-        expect(white(s, hud, (615, 415, 180, 180)) > 0.01, "no dashboard in the HUD")
+    s.click(RIGHT)
+    s.click(SELECT)                   # "   Practice"
+    st = s.wait(lambda st: st.get("state") == 0 and st.get("countdown") == 1 and "fx" in st, 90,
+                "the practice race")
+    # screenshots all through the countdown (cheap), looked at afterwards: the
+    # digits fade in over each second, so the brightest one is kept
+    shots = []
+    deadline = time.time() + 90
+    while time.time() < deadline and s.state().get("countdown") == 1 and len(shots) < 400:
+        shots.append(s.screenshot(os.path.join(s.work, "countdown%d.png" % len(shots))))
+        time.sleep(0.1)
+    best, hud = -1.0, None
+    for path in shots:
+        digit = bright(s, path, (300, 60, 200, 180))
+        if digit > best:
+            best, hud = digit, path
+    expect(hud is not None, "no screenshot during the countdown")
+    keep(hud, "race_hud")
+    expect(best > 0.01, "no countdown digit seen (bright share %.4f)" % best)
+    # the lap and place boxes with their texts, the dial with its marks
+    for name, box in (("lap", (40, 0, 160, 42)), ("place", (595, 0, 170, 42))):
+        expect(orange(s, hud, box) > 0.015, "no %s box in the HUD" % name)
+        expect(white(s, hud, box) > 0.02, "no %s text in the HUD" % name)
+    expect(white(s, hud, (615, 415, 180, 180)) > 0.01, "no dashboard in the HUD")
 
-        s.wait(lambda st: st.get("countdown") == 0, 120, "the end of the countdown")
-        # held for a moment, as a player's press: the loop reads the key between frames
-        s.key("Escape", True)
-        time.sleep(0.5)
-        s.key("Escape", False)
-        s.wait_menu(4)
-        s.click(RIGHT)
-        s.click(RIGHT)
-        s.click(SELECT)                   # "     Exit"
-        s.wait_menu(1)
+    s.wait(lambda st: st.get("countdown") == 0, 120, "the end of the countdown")
+    # held for a moment, as a player's press: the loop reads the key between frames
+    s.key("Escape", True)
+    time.sleep(0.5)
+    s.key("Escape", False)
+    s.wait_menu(4)
+    s.click(RIGHT)
+    s.click(RIGHT)
+    s.click(SELECT)                   # "     Exit"
+    s.wait_menu(1)
 
-        s.click(RIGHT)
-        s.click(RIGHT)
-        s.click(SELECT)                   # "   Options"
-        s.wait_menu(5)
-        s.click(SOUND_ROW)                # "Sound" Yes -> No
-        s.click(SELECT)                   # "    Accept"
-        s.xdo("mousemove", 700, 560)
-        settle(s)
-        # the restart note pulses: a few screenshots, the one where it is brightest kept
-        best, options = -1.0, None
-        for i in range(8):
-            path = s.screenshot(os.path.join(s.work, "options%d.png" % i))
-            note = white(s, path, (255, 440, 310, 40))
-            if note > best:
-                best, options = note, path
-        keep(options, "options")
-        expect(s.state().get("state") == 5, "\"    Accept\" left the options screen")
-        expect(best > 0.02, "no restart note after \"    Accept\" (white share %.4f)" % best)
-        expect(white(s, options, (255, 330, 260, 28)) > 0.02, "no \"Sound\" row")
-        s.click(RIGHT)
-        s.click(SELECT)                   # "     Back"
-        s.wait_menu(1)
+    s.click(RIGHT)
+    s.click(RIGHT)
+    s.click(SELECT)                   # "   Options"
+    s.wait_menu(5)
+    s.click(SOUND_ROW)                # "Sound" Yes -> No
+    s.click(SELECT)                   # "    Accept"
+    s.xdo("mousemove", 700, 560)
+    settle(s)
+    # the restart note pulses: a few screenshots, the one where it is brightest kept
+    best, options = -1.0, None
+    for i in range(8):
+        path = s.screenshot(os.path.join(s.work, "options%d.png" % i))
+        note = white(s, path, (255, 440, 310, 40))
+        if note > best:
+            best, options = note, path
+    keep(options, "options")
+    expect(s.state().get("state") == 5, "\"    Accept\" left the options screen")
+    expect(best > 0.02, "no restart note after \"    Accept\" (white share %.4f)" % best)
+    expect(white(s, options, (255, 330, 260, 28)) > 0.02, "no \"Sound\" row")
+    s.click(RIGHT)
+    s.click(SELECT)                   # "     Back"
+    s.wait_menu(1)
 
-        for _ in range(3):
-            s.click(RIGHT)
-        s.click(SELECT)                   # "     Quit"
-        s.wait_menu(90)
+    for _ in range(3):
         s.click(RIGHT)
-        s.click(SELECT)                   # "     Yes"
-        code = s.wait_exit()
-        expect(code == 0, "exit code %d" % code)
-        settings = s.file_ints("menu.inf")
-        expect(len(settings) == 6, "menu.inf holds %d values" % len(settings))
-        expect(settings[3] == 0, "menu.inf holds sound %d" % settings[3])
-        expect(settings[4] == 1 and settings[0] == 1, "menu.inf changed more than the sound: %r" % settings)
-        print("PASS")
-        return 0
-    except Failure as e:
-        print("FAIL:", e)
-        print(open(os.path.join(s.work, "game.log")).read()[-2000:])
-        return 1
-    finally:
-        s.close()
+    s.click(SELECT)                   # "     Quit"
+    s.wait_menu(90)
+    s.click(RIGHT)
+    s.click(SELECT)                   # "     Yes"
+    code = s.wait_exit()
+    expect(code == 0, "exit code %d" % code)
+    settings = s.file_ints("menu.inf")
+    expect(len(settings) == 6, "menu.inf holds %d values" % len(settings))
+    expect(settings[3] == 0, "menu.inf holds sound %d" % settings[3])
+    expect(settings[4] == 1 and settings[0] == 1, "menu.inf changed more than the sound: %r" % settings)
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(run(sys.argv[1], scenario))

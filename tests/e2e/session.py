@@ -164,6 +164,23 @@ class Session:
         shutil.rmtree(self.work, ignore_errors=True)
 
 
+def run(build, scenario):
+    """Plays scenario(session) in a fresh game and its own display; prints PASS, or
+    FAIL with the end of the game's log. Returns the exit status for the script."""
+    s = Session(build)
+    try:
+        s.start()
+        scenario(s)
+        print("PASS")
+        return 0
+    except Failure as e:
+        print("FAIL:", e)
+        print(open(os.path.join(s.work, "game.log")).read()[-2000:])
+        return 1
+    finally:
+        s.close()
+
+
 def read_waypoints(build, track):
     with open(os.path.join(build, "base", "maps", str(track), "points", "level.ai"), "rb") as f:
         data = f.read()
