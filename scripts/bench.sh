@@ -8,6 +8,11 @@
 # its load, which the table prints with them.
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# The game draws into an X window, so the frames are measured the same way: without
+# a display of its own, the script runs itself again under Xvfb.
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+  DISPLAY_SIZE=1024x768 exec "$root/tests/with_display.sh" bash "$0" "$@"
+fi
 build="$root/build/bench"
 out="$build/bench_results"
 if [ "${1:-}" != "--reuse" ]; then rm -rf "$build"; fi

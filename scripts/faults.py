@@ -163,6 +163,9 @@ def run_case_on(build, base, key, victims, mode, index, menu_seconds, race_secon
             time.sleep(0.3)
         if code < 0:
             return (key, mode, "CRASH (signal %d)" % -code)
+        if message and code == 0:
+            # a refused race: the box, then the menus go on until the close request
+            return (key, mode, 'shows "%s", plays on' % message)
         if message:
             return (key, mode, 'stops with "%s" (exit %d)' % (message, code))
         if code == 0 and raced:
