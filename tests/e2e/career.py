@@ -25,7 +25,7 @@ def scenario(s):
     s.wait_menu(22)
     s.click(SELECT)                   # " Track  1"
     s.wait(lambda st: st.get("state") == 0 and "fx" in st, 20, "the race")
-    st = Driver(s, read_waypoints(build, 1)).race(timeout=600)
+    st = Driver(s, read_waypoints(s.build, 1)).race(timeout=600)
     place = int(st["place"])
     print("finished in place", place)
     time.sleep(2.0)  # the place and the award show one second after the finish
