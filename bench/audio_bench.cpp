@@ -46,9 +46,9 @@ void BM_MusicRefill(benchmark::State& state) {
     return;
   }
   // take the stream's buffers out of its queue, so that one can be refilled freely
+  // (the source never played, so its buffers are still pending: detach the whole queue)
   alSourceStop(stream.source);
-  ALuint queued[2];
-  alSourceUnqueueBuffers(stream.source, 2, queued);
+  alSourcei(stream.source, AL_BUFFER, 0);
   const unsigned int buffer = stream.buffers[0];
   long refills = 0;
   for (auto _ : state) {
