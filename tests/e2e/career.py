@@ -57,4 +57,6 @@ def scenario(s):
 
 
 if __name__ == "__main__":
-    sys.exit(run(sys.argv[1], scenario))
+    # the smallest display mode: four laps on a slow or busy machine still need frames
+    # under the 65 ms beyond which the race stands still
+    sys.exit(run(sys.argv[1], scenario, size="640x480", settings=(0, 32, 24, 1, 1, 0)))

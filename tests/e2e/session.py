@@ -23,6 +23,8 @@ class Failure(Exception):
 class Session:
     def __init__(self, build, size="800x600", settings=(1, 32, 24, 1, 1, 0), career=None):
         self.build = os.path.abspath(build)
+        # menu points are given in the game's 800 x 600 menu space
+        self.scale = int(size.split("x")[0]) / 800.0
         self.work = tempfile.mkdtemp(prefix="th_e2e.")
         self.run_dir = os.path.join(self.work, "run")
         self.telemetry_path = os.path.join(self.work, "telemetry.txt")
@@ -105,7 +107,7 @@ class Session:
         return s
 
     def click(self, point, settle=0.5):
-        self.xdo("mousemove", point[0], point[1])
+        self.xdo("mousemove", round(point[0] * self.scale), round(point[1] * self.scale))
         time.sleep(0.15)
         self.xdo("click", "1")
         time.sleep(settle)
@@ -164,10 +166,11 @@ class Session:
         shutil.rmtree(self.work, ignore_errors=True)
 
 
-def run(build, scenario):
-    """Plays scenario(session) in a fresh game and its own display; prints PASS, or
-    FAIL with the end of the game's log. Returns the exit status for the script."""
-    s = Session(build)
+def run(build, scenario, **session):
+    """Plays scenario(session) in a fresh game and its own display (Session's keyword
+    arguments pass through); prints PASS, or FAIL with the end of the game's log.
+    Returns the exit status for the script."""
+    s = Session(build, **session)
     try:
         s.start()
         scenario(s)
