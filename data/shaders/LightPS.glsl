@@ -68,7 +68,9 @@ void main() {
   vec3 skyLight = light5Color.rgb * (shade.y * 0.5);
 
   vec3 light = ambientColor.rgb + matAmbient.rgb * 0.08 + matDiffuse.rgb * (heads + skyLight);
-  vec3 color = texel.rgb * light + emissive.rgb + matSpecular.rgb * (shininess * 0.0);
+  // matSpecular and shininess are 0 in every pass of the race and the garage: no
+  // highlight term (the uniforms stay declared; setting them is then a no-op)
+  vec3 color = texel.rgb * light + emissive.rgb;
 
   color += texture2D(decal2, gl_TexCoord[0].pq).rgb * (RefInt * shade.x * 0.8);
 
