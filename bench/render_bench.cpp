@@ -29,6 +29,7 @@
 #include "render/render.h"
 #include "sim/sim.h"
 #include "bench_setup.h"
+#include "math/random.h"
 
 namespace {
 
@@ -98,8 +99,9 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 struct FrameRecord {
-  std::vector<double> total, scene, post, hud;
+  std::vector<double> total;
   std::vector<double> cpu;  // all threads of the process, the renderer's included
+  std::vector<double> passWall[kPassCount], passCpu[kPassCount];
 };
 
 // Processor time of the whole process in milliseconds: on a busy machine the wall
@@ -114,31 +116,49 @@ double ProcessCpuMilliseconds() {
 // other frame also marks its phases, which costs extra waits: those frames give the
 // split, the others the frame time.
 void TimedFrame(FrameRecord& record) {
-  bool split = record.cpu.size() > record.scene.size();
-  FramePhaseTimes phases;
-  framePhaseTimes = split ? &phases : nullptr;
-  double start = FramePhaseMark();
+  bool split = record.cpu.size() > record.passWall[0].size();
+  FramePassTimes passes;
+  framePassTimes = split ? &passes : nullptr;
+  glFinish();
+  double start = double(TimerGetTime());
   double cpuStart = ProcessCpuMilliseconds();
   RenderFrame();
-  double end = FramePhaseMark();
-  framePhaseTimes = nullptr;
+  glFinish();
+  double end = double(TimerGetTime());
+  framePassTimes = nullptr;
   PlatformSwapBuffers();
   if (split) {
-    record.scene.push_back(phases.scene);
-    record.post.push_back(phases.post);
-    record.hud.push_back(phases.hud);
+    for (int p = 0; p < kPassCount; ++p) {
+      record.passWall[p].push_back(passes.wall[p]);
+      record.passCpu[p].push_back(passes.cpu[p]);
+    }
   } else {
     record.cpu.push_back(ProcessCpuMilliseconds() - cpuStart);
     record.total.push_back(end - start);
   }
 }
 
+double Mean(const std::vector<double>& values) {
+  double sum = 0;
+  for (double v : values) sum += v;
+  return values.empty() ? 0 : sum / double(values.size());
+}
+
 void Report(benchmark::State& state, const FrameRecord& record) {
   state.counters["median_ms"] = Percentile(record.total, 0.5);
   state.counters["p99_ms"] = Percentile(record.total, 0.99);
-  state.counters["3d_ms"] = Percentile(record.scene, 0.5);
-  state.counters["post_ms"] = Percentile(record.post, 0.5);
-  state.counters["hud_ms"] = Percentile(record.hud, 0.5);
+  // the split frames: the mean of each pass, wall and processor time, and the 3D
+  // passes, the glow and the HUD as three sums
+  double scene = 0;
+  for (int p = 0; p < kPassCount; ++p) {
+    double wall = Mean(record.passWall[p]);
+    if (p < kPassGlow) scene += wall;
+    state.counters[std::string("pass_") + kFramePassNames[p] + "_ms"] = wall;
+    state.counters[std::string("pass_") + kFramePassNames[p] + "_cpu_ms"] = Mean(record.passCpu[p]);
+  }
+  state.counters["3d_ms"] = scene;
+  state.counters["post_ms"] = Mean(record.passWall[kPassGlow]);
+  state.counters["hud_ms"] = Mean(record.passWall[kPassHud]);
   state.counters["cpu_ms"] = Percentile(record.cpu, 0.5);
   // the cores this process may run on (taskset narrows them), not the machine's
   cpu_set_t allowed;
@@ -228,6 +248,67 @@ void BM_RaceScreenshots(benchmark::State& state) {
   gameState = 1;
 }
 BENCHMARK(BM_RaceScreenshots)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Not a measurement: with TH_FRAMES_DIR set, the fixed frames on which a change of
+// the renderer is compared pixel by pixel (bench/frame_diff): the same tracks, truck
+// positions, rain, dust, clouds and lightning on every run of the same simulation.
+// Run it alone, in a process of its own: the frames follow from the start.
+void BM_FixedFrames(benchmark::State& state) {
+  const char* dir = std::getenv("TH_FRAMES_DIR");
+  if (!dir) {
+    state.SkipWithError("set TH_FRAMES_DIR to write the fixed frames");
+    return;
+  }
+  if (!StartGame()) {
+    state.SkipWithError("no GL context or no base/");
+    return;
+  }
+  struct Shot {
+    const char* name;
+    int track;
+    int frames;       // simulated frames before the picture
+    float lightning;  // lightningPhase at the picture (0: no flash)
+  };
+  const Shot shots[] = {{"grid", 1, 60, 0},    {"road", 1, 900, 0},    {"flash", 1, 900, 6.4f},
+                        {"bend", 1, 1500, 0},  {"track8", 8, 900, 0}, {"track15", 15, 700, 0}};
+  int resolution = std::getenv("TH_FRAMES_RESOLUTION") ? std::atoi(std::getenv("TH_FRAMES_RESOLUTION")) : 1;
+  for (auto _ : state) {
+    UseResolution(resolution);
+    unsigned seed = 1;
+    for (const Shot& shot : shots) {
+      SeedGameRandom(seed++);
+      ScatterRainDrops();
+      if (!LoadTrack(shot.track)) {
+        state.SkipWithError("the track did not load");
+        return;
+      }
+      gameState = 0;
+      SimulateFrames(shot.frames);
+      cloudScroll = 0;
+      thunderTimer = 0;
+      frameStep = 1.67f;
+      for (int frame = 0; frame < 4; ++frame) {  // the glow of the frame before settles
+        lightningPhase = shot.lightning;
+        DrawFrame();
+        if (frame == 3) SaveFrame(std::string(dir) + "/" + shot.name + ".ppm");
+        PlatformSwapBuffers();
+      }
+      keys[kKeyLeft] = keys[kKeyUp] = keys[kKeyRight] = keys[kKeyDown] = false;
+      UnloadTrack();
+    }
+    gameState = 1;
+    menuClock = 40;
+    lightningPhase = 0;
+    SeedGameRandom(seed);
+    ScatterRainDrops();
+    for (int frame = 0; frame < 30; ++frame) {
+      DrawFrame();
+      if (frame == 29) SaveFrame(std::string(dir) + "/menu.ppm");
+      PlatformSwapBuffers();
+    }
+  }
+}
+BENCHMARK(BM_FixedFrames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_MenuFrame(benchmark::State& state) {
   if (!StartGame()) {

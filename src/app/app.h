@@ -93,3 +93,30 @@ void UpdateFrameClock();
 // The same update from a given time in milliseconds (tests drive it directly).
 void UpdateFrameClockAt(float nowMilliseconds);
 void ResetFrameClock();  // back to the start values (frameStep 0, fps 0)
+
+// Benchmark hook, null in the game: when set, every pass boundary of the race and
+// garage frames finishes the GL work and charges the wall and processor time since
+// the previous boundary to the pass that just ended.
+enum FramePass {
+  kPassReflection,  // the 256 x 256 reflection image
+  kPassTrucks,      // trucks and wheels (the garage's truck and building in menus)
+  kPassTrack,       // the track model
+  kPassSky,         // the sky dome
+  kPassTrees,       // trees
+  kPassDust,        // wheel dust
+  kPassRain,        // rain and route markers
+  kPassGlow,        // frame copy and the four glow steps
+  kPassHud,         // composite, HUD, text and menus
+  kPassCount
+};
+extern const char* const kFramePassNames[kPassCount];
+struct FramePassTimes {
+  double wall[kPassCount] = {};  // milliseconds
+  double cpu[kPassCount] = {};   // processor milliseconds, all threads of the process
+  double lastWall = 0, lastCpu = 0;
+};
+extern FramePassTimes* framePassTimes;
+// Starts the clock of the first pass (a no-op without the hook).
+void FramePassStart();
+// Ends a pass (a no-op without the hook).
+void FramePassEnd(FramePass pass);

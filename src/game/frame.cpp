@@ -28,7 +28,6 @@ bool careerAwardPending = false;
 int practiceTrack = 1;
 int selectedCar = 0;
 int selectedTrack = 1;
-FramePhaseTimes* framePhaseTimes = nullptr;
 
 namespace {
 
@@ -59,9 +58,10 @@ void SetHeadlightColours(float level) {
 void HandOver() { glFlush(); }
 
 void RaceFrame() {
-  double start = framePhaseTimes ? FramePhaseMark() : 0.0;
+  FramePassStart();
   ResizeToSettings();
   DrawReflectionPass(true);
+  FramePassEnd(kPassReflection);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
 
@@ -91,18 +91,21 @@ void RaceFrame() {
 
   DrawVehicles();
   HandOver();
+  FramePassEnd(kPassTrucks);
 
   ComputeWorldSpaceLights();
   SetHeadlightColours(1.0f);
   UploadModelSpaceLights();
   if (trackVisualModel) DrawModel(*trackVisualModel);
   HandOver();
+  FramePassEnd(kPassTrack);
   UnbindProgram();
 
   glColor4f(1, 1, 1, 1);
   glEnable(GL_TEXTURE_2D);
   DrawSkyDome();
   HandOver();
+  FramePassEnd(kPassSky);
 
   glDisable(GL_CULL_FACE);
   UseProgram(kTreesSlot);
@@ -110,11 +113,13 @@ void RaceFrame() {
   SetTreesUniforms(0.45f, TreesAmbientLevel());
   if (trackTreeModel) DrawModel(*trackTreeModel);
   HandOver();
+  FramePassEnd(kPassTrees);
   UnbindProgram();
   glEnable(GL_CULL_FACE);
 
   UpdateWheelDust();
   HandOver();
+  FramePassEnd(kPassDust);
 
   Vec3 centre;
   if (trucks[0].body) centre = GetBodyPosition(trucks[0].body);
@@ -125,23 +130,18 @@ void RaceFrame() {
   if (!raceCountdown && !raceFinished) DrawRouteMarkers();
   glEnable(GL_FOG);
   glDisable(GL_LIGHTING);
+  FramePassEnd(kPassRain);
 
-  double sceneEnd = framePhaseTimes ? FramePhaseMark() : 0.0;
   glEnable(GL_TEXTURE_2D);
   CopyFrameToScreenTexture();
   PostProcessStep(3, 0);
   PostProcessStep(3, 1);
   PostProcessStep(2, 1);
   PostProcessStep(2, 2);
-  double postEnd = framePhaseTimes ? FramePhaseMark() : 0.0;
+  FramePassEnd(kPassGlow);
 
   DrawHud();
-  if (framePhaseTimes) {
-    double hudEnd = FramePhaseMark();
-    framePhaseTimes->scene += sceneEnd - start;
-    framePhaseTimes->post += postEnd - sceneEnd;
-    framePhaseTimes->hud += hudEnd - postEnd;
-  }
+  FramePassEnd(kPassHud);
 
   // a frame slower than 65 ms leaves the race where it stands
   if (frameStep < 6.5f) StepSimulation();
@@ -166,15 +166,11 @@ void MenuFrame() {
   musicFade += 0.004f * frameStep;
   menuMusic.SetGain(MusicGain());
 
-  // the garage scene inside the menus adds its own 3D and glow phases
-  double start = framePhaseTimes ? FramePhaseMark() : 0.0;
-  double inner = framePhaseTimes ? framePhaseTimes->scene + framePhaseTimes->post : 0.0;
+  // the garage scene inside the menus marks its own passes; what follows them is
+  // the menus' layer
+  FramePassStart();
   DrawMenus();
-  if (framePhaseTimes) {
-    double total = FramePhaseMark() - start;
-    double garage = framePhaseTimes->scene + framePhaseTimes->post - inner;
-    framePhaseTimes->hud += total - garage;
-  }
+  FramePassEnd(kPassHud);
 }
 
 void CommonTail() {
@@ -196,11 +192,6 @@ void CommonTail() {
 }
 
 }  // namespace
-
-double FramePhaseMark() {
-  glFinish();
-  return double(TimerGetTime());
-}
 
 void UpdateThunder(int randomValue) {
   thunderTimer += float(randomValue) * 0.002f * frameStep;
@@ -225,6 +216,10 @@ void FinishLoadingPhase() {
 
 bool RenderFrame() {
   UpdateFrameClock();
+  return DrawFrame();
+}
+
+bool DrawFrame() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
 

@@ -38,16 +38,9 @@ extern float wobblePhase;
 
 // ---- frame driver -----------------------------------------------------------------
 bool RenderFrame();
-// Benchmark hook, null in the game: when set, the race and garage frames finish the
-// GL work at their phase boundaries and add each phase's milliseconds here.
-struct FramePhaseTimes {
-  double scene = 0;  // 3D passes up to the frame copy
-  double post = 0;   // frame copy and the four glow steps
-  double hud = 0;    // HUD and overlays (race) or menus (menu frame)
-};
-extern FramePhaseTimes* framePhaseTimes;
-// Marks a phase boundary for the hook: finishes GL work, returns milliseconds.
-double FramePhaseMark();
+// The same frame at the current frameStep, without the clock's update (the
+// benchmarks' fixed frames).
+bool DrawFrame();
 // The end-of-loading sequence (BMP table, vehicle models and table, garage, music).
 void FinishLoadingPhase();
 // The common tail's thunder rule: raises thunderTimer by r * 0.002 * frameStep.

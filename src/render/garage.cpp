@@ -2,6 +2,7 @@
 // the rain, the camera swaying slowly, with the glow chain run on the picture.
 #include <cmath>
 
+#include "app/app.h"
 #include "game/game.h"
 #include "race/race.h"
 #include "render/render_local.h"
@@ -45,7 +46,6 @@ void LoadGarageModels() {
 }
 
 void DrawGarageScene() {
-  double start = framePhaseTimes ? FramePhaseMark() : 0.0;
   cameraEye = Vec3(0, -0.2f, std::sin(menuClock * 0.012f) - 12.0f);
   float a, b;
   GarageAngles(menuClock, &a, &b);
@@ -53,6 +53,7 @@ void DrawGarageScene() {
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
   DrawReflectionPass(false);
+  FramePassEnd(kPassReflection);
   IdentityPlacementLights();
 
   // The garage and the truck first, the trees and the sky after them: the walls
@@ -80,6 +81,7 @@ void DrawGarageScene() {
   if (carModels[car]) DrawModel(*carModels[car]);
   SetBodyReflection(false);
   UnbindProgram();
+  FramePassEnd(kPassTrucks);
 
   glDisable(GL_CULL_FACE);
   UseProgram(kTreesSlot);
@@ -87,10 +89,12 @@ void DrawGarageScene() {
   if (garageTreeModel) DrawModel(*garageTreeModel);
   UnbindProgram();
   glEnable(GL_CULL_FACE);
+  FramePassEnd(kPassTrees);
 
   glColor4f(1, 1, 1, 1);
   DrawSkyDome();
   glPopMatrix();
+  FramePassEnd(kPassSky);
 
   UseProgram(kLightSlot);
   for (int order = 0; order < 4; ++order) {
@@ -110,19 +114,16 @@ void DrawGarageScene() {
   }
 
   UnbindProgram();
+  FramePassEnd(kPassTrucks);
   glColor4f(1, 1, 1, 1);
   DrawRain(Vec3());
+  FramePassEnd(kPassRain);
 
-  double sceneEnd = framePhaseTimes ? FramePhaseMark() : 0.0;
   glEnable(GL_TEXTURE_2D);
   CopyFrameToScreenTexture();
   PostProcessStep(3, 0);
   PostProcessStep(3, 1);
   PostProcessStep(2, 1);
   PostProcessStep(2, 2);
-  if (framePhaseTimes) {
-    double postEnd = FramePhaseMark();
-    framePhaseTimes->scene += sceneEnd - start;
-    framePhaseTimes->post += postEnd - sceneEnd;
-  }
+  FramePassEnd(kPassGlow);
 }
