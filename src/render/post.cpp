@@ -41,7 +41,10 @@ void CopyFrameToScreenTexture() {
 void PostProcessStep(int program, int kind) {
   int width, height;
   DisplaySize(&width, &height);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // the step's quad covers its whole corner, and the composite later covers the
+  // whole screen: nothing needs clearing, and the depth test has nothing to do
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_FOG);
   glLoadIdentity();
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -69,15 +72,20 @@ void PostProcessStep(int program, int kind) {
     SelectTextureUnit(0);
   }
   glBindTexture(GL_TEXTURE_2D, kind == 0 ? screenCopyTexture : blurTextureA);
+  if (kind == 0) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  }
   Quad(float(blurWidth), float(blurHeight));
   UnbindProgram();
 
   glBindTexture(GL_TEXTURE_2D, blurTextureA);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, blurWidth, blurHeight);
   if (program == 2 && kind == 2) {
-    // kept as luminance: the glow of this frame feeds the next frame's tone mapping
+    // the glow of this frame feeds the next frame's tone mapping, which reads its red
+    // channel: what a luminance copy would keep, without a change of format
     glBindTexture(GL_TEXTURE_2D, blurTextureB);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 0, 0, blurWidth, blurHeight, 0);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, blurWidth, blurHeight);
   }
   if (program == 3) {
     SelectTextureUnit(1);
@@ -88,6 +96,7 @@ void PostProcessStep(int program, int kind) {
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+  glEnable(GL_DEPTH_TEST);
 }
 
 void CompositeFrame() {
@@ -98,8 +107,12 @@ void CompositeFrame() {
   glOrtho(0, 800, 0, 600, -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glDisable(GL_LIGHTING);
+  glDisable(GL_FOG);
+  glDisable(GL_DEPTH_TEST);
   glColor4f(1, 1, 1, 1);
   glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   if (pglMultiTexCoord2fARB && pglActiveTextureARB) {
     // the picture and its glow added in one pass (unit 1 adds the glow): the same
     // sum as drawing the glow over the picture with one / one blending, for one
