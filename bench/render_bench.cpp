@@ -101,7 +101,7 @@ double Percentile(std::vector<double> values, double p) {
 struct FrameRecord {
   std::vector<double> total;
   std::vector<double> cpu;  // all threads of the process, the renderer's included
-  std::vector<double> passWall[kPassCount], passCpu[kPassCount];
+  std::vector<double> passWall[kPassCount], passCpu[kPassCount], passGame[kPassCount];
 };
 
 // Processor time of the whole process in milliseconds: on a busy machine the wall
@@ -131,6 +131,7 @@ void TimedFrame(FrameRecord& record) {
     for (int p = 0; p < kPassCount; ++p) {
       record.passWall[p].push_back(passes.wall[p]);
       record.passCpu[p].push_back(passes.cpu[p]);
+      record.passGame[p].push_back(passes.game[p]);
     }
   } else {
     record.cpu.push_back(ProcessCpuMilliseconds() - cpuStart);
@@ -155,6 +156,7 @@ void Report(benchmark::State& state, const FrameRecord& record) {
     if (p < kPassGlow) scene += wall;
     state.counters[std::string("pass_") + kFramePassNames[p] + "_ms"] = wall;
     state.counters[std::string("pass_") + kFramePassNames[p] + "_cpu_ms"] = Mean(record.passCpu[p]);
+    state.counters[std::string("pass_") + kFramePassNames[p] + "_game_ms"] = Mean(record.passGame[p]);
   }
   state.counters["3d_ms"] = scene;
   state.counters["post_ms"] = Mean(record.passWall[kPassGlow]);

@@ -113,7 +113,8 @@ extern const char* const kFramePassNames[kPassCount];
 struct FramePassTimes {
   double wall[kPassCount] = {};  // milliseconds
   double cpu[kPassCount] = {};   // processor milliseconds, all threads of the process
-  double lastWall = 0, lastCpu = 0;
+  double game[kPassCount] = {};  // processor milliseconds of the game's own thread
+  double lastWall = 0, lastCpu = 0, lastGame = 0;
 };
 extern FramePassTimes* framePassTimes;
 // Starts the clock of the first pass (a no-op without the hook).

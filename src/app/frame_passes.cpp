@@ -25,14 +25,18 @@ void FramePassStart() {
   glFinish();
   framePassTimes->lastWall = Milliseconds(CLOCK_MONOTONIC);
   framePassTimes->lastCpu = Milliseconds(CLOCK_PROCESS_CPUTIME_ID);
+  framePassTimes->lastGame = Milliseconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 void FramePassEnd(FramePass pass) {
   if (!framePassTimes) return;
   glFinish();
   double wall = Milliseconds(CLOCK_MONOTONIC), cpu = Milliseconds(CLOCK_PROCESS_CPUTIME_ID);
+  double game = Milliseconds(CLOCK_THREAD_CPUTIME_ID);
   framePassTimes->wall[pass] += wall - framePassTimes->lastWall;
   framePassTimes->cpu[pass] += cpu - framePassTimes->lastCpu;
+  framePassTimes->game[pass] += game - framePassTimes->lastGame;
   framePassTimes->lastWall = wall;
   framePassTimes->lastCpu = cpu;
+  framePassTimes->lastGame = game;
 }

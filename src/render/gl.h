@@ -13,6 +13,12 @@ extern PFNGLMULTITEXCOORD4FARBPROC pglMultiTexCoord4fARB;
 extern PFNGLACTIVETEXTUREARBPROC pglActiveTextureARB;
 extern PFNGLCLIENTACTIVETEXTUREARBPROC pglClientActiveTextureARB;
 
+// vertex buffers, fetched by InitVertexBuffers (null where the driver has none)
+extern PFNGLGENBUFFERSARBPROC pglGenBuffersARB;
+extern PFNGLBINDBUFFERARBPROC pglBindBufferARB;
+extern PFNGLBUFFERDATAARBPROC pglBufferDataARB;
+extern PFNGLDELETEBUFFERSARBPROC pglDeleteBuffersARB;
+
 // shader objects, fetched by BuildShaderPrograms
 extern PFNGLCREATEPROGRAMOBJECTARBPROC pglCreateProgramObjectARB;
 extern PFNGLCREATESHADEROBJECTARBPROC pglCreateShaderObjectARB;

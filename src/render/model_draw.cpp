@@ -1,36 +1,126 @@
-// Model drawing: one immediate-mode triangle list per mesh with the mesh
-// material's texture; the caller chooses program, colour and placement.
+// Model drawing: one triangle list per mesh with the mesh material's texture; the
+// caller chooses program, colour and placement. The corners sit in a vertex buffer
+// per mesh, made at the first draw, in the order the triangles are listed: the
+// renderer gets exactly the triangles it got corner by corner, in one call a mesh
+// instead of three calls a corner.
+#include <cstddef>
+#include <vector>
+
 #include "render/render_local.h"
+
+namespace {
+
+struct Corner {
+  float position[3];
+  float normal[3];
+  float st[2];
+};
+
+// The triangles of a mesh that can be drawn: the reader refuses bad indices; this
+// keeps a hand-built model safe too.
+template <typename Visit>
+void ForEachDrawnTriangle(const ModelBase& model, const Ms3dMesh& mesh, Visit visit) {
+  for (int32_t i = 0; i < mesh.triangleCount; ++i) {
+    int32_t index = mesh.triangleIndices[i];
+    if (index < 0 || index >= model.triangleCount) continue;
+    const Ms3dTriangle& tri = model.triangles[index];
+    bool inside = true;
+    for (int k = 0; k < 3; ++k)
+      if (tri.vertexIndices[k] < 0 || tri.vertexIndices[k] >= model.vertexCount) inside = false;
+    if (inside) visit(tri);
+  }
+}
+
+void BindMeshTexture(const ModelBase& model, const Ms3dMesh& mesh) {
+  int32_t material = mesh.materialIndex;
+  if (material >= 0 && material < model.materialCount && model.materials[material].texture != 0) {
+    glBindTexture(GL_TEXTURE_2D, model.materials[material].texture);
+    glEnable(GL_TEXTURE_2D);
+  } else {
+    glDisable(GL_TEXTURE_2D);
+  }
+}
+
+void DrawMeshCorners(const ModelBase& model, const Ms3dMesh& mesh) {
+  glBegin(GL_TRIANGLES);
+  ForEachDrawnTriangle(model, mesh, [&](const Ms3dTriangle& tri) {
+    for (int k = 0; k < 3; ++k) {
+      glNormal3fv(tri.normals[k]);
+      glTexCoord2f(tri.s[k], tri.t[k]);
+      glVertex3fv(model.vertices[tri.vertexIndices[k]].position);
+    }
+  });
+  glEnd();
+}
+
+void DrawMeshBuffer(const Ms3dMesh& mesh) {
+  if (mesh.bufferVertexCount == 0) return;
+  pglBindBufferARB(GL_ARRAY_BUFFER_ARB, mesh.vertexBuffer);
+  glVertexPointer(3, GL_FLOAT, sizeof(Corner), reinterpret_cast<const void*>(offsetof(Corner, position)));
+  glNormalPointer(GL_FLOAT, sizeof(Corner), reinterpret_cast<const void*>(offsetof(Corner, normal)));
+  glTexCoordPointer(2, GL_FLOAT, sizeof(Corner), reinterpret_cast<const void*>(offsetof(Corner, st)));
+  glDrawArrays(GL_TRIANGLES, 0, mesh.bufferVertexCount);
+}
+
+}  // namespace
+
+bool ModelBase::BuildVertexBuffers() {
+  if (buffersBuilt) return true;
+  if (!pglGenBuffersARB) return false;
+  std::vector<Corner> corners;
+  for (int32_t g = 0; g < meshCount; ++g) {
+    Ms3dMesh& mesh = meshes[g];
+    corners.clear();
+    ForEachDrawnTriangle(*this, mesh, [&](const Ms3dTriangle& tri) {
+      for (int k = 0; k < 3; ++k) {
+        Corner c;
+        const float* p = vertices[tri.vertexIndices[k]].position;
+        for (int i = 0; i < 3; ++i) {
+          c.position[i] = p[i];
+          c.normal[i] = tri.normals[k][i];
+        }
+        c.st[0] = tri.s[k];
+        c.st[1] = tri.t[k];
+        corners.push_back(c);
+      }
+    });
+    GLuint buffer = 0;
+    pglGenBuffersARB(1, &buffer);
+    pglBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
+    pglBufferDataARB(GL_ARRAY_BUFFER_ARB, GLsizeiptrARB(corners.size() * sizeof(Corner)),
+                     corners.empty() ? nullptr : corners.data(), GL_STATIC_DRAW_ARB);
+    mesh.vertexBuffer = buffer;
+    mesh.bufferVertexCount = int32_t(corners.size());
+  }
+  pglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  buffersBuilt = true;
+  return true;
+}
 
 void DrawModel(const Ms3dModel& model) {
   glDisable(GL_CULL_FACE);  // left off: callers that cull enable it again
   GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
+  // the buffers are a cache of what the model holds; making them changes nothing
+  bool buffered = const_cast<Ms3dModel&>(model).BuildVertexBuffers();
+  if (buffered) {
+    if (pglClientActiveTextureARB) pglClientActiveTextureARB(GL_TEXTURE0_ARB);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
   for (int32_t g = 0; g < model.meshCount; ++g) {
     const Ms3dMesh& mesh = model.meshes[g];
-    int32_t material = mesh.materialIndex;
-    if (material >= 0 && material < model.materialCount && model.materials[material].texture != 0) {
-      glBindTexture(GL_TEXTURE_2D, model.materials[material].texture);
-      glEnable(GL_TEXTURE_2D);
-    } else {
-      glDisable(GL_TEXTURE_2D);
-    }
-    glBegin(GL_TRIANGLES);
-    for (int32_t i = 0; i < mesh.triangleCount; ++i) {
-      int32_t index = mesh.triangleIndices[i];
-      // the reader refuses bad indices; this keeps a hand-built model safe too
-      if (index < 0 || index >= model.triangleCount) continue;
-      const Ms3dTriangle& tri = model.triangles[index];
-      bool inside = true;
-      for (int k = 0; k < 3; ++k)
-        if (tri.vertexIndices[k] < 0 || tri.vertexIndices[k] >= model.vertexCount) inside = false;
-      if (!inside) continue;
-      for (int k = 0; k < 3; ++k) {
-        glNormal3fv(tri.normals[k]);
-        glTexCoord2f(tri.s[k], tri.t[k]);
-        glVertex3fv(model.vertices[tri.vertexIndices[k]].position);
-      }
-    }
-    glEnd();
+    BindMeshTexture(model, mesh);
+    if (buffered)
+      DrawMeshBuffer(mesh);
+    else
+      DrawMeshCorners(model, mesh);
+  }
+  if (buffered) {
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    pglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
   }
   if (textured)
     glEnable(GL_TEXTURE_2D);

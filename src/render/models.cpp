@@ -232,7 +232,12 @@ void ModelBase::AssignSurfaceClasses() {
 }
 
 void ModelBase::ReleaseModel() {
-  for (int32_t g = 0; g < meshCount; ++g) delete[] meshes[g].triangleIndices;
+  for (int32_t g = 0; g < meshCount; ++g) {
+    delete[] meshes[g].triangleIndices;
+    GLuint buffer = meshes[g].vertexBuffer;
+    if (buffer != 0 && pglDeleteBuffersARB) pglDeleteBuffersARB(1, &buffer);
+  }
+  buffersBuilt = false;
   for (int32_t m = 0; m < materialCount; ++m) {
     GLuint name = materials[m].texture;
     if (name != 0) glDeleteTextures(1, &name);

@@ -65,6 +65,9 @@ struct Ms3dMesh {
   int32_t materialIndex = -1;  // -1 = no material
   int32_t triangleCount = 0;
   int32_t* triangleIndices = nullptr;
+  // the drawn triangles' corners in a vertex buffer, made at the first draw (0: none)
+  unsigned int vertexBuffer = 0;
+  int32_t bufferVertexCount = 0;
 };
 
 struct Ms3dMaterial {
@@ -92,6 +95,10 @@ class ModelBase {
   void LoadMaterialTextures();
   void AssignSurfaceClasses();
   void ReleaseModel();
+  // Puts every mesh's triangles into a vertex buffer, corners in drawing order, so
+  // that a draw hands the renderer one call a mesh; false where the driver has none.
+  bool BuildVertexBuffers();
+  bool buffersBuilt = false;
 };
 
 class Ms3dModel : public ModelBase {
@@ -118,6 +125,9 @@ extern unsigned int reflectionTexture;  // 256 x 256
 bool InitRenderer();
 bool HasExtension(const char* extensionList, const char* name);
 bool InitMultitexture();
+// Fetches the vertex-buffer entry points; false (models drawn corner by corner)
+// where the driver lacks them.
+bool InitVertexBuffers();
 // Selects a texture unit (0 or 1) through the fetched multitexture entry point.
 void SelectTextureUnit(int unit);
 

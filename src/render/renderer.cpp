@@ -22,6 +22,10 @@ PFNGLMULTITEXCOORD3FARBPROC pglMultiTexCoord3fARB = nullptr;
 PFNGLMULTITEXCOORD4FARBPROC pglMultiTexCoord4fARB = nullptr;
 PFNGLACTIVETEXTUREARBPROC pglActiveTextureARB = nullptr;
 PFNGLCLIENTACTIVETEXTUREARBPROC pglClientActiveTextureARB = nullptr;
+PFNGLGENBUFFERSARBPROC pglGenBuffersARB = nullptr;
+PFNGLBINDBUFFERARBPROC pglBindBufferARB = nullptr;
+PFNGLBUFFERDATAARBPROC pglBufferDataARB = nullptr;
+PFNGLDELETEBUFFERSARBPROC pglDeleteBuffersARB = nullptr;
 
 namespace {
 
@@ -87,6 +91,21 @@ bool InitMultitexture() {
   return true;
 }
 
+bool InitVertexBuffers() {
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (!HasExtension(extensions, "GL_ARB_vertex_buffer_object")) return false;
+  Fetch(pglGenBuffersARB, "glGenBuffersARB");
+  Fetch(pglBindBufferARB, "glBindBufferARB");
+  Fetch(pglBufferDataARB, "glBufferDataARB");
+  Fetch(pglDeleteBuffersARB, "glDeleteBuffersARB");
+  if (pglGenBuffersARB && pglBindBufferARB && pglBufferDataARB && pglDeleteBuffersARB) return true;
+  pglGenBuffersARB = nullptr;  // all four or none: the models then draw corner by corner
+  pglBindBufferARB = nullptr;
+  pglBufferDataARB = nullptr;
+  pglDeleteBuffersARB = nullptr;
+  return false;
+}
+
 void SelectTextureUnit(int unit) {
   if (pglActiveTextureARB) pglActiveTextureARB(GLenum(GL_TEXTURE0_ARB + unit));
 }
@@ -96,6 +115,7 @@ bool InitRenderer() {
   ScatterRainDrops();
   TimerInit();
   InitMultitexture();
+  InitVertexBuffers();
   LoadTgaTextureTable();
 
   glColor4f(1, 1, 1, 0);
