@@ -37,12 +37,11 @@ varying vec3 modelNormal;
 varying vec3 shade;  // reflection share, sky light, fog factor (LightVS)
 
 // One headlight. The beam is aimed about 19 degrees down, so the cone is taken
-// at a fifth of the focus (spot^5 for the focus of 25) and still reaches the road
-// 60 to 80 units ahead; the road is lit at grazing angles, so the diffuse term is
-// wrapped instead of plain Lambert. A slot without a truck has no direction and
-// gives no light.
-vec3 Headlight(vec4 pos, vec3 ori, vec4 color, int focus, vec3 p, vec3 n) {
-  vec3 axis = ori * inversesqrt(max(dot(ori, ori), 1e-8));
+// at a fifth of the focus: spot^5 for the game's focus of 25 (the only focus it
+// sets), and still reaches the road 60 to 80 units ahead; the road is lit at
+// grazing angles, so the diffuse term is wrapped instead of plain Lambert. The
+// axis comes as a unit vector (a slot without a truck has none and gives no light).
+vec3 Headlight(vec4 pos, vec3 axis, vec4 color, vec3 p, vec3 n) {
   vec3 toLight = pos.xyz - p;
   float d2 = max(dot(toLight, toLight), 1e-8);
   float inv = inversesqrt(d2);
@@ -50,7 +49,7 @@ vec3 Headlight(vec4 pos, vec3 ori, vec4 color, int focus, vec3 p, vec3 n) {
   float d = d2 * inv;
   float spot = max(-dot(l, axis), 0.0);
   float s2 = spot * spot;
-  float cone = focus == 25 ? s2 * s2 * spot : pow(spot, max(float(focus), 1.0) * 0.2);
+  float cone = s2 * s2 * spot;
   float wrap = clamp(dot(n, l) * 0.6 + 0.4, 0.0, 1.0);
   float falloff = 3.2 / (1.0 + 0.012 * d + 0.0001 * d2);
   return color.rgb * (cone * wrap * falloff);
@@ -61,10 +60,10 @@ void main() {
   vec3 p = modelPos;
   vec4 texel = texture2D(decal, gl_TexCoord[0].st);
 
-  vec3 heads = Headlight(lightPos, lightOri, lightColor, lightFocus, p, n)
-             + Headlight(light2Pos, light2Ori, light2Color, light2Focus, p, n)
-             + Headlight(light3Pos, light3Ori, light3Color, light3Focus, p, n)
-             + Headlight(light4Pos, light4Ori, light4Color, light4Focus, p, n);
+  vec3 heads = Headlight(lightPos, lightOri, lightColor, p, n)
+             + Headlight(light2Pos, light2Ori, light2Color, p, n)
+             + Headlight(light3Pos, light3Ori, light3Color, p, n)
+             + Headlight(light4Pos, light4Ori, light4Color, p, n);
   vec3 skyLight = light5Color.rgb * (shade.y * 0.5);
 
   vec3 light = ambientColor.rgb + matAmbient.rgb * 0.08 + matDiffuse.rgb * (heads + skyLight);

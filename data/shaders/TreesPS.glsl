@@ -20,9 +20,9 @@ varying vec3 modelPos;
 varying vec3 modelNormal;
 varying float fogFactor;
 
-// A slot without a truck has no direction and gives no light.
-float Beam(vec4 pos, vec3 ori, vec3 p, vec3 n) {
-  vec3 axis = ori * inversesqrt(max(dot(ori, ori), 1e-8));
+// The axis comes as a unit vector; a slot without a truck has none and gives no
+// light.
+float Beam(vec4 pos, vec3 axis, vec3 p, vec3 n) {
   vec3 toLight = pos.xyz - p;
   float d2 = max(dot(toLight, toLight), 1e-8);
   float inv = inversesqrt(d2);

@@ -132,7 +132,7 @@ bool InitVertexBuffers();
 void SelectTextureUnit(int unit);
 
 // ---- shader programs and the light set ---------------------------------------------
-extern unsigned int lightProgram, blurProgram, hdrProgram, treesProgram;
+extern unsigned int lightProgram, blurProgram, hdrProgram, treesProgram, skyProgram;
 extern Vec3 headlightPos[4];  // world headlights per truck slot, from the dynamics
 extern Vec3 headlightDir[4];
 extern Mat4 lightSpaceMatrix; // placement of the model about to be drawn

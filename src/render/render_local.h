@@ -21,9 +21,10 @@ enum Uniform {
   kAmbientColor, kMatAmbient, kMatDiffuse, kMatSpecular, kEmissive, kShininess,
   kCameraOri, kCameraPos, kDecal, kDecal2, kRefInt,
   kLightColorLocal, kTexOffset, kExposure, kGamma,
+  kSkyColor, kCloudColor, kCloudShift,
   kUniformCount
 };
-enum ProgramSlot { kLightSlot, kBlurSlot, kHdrSlot, kTreesSlot, kProgramCount };
+enum ProgramSlot { kLightSlot, kBlurSlot, kHdrSlot, kTreesSlot, kSkySlot, kProgramCount };
 
 extern const char* const kUniformNames[kUniformCount];
 extern int uniformLocations[kProgramCount][kUniformCount];
@@ -35,6 +36,7 @@ void SetUniform4f(Uniform u, float a, float b, float c, float d);
 void SetUniform3f(Uniform u, float a, float b, float c);
 void SetUniform1f(Uniform u, float a);
 void SetUniform1i(Uniform u, int a);
+void SetUniform2f(Uniform u, float a, float b);
 
 // The lightning rule of the trees' ambient: 1.2 max(cos phase, 0) + 0.5 while flashing.
 float TreesAmbientLevel();

@@ -30,7 +30,7 @@ PFNGLUNIFORM1FARBPROC pglUniform1fARB = nullptr;
 PFNGLUNIFORM1IARBPROC pglUniform1iARB = nullptr;
 PFNGLUNIFORMMATRIX4FVARBPROC pglUniformMatrix4fvARB = nullptr;
 
-unsigned int lightProgram = 0, blurProgram = 0, hdrProgram = 0, treesProgram = 0;
+unsigned int lightProgram = 0, blurProgram = 0, hdrProgram = 0, treesProgram = 0, skyProgram = 0;
 Vec3 headlightPos[4];
 Vec3 headlightDir[4];
 Mat4 lightSpaceMatrix;
@@ -46,6 +46,7 @@ const char* const kUniformNames[kUniformCount] = {
     "ambientColor", "matAmbient", "matDiffuse", "matSpecular", "emissive", "shininess",
     "cameraOri", "cameraPos", "decal", "decal2", "RefInt",
     "lightColorLocal", "texOffset", "exposure", "gamma",
+    "skyColor", "cloudColor", "cloudShift",
 };
 int uniformLocations[kProgramCount][kUniformCount];
 
@@ -60,7 +61,7 @@ float skyLevel = 0.35f;
 const int* currentTable = uniformLocations[kLightSlot];
 
 unsigned int* const kProgramNames[kProgramCount] = {&lightProgram, &blurProgram, &hdrProgram,
-                                                    &treesProgram};
+                                                    &treesProgram, &skyProgram};
 
 // the uniforms each program looks up
 const Uniform kLightUniforms[] = {
@@ -75,6 +76,7 @@ const Uniform kTreesUniforms[] = {
     kShininess, kDecal};
 const Uniform kBlurUniforms[] = {kTexOffset, kDecal};
 const Uniform kHdrUniforms[] = {kExposure, kGamma, kDecal, kDecal2};
+const Uniform kSkyUniforms[] = {kSkyColor, kCloudColor, kCloudShift, kDecal};
 
 struct ProgramFiles {
   const char* vertex;
@@ -91,6 +93,8 @@ const ProgramFiles kPrograms[kProgramCount] = {
      int(sizeof kHdrUniforms / sizeof kHdrUniforms[0])},
     {"base/shaders/TreesVS.glsl", "base/shaders/TreesPS.glsl", kTreesUniforms,
      int(sizeof kTreesUniforms / sizeof kTreesUniforms[0])},
+    {"base/shaders/SkyVS.glsl", "base/shaders/SkyPS.glsl", kSkyUniforms,
+     int(sizeof kSkyUniforms / sizeof kSkyUniforms[0])},
 };
 
 template <typename T>
@@ -200,6 +204,7 @@ void SetUniform4f(Uniform u, float a, float b, float c, float d) {
 void SetUniform3f(Uniform u, float a, float b, float c) { pglUniform3fARB(currentTable[u], a, b, c); }
 void SetUniform1f(Uniform u, float a) { pglUniform1fARB(currentTable[u], a); }
 void SetUniform1i(Uniform u, int a) { pglUniform1iARB(currentTable[u], a); }
+void SetUniform2f(Uniform u, float a, float b) { pglUniform2fARB(currentTable[u], a, b); }
 
 void SetVehicleLights() {
   float m = 0.35f;
@@ -232,11 +237,20 @@ void ComputeModelSpaceLights() {
   modelEye = lightSpaceMatrix.TransformPoint(cameraEye);
 }
 
+// The beam axes go to the shaders as unit vectors (zero for an empty slot): the
+// shaders would otherwise normalise the same vector at every pixel.
+static void SetUnitBeamAxis(int slot) {
+  Vec3 axis = modelLightDir[slot];
+  float length = axis.Length();
+  if (length > 1e-4f) axis *= 1.0f / length;
+  else axis = Vec3();
+  SetUniform3f(Uniform(kLightOri + slot), axis.x, axis.y, axis.z);
+}
+
 void UploadModelSpaceLights() {
   for (int i = 0; i < 5; ++i)
     SetUniform4f(Uniform(kLightPos + i), modelLightPos[i].x, modelLightPos[i].y, modelLightPos[i].z, 1);
-  for (int i = 0; i < 4; ++i)
-    SetUniform3f(Uniform(kLightOri + i), modelLightDir[i].x, modelLightDir[i].y, modelLightDir[i].z);
+  for (int i = 0; i < 4; ++i) SetUnitBeamAxis(i);
   SetUniform3f(kCameraOri, modelEye.x, modelEye.y, modelEye.z);
 }
 
@@ -256,7 +270,7 @@ void SetTreesUniforms(float ambient, float e) {
   SetUniform1f(kShininess, 0);
   for (int i = 0; i < 4; ++i) {
     SetUniform4f(Uniform(kLightPos + i), modelLightPos[i].x, modelLightPos[i].y, modelLightPos[i].z, 1);
-    SetUniform3f(Uniform(kLightOri + i), modelLightDir[i].x, modelLightDir[i].y, modelLightDir[i].z);
+    SetUnitBeamAxis(i);
   }
 }
 

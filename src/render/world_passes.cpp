@@ -119,6 +119,10 @@ void DrawReflectionPass(bool inRace) {
   ResizeToSettings();
 }
 
+// One sphere with the sky colour and both cloud layers in one program: the picture
+// of the three nested spheres drawn over each other (the plain one, then the two
+// cloud layers added at half strength), whose texture coordinates differ only by
+// the layers' drift, at a third of the pixels' cost.
 void DrawSkyDome() {
   glDisable(GL_CULL_FACE);
   if (!skyQuadric) {
@@ -129,29 +133,21 @@ void DrawSkyDome() {
   cloudScroll += 0.000001f * frameStep;
   glScalef(1, 0.14f, 1);
   glPushMatrix();
-  glMatrixMode(GL_TEXTURE);
-  glTranslatef(cloudScroll, 0, 0);
 
   // the clouds light up with the lightning, with the same two flashes as the sky light
   float flash = lightningPhase > 0.0f ? std::fmax(std::cos(lightningPhase), 0.0f) : 0.0f;
-  glDisable(GL_TEXTURE_2D);
-  glColor4f(0.05f + 0.12f * flash, 0.05f + 0.12f * flash, 0.05f + 0.16f * flash, 1);
-  gluSphere(skyQuadric, 14500, 16, 16);
-
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   float clouds = 1.0f + 5.0f * flash;
-  glColor4f(0.1f * clouds, 0.1f * clouds, 0.15f * clouds, 0.5f);
+  glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, bmpTextures[36]);
+  UseProgram(kSkySlot);
+  SetUniform1i(kDecal, 0);
+  SetUniform4f(kSkyColor, 0.05f + 0.12f * flash, 0.05f + 0.12f * flash, 0.05f + 0.16f * flash, 1);
+  SetUniform4f(kCloudColor, 0.1f * clouds, 0.1f * clouds, 0.15f * clouds, 0.5f);
+  // the second layer drifted 50 times as far again as the first
+  SetUniform2f(kCloudShift, cloudScroll, cloudScroll * 51.0f);
   gluSphere(skyQuadric, 14000, 16, 16);
+  UnbindProgram();
 
-  glTranslatef(cloudScroll * 50.0f, 0, cloudScroll * 10.0f);
-  gluSphere(skyQuadric, 12800, 16, 16);
-
-  glDisable(GL_BLEND);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
   glScalef(1, 7.142857f, 1);
   glEnable(GL_CULL_FACE);

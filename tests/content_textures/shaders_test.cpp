@@ -96,6 +96,8 @@ TEST(ShaderSources, DeclareExactlyTheGamesUniforms) {
   EXPECT_EQ(Merge("BlurVS.glsl", "BlurPS.glsl"), (Uniforms{{"texOffset", "vec4"}, {"decal", "sampler2D"}}));
   EXPECT_EQ(Merge("HDRVS.glsl", "HDRPS.glsl"),
             (Uniforms{{"exposure", "float"}, {"gamma", "float"}, {"decal", "sampler2D"}, {"decal2", "sampler2D"}}));
+  EXPECT_EQ(Merge("SkyVS.glsl", "SkyPS.glsl"), (Uniforms{{"cloudShift", "vec2"}, {"skyColor", "vec4"},
+                                                          {"cloudColor", "vec4"}, {"decal", "sampler2D"}}));
 }
 
 // ---------------------------------------------------------------- GL
@@ -257,7 +259,7 @@ EGLContext GlContext::context = EGL_NO_CONTEXT;
 bool GlContext::ready = false;
 Gl GlContext::gl = {};
 
-TEST_F(GlContext, AllFourProgramsLinkAndKeepTheirInputs) {
+TEST_F(GlContext, AllProgramsLinkAndKeepTheirInputs) {
   ASSERT_TRUE(ready) << "no offscreen GL context (Mesa EGL surfaceless)";
   struct Program {
     const char* vs;
@@ -266,13 +268,16 @@ TEST_F(GlContext, AllFourProgramsLinkAndKeepTheirInputs) {
   };
   const Program programs[] = {
       {"LightVS.glsl", "LightPS.glsl",
-       {"lightPos", "light4Pos", "lightOri", "lightColor", "lightFocus", "light4Focus", "light5Pos",
+       // the focus uniforms stay declared, but the cone is that of the game's one
+       // focus (25), so they are not live
+       {"lightPos", "light4Pos", "lightOri", "lightColor", "light5Pos",
         "light5Color", "ambientColor", "matAmbient", "matDiffuse", "emissive", "cameraOri", "decal", "decal2",
         "RefInt"}},
       {"TreesVS.glsl", "TreesPS.glsl",
        {"lightPos", "light4Ori", "lightColorLocal", "ambientColor", "matAmbient", "matDiffuse", "decal"}},
       {"BlurVS.glsl", "BlurPS.glsl", {"texOffset", "decal"}},
       {"HDRVS.glsl", "HDRPS.glsl", {"exposure", "gamma", "decal", "decal2"}},
+      {"SkyVS.glsl", "SkyPS.glsl", {"cloudShift", "skyColor", "cloudColor", "decal"}},
   };
   for (const Program& p : programs) {
     std::string log;

@@ -56,7 +56,7 @@ class GlTest : public ::testing::Test {
     MakeDirs("base/shaders");
     MakeDirs("base/textures");
     MakeDirs("base/effects");
-    for (const char* name : {"Light", "Blur", "HDR", "Trees"}) {
+    for (const char* name : {"Light", "Blur", "HDR", "Trees", "Sky"}) {
       WriteText(std::string("base/shaders/") + name + "VS.glsl", kVertex);
       WriteText(std::string("base/shaders/") + name + "PS.glsl",
                 std::string(name) == "Light" ? kLightFragment : kPlainFragment);
