@@ -43,6 +43,9 @@ bool StartGame() {
   if (!StartBenchRenderer(1024, 768, false)) return false;
   FinishLoadingPhase();
   startupPhase = false;
+  // each benchmark measures the cost level it names, whatever the frames take
+  renderCostLevelHeld = true;
+  renderCostLevel = 0;
   // the engine power the menus set when the player picks a truck
   selectedCar = 0;
   carRating[0] = vehicleTable[selectedCar][0];
@@ -180,6 +183,7 @@ void BM_RaceFrame(benchmark::State& state) {
     state.SkipWithError("the track did not load");
     return;
   }
+  renderCostLevel = int(state.range(2));
   gameState = 0;
   // to the release and some way down the road, simulated at 60 frames a second
   SimulateFrames(900);
@@ -191,10 +195,20 @@ void BM_RaceFrame(benchmark::State& state) {
   Report(state, record);
   keys[kKeyLeft] = keys[kKeyUp] = keys[kKeyRight] = keys[kKeyDown] = false;
   UnloadTrack();
+  renderCostLevel = 0;
   gameState = 1;
 }
-// resolution index 1 (800 x 600) and 2 (1024 x 768), track 1
-BENCHMARK(BM_RaceFrame)->Args({1, 1})->Args({2, 1})->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+// resolution index 1 (800 x 600) and 2 (1024 x 768), track 1, the full picture; then
+// the safety net's three cheaper levels at 800 x 600
+BENCHMARK(BM_RaceFrame)
+    ->Args({1, 1, 0})
+    ->Args({2, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({1, 1, 2})
+    ->Args({1, 1, 3})
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Writes the frame (read back before the swap) as a binary PPM.
 bool SaveFrame(const std::string& path) {
@@ -274,6 +288,8 @@ void BM_FixedFrames(benchmark::State& state) {
   const Shot shots[] = {{"grid", 1, 60, 0},    {"road", 1, 900, 0},    {"flash", 1, 900, 6.4f},
                         {"bend", 1, 1500, 0},  {"track8", 8, 900, 0}, {"track15", 15, 700, 0}};
   int resolution = std::getenv("TH_FRAMES_RESOLUTION") ? std::atoi(std::getenv("TH_FRAMES_RESOLUTION")) : 1;
+  // TH_FRAMES_LEVEL: the safety net's level to draw them at (0, the full picture)
+  renderCostLevel = std::getenv("TH_FRAMES_LEVEL") ? std::atoi(std::getenv("TH_FRAMES_LEVEL")) : 0;
   for (auto _ : state) {
     UseResolution(resolution);
     unsigned seed = 1;

@@ -93,6 +93,7 @@ void UpdateFrameClock();
 // The same update from a given time in milliseconds (tests drive it directly).
 void UpdateFrameClockAt(float nowMilliseconds);
 void ResetFrameClock();  // back to the start values (frameStep 0, fps 0)
+float LastFrameMilliseconds();  // the last frame's real length, before any smoothing
 
 // Benchmark hook, null in the game: when set, every pass boundary of the race and
 // garage frames finishes the GL work and charges the wall and processor time since

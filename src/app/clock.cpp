@@ -86,3 +86,5 @@ void UpdateFrameClockAt(float nowMilliseconds) {
 }
 
 void UpdateFrameClock() { UpdateFrameClockAt(TimerGetTime()); }
+
+float LastFrameMilliseconds() { return float(lastRawFrameTime * 100.0); }

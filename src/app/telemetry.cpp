@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "game/game.h"
 #include "race/race.h"
+#include "render/render.h"
 #include "sim/kit.h"
 #include "sim/sim.h"
 
@@ -36,10 +37,11 @@ void WriteTelemetry() {
   std::fprintf(f,
                "frame=%ld state=%d startup=%d track=%d x=%.3f y=%.3f z=%.3f vx=%.3f vy=%.3f vz=%.3f "
                "fx=%.4f fz=%.4f steer=%.4f laps=%d next=%d passed=%d countdown=%d finished=%d "
-               "place=%d open=%d points=%d frameStep=%.3f musicFade=%.3f\n",
+               "place=%d open=%d points=%d frameStep=%.3f musicFade=%.3f level=%d\n",
                telemetryFrame, gameState, startupPhase ? 1 : 0, selectedTrack, p.x, p.y, p.z, v.x, v.y, v.z, x.x,
                x.z, t.steer, t.laps, t.nextCheckpoint, t.checkpointsPassed, raceCountdown ? 1 : 0,
-               raceFinished ? 1 : 0, playerPlace, tracksOpen, careerPoints, frameStep, musicFade);
+               raceFinished ? 1 : 0, playerPlace, tracksOpen, careerPoints, frameStep, musicFade,
+               renderCostLevel);
   std::fclose(f);
   std::rename(temp.c_str(), path);
 }

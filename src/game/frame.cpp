@@ -60,8 +60,9 @@ void HandOver() { glFlush(); }
 void RaceFrame() {
   FramePassStart();
   ResizeToSettings();
-  DrawReflectionPass(true);
+  if (ReflectionDue()) DrawReflectionPass(true);
   FramePassEnd(kPassReflection);
+  SetSceneViewport();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
 
@@ -182,6 +183,8 @@ void CommonTail() {
   if (showFps) {
     glEnable(GL_BLEND);
     PrintText(670, 500, 1, "FPS:%2i", int(fps));
+    // the renderer's safety net: 0 is the full picture
+    PrintText(670, 485, 1, "Level:%1i", renderCostLevel);
   }
 
   if (musicOn && menuMusicPending && fps > 15.0f) {
@@ -216,6 +219,7 @@ void FinishLoadingPhase() {
 
 bool RenderFrame() {
   UpdateFrameClock();
+  if (!startupPhase) UpdateRenderCostLevel(LastFrameMilliseconds());
   return DrawFrame();
 }
 

@@ -52,8 +52,9 @@ void DrawGarageScene() {
 
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
-  DrawReflectionPass(false);
+  if (ReflectionDue()) DrawReflectionPass(false);
   FramePassEnd(kPassReflection);
+  SetSceneViewport();
   IdentityPlacementLights();
 
   // The garage and the truck first, the trees and the sky after them: the walls

@@ -12,15 +12,19 @@ void DisplaySize(int* width, int* height) {
   ResolutionSize(resolutionIndex, width, height);
 }
 
-void Quad(float x1, float y1) {
+// the part of the frame copy the 3D scene fills, in texture coordinates (all of it
+// unless the scene is drawn smaller than the window)
+float sceneS = 1.0f, sceneT = 1.0f;
+
+void Quad(float x1, float y1, float s1 = 1.0f, float t1 = 1.0f) {
   glBegin(GL_QUADS);
   glTexCoord2f(0, 0);
   glVertex2f(0, 0);
-  glTexCoord2f(1, 0);
+  glTexCoord2f(s1, 0);
   glVertex2f(x1, 0);
-  glTexCoord2f(1, 1);
+  glTexCoord2f(s1, t1);
   glVertex2f(x1, y1);
-  glTexCoord2f(0, 1);
+  glTexCoord2f(0, t1);
   glVertex2f(0, y1);
   glEnd();
 }
@@ -28,14 +32,17 @@ void Quad(float x1, float y1) {
 }  // namespace
 
 void CopyFrameToScreenTexture() {
-  int width, height;
+  int width, height, sceneWidth, sceneHeight;
   DisplaySize(&width, &height);
+  SceneSize(&sceneWidth, &sceneHeight);
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
   if (width == screenWidth && height == screenHeight)
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, sceneWidth, sceneHeight);
   else
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, width, height, 0);
+  sceneS = float(sceneWidth) / float(width);
+  sceneT = float(sceneHeight) / float(height);
 }
 
 void PostProcessStep(int program, int kind) {
@@ -45,6 +52,7 @@ void PostProcessStep(int program, int kind) {
   // whole screen: nothing needs clearing, and the depth test has nothing to do
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_FOG);
+  glViewport(0, 0, width, height);  // the 3D scene may have used a corner of it
   glLoadIdentity();
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -76,7 +84,10 @@ void PostProcessStep(int program, int kind) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   }
-  Quad(float(blurWidth), float(blurHeight));
+  if (kind == 0)
+    Quad(float(blurWidth), float(blurHeight), sceneS, sceneT);
+  else
+    Quad(float(blurWidth), float(blurHeight));
   UnbindProgram();
 
   glBindTexture(GL_TEXTURE_2D, blurTextureA);
@@ -111,8 +122,11 @@ void CompositeFrame() {
   glDisable(GL_DEPTH_TEST);
   glColor4f(1, 1, 1, 1);
   glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // texel for pixel the nearest texel is the filtered one, and cheaper; a scene drawn
+  // smaller is filtered up to the window
+  GLint filter = sceneS < 1.0f || sceneT < 1.0f ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   if (pglMultiTexCoord2fARB && pglActiveTextureARB) {
     // the picture and its glow added in one pass (unit 1 adds the glow): the same
     // sum as drawing the glow over the picture with one / one blending, for one
@@ -125,7 +139,7 @@ void CompositeFrame() {
     glBegin(GL_QUADS);
     const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const auto& c : corners) {
-      glTexCoord2f(c[0], c[1]);
+      glTexCoord2f(c[0] * sceneS, c[1] * sceneT);
       pglMultiTexCoord2fARB(GL_TEXTURE1_ARB, c[0], c[1]);
       glVertex2f(c[0] * 800, c[1] * 600);
     }
@@ -136,7 +150,7 @@ void CompositeFrame() {
     SelectTextureUnit(0);
     glBlendFunc(GL_ONE, GL_ONE);  // left as the two-pass form leaves it
   } else {
-    Quad(800, 600);
+    Quad(800, 600, sceneS, sceneT);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glBindTexture(GL_TEXTURE_2D, blurTextureA);

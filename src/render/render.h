@@ -163,6 +163,21 @@ void DrawRain(const Vec3& centre);
 // Moves the drops as DrawRain does, without drawing (rules tested apart).
 void MoveRainDrops(const Vec3& centre);
 
+// ---- render cost (the safety net for slow machines) ----------------------------------------
+constexpr int kRenderCostLevels = 4;
+extern int renderCostLevel;        // 0 (full) .. 3; see render_cost.cpp [0]
+extern bool renderCostLevelHeld;   // benchmarks and tests hold the level they set [false]
+void ResetRenderCost();
+// Once a frame with the frame's length: lowers the cost while frames stay slower
+// than 50 ms for two seconds, raises it again after three seconds under 30 ms.
+void UpdateRenderCostLevel(float frameMilliseconds);
+float SceneScale();            // share of the window's width and height the 3D scene fills
+bool ReflectionDue();          // whether this frame draws the reflection image
+void SceneSize(int* width, int* height);  // pixels of the 3D scene
+// The viewport of the 3D scene (the lower left corner of the window when scaled);
+// the projection stays that of the whole window.
+void SetSceneViewport();
+
 // ---- post-processing --------------------------------------------------------------------
 void CopyFrameToScreenTexture();
 void PostProcessStep(int program, int kind);

@@ -232,3 +232,63 @@ TEST(Garage, AnglesAtTheStartClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames of one length for a number of seconds, through the safety net's rule.
+void FramesFor(float milliseconds, float seconds) {
+  for (float t = 0; t < seconds; t += milliseconds * 0.001f) UpdateRenderCostLevel(milliseconds);
+}
+
+TEST(RenderCost, SlowFramesLowerTheCostStepByStepAndFastOnesRaiseItAgain) {
+  renderCostLevelHeld = false;
+  ResetRenderCost();
+  resolutionIndex = 1;  // 800 x 600
+  FramesFor(40, 20);  // slower than 30 ms, but not slow: nothing changes
+  EXPECT_EQ(renderCostLevel, 0);
+  FramesFor(80, 1.5f);  // under two seconds (with the smoothing's first frames)
+  EXPECT_EQ(renderCostLevel, 0);
+  FramesFor(80, 1.0f);
+  EXPECT_EQ(renderCostLevel, 1);
+  EXPECT_EQ(SceneScale(), 1.0f);
+  int drawn = 0;
+  for (int i = 0; i < 10; ++i) {
+    UpdateRenderCostLevel(80);
+    drawn += ReflectionDue() ? 1 : 0;
+  }
+  EXPECT_EQ(drawn, 5);  // the reflection image every other frame
+  FramesFor(80, 2.2f);
+  EXPECT_EQ(renderCostLevel, 2);
+  FramesFor(80, 60);  // a machine that stays slow ends at the cheapest level
+  EXPECT_EQ(renderCostLevel, 3);
+  int width = 0, height = 0;
+  SceneSize(&width, &height);
+  EXPECT_EQ(width, 400);
+  EXPECT_EQ(height, 300);
+  // one stall does not count as a slow stretch; fast frames raise the level again,
+  // one step per three seconds
+  FramesFor(20, 2.9f);
+  EXPECT_EQ(renderCostLevel, 3);
+  FramesFor(20, 0.5f);
+  EXPECT_EQ(renderCostLevel, 2);
+  FramesFor(20, 12);
+  EXPECT_EQ(renderCostLevel, 0);
+  EXPECT_TRUE(ReflectionDue());
+  ResetRenderCost();
+}
+
+TEST(RenderCost, AHeldLevelStaysAndOneStallIsNotASlowStretch) {
+  ResetRenderCost();
+  FramesFor(20, 3);
+  UpdateRenderCostLevel(5000);  // a stall of five seconds counts as one slow frame
+  FramesFor(20, 3);
+  EXPECT_EQ(renderCostLevel, 0);
+  renderCostLevelHeld = true;
+  renderCostLevel = 2;
+  FramesFor(20, 30);
+  EXPECT_EQ(renderCostLevel, 2);
+  renderCostLevelHeld = false;
+  ResetRenderCost();
+}
+
+}  // namespace
