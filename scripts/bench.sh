@@ -41,8 +41,26 @@ if command -v taskset >/dev/null && [ -x "$build/bench/render_bench" ]; then
   echo "== render_bench on 2 cores"
   LP_NUM_THREADS=2 taskset -c 0,1 "$build/bench/render_bench" --benchmark_format=json \
     --benchmark_out="$out/render_bench_2cores.json" --benchmark_out_format=json \
-    --benchmark_filter='RaceFrame/1|MenuFrame/1' >/dev/null 2>"$out/render_bench_2cores.err" \
+    --benchmark_filter='RaceFrame/1/1/|MenuFrame/1' >/dev/null 2>"$out/render_bench_2cores.err" \
     || echo "   failed: $(tail -n 3 "$out/render_bench_2cores.err")"
+fi
+# The real game against the floor frame (the mandatory work of every race frame alone)
+# in the same run: floor, game, floor, game, every swap timestamped; all cores and two
+# cores, 800 x 600 and 1024 x 768. The tools come from the shared measuring tools.
+tools_src="$root/../shared/tools"
+if [ -f "$tools_src/floor.cpp" ] && [ -f "$tools_src/swaplog.c" ]; then
+  mkdir -p "$build/tools"
+  g++ -O2 -o "$build/tools/floor" "$tools_src/floor.cpp" $(pkg-config --cflags --libs sdl2) -lGL &&
+    gcc -O2 -shared -fPIC -o "$build/tools/swaplog.so" "$tools_src/swaplog.c" -ldl || echo "   the measuring tools did not build"
+  for size in 800x600 1024x768; do
+    echo "== the game against the floor frame, $size, all cores"
+    python3 "$root/scripts/game_frames.py" "$build" "$size" 12 "$build/tools" | tee "$out/game_frames_all_$size.txt"
+    echo "== the game against the floor frame, $size, two cores"
+    LP_NUM_THREADS=2 taskset -c 0,1 python3 "$root/scripts/game_frames.py" "$build" "$size" 12 "$build/tools" \
+      | tee "$out/game_frames_2_$size.txt"
+  done
+else
+  echo "(no shared measuring tools beside the project: the game is not measured against the floor frame)"
 fi
 run_bench sim_bench
 run_bench audio_bench
@@ -113,16 +131,31 @@ if loads:
     u = [x for _, x in unloads]
     rows.append(("LoadTrack / UnloadTrack, all tracks", "%.0f..%.0f ms / %.2f..%.2f ms" % (min(v), max(v), min(u), max(u)), "range"))
 
+for cores, label in (("all", "all cores"), ("2", "2 cores")):
+    for size in ("800x600", "1024x768"):
+        path = os.path.join(out, "game_frames_%s_%s.txt" % (cores, size))
+        if not os.path.exists(path):
+            continue
+        for line in open(path):
+            m = re.match(r"RATIO (\w+) (\S+) median ([\d.]+) p99 ([\d.]+)", line)
+            if m:
+                levels = sorted(set(re.findall(r"level \[?([\d., ]+)\]?;", open(path).read())))
+                rows.append(("game's %s frame against the floor, %s, %s" % (m.group(1), size, label),
+                             "median %s x, p99 %s x" % (m.group(3), m.group(4)),
+                             "swap times of the real game under Xvfb, two rounds; safety-net levels %s"
+                             % ", ".join(l.strip() for l in levels)))
+
 sizes = {"1": "800x600", "2": "1024x768"}
 for name, cores in (("render_bench", ""), ("render_bench_2cores", ", 2 cores")):
     for b in bench(name):
-        parts = b["name"].split("/") + [""]
+        parts = b["name"].split("/") + ["", ""]
         kind = {"BM_RaceFrame": "race frame", "BM_MenuFrame": "menu frame"}.get(parts[0])
         if kind and "median_ms" in b:
             note = "3D %.1f, post %.1f, HUD %.1f ms" % (b.get("3d_ms", 0), b.get("post_ms", 0), b.get("hud_ms", 0))
             if "cpu_ms" in b:
                 note += "; processor %.1f ms (all threads)" % b["cpu_ms"]
-            rows.append(("%s %s%s" % (kind, sizes.get(parts[1], parts[1]), cores),
+            level = ", level %s" % parts[3] if kind == "race frame" and parts[3].isdigit() else ""
+            rows.append(("%s %s%s%s" % (kind, sizes.get(parts[1], parts[1]), level, cores),
                          "median %.1f ms, p99 %.1f ms" % (b["median_ms"], b["p99_ms"]), note))
 for b in bench("sim_bench"):
     parts = b["name"].split("/")
