@@ -2,6 +2,11 @@
 // distant sky light that flares with the lightning, ambient and material terms,
 // the surface texture, the reflection image on the paint, and the fog. The sky
 // light, the fog and the reflection texel come from the corners (LightVS).
+// The game builds this program also with fewer headlights (HEADLIGHTS 0..3), for
+// what the others' beams cannot reach; their lights then sit in the first slots.
+#ifndef HEADLIGHTS
+#define HEADLIGHTS 4
+#endif
 uniform vec4 lightPos;
 uniform vec4 light2Pos;
 uniform vec4 light3Pos;
@@ -60,10 +65,19 @@ void main() {
   vec3 p = modelPos;
   vec4 texel = texture2D(decal, gl_TexCoord[0].st);
 
-  vec3 heads = Headlight(lightPos, lightOri, lightColor, p, n)
-             + Headlight(light2Pos, light2Ori, light2Color, p, n)
-             + Headlight(light3Pos, light3Ori, light3Color, p, n)
-             + Headlight(light4Pos, light4Ori, light4Color, p, n);
+  vec3 heads = vec3(0.0);
+#if HEADLIGHTS > 0
+  heads += Headlight(lightPos, lightOri, lightColor, p, n);
+#endif
+#if HEADLIGHTS > 1
+  heads += Headlight(light2Pos, light2Ori, light2Color, p, n);
+#endif
+#if HEADLIGHTS > 2
+  heads += Headlight(light3Pos, light3Ori, light3Color, p, n);
+#endif
+#if HEADLIGHTS > 3
+  heads += Headlight(light4Pos, light4Ori, light4Color, p, n);
+#endif
   vec3 skyLight = light5Color.rgb * (shade.y * 0.5);
 
   vec3 light = ambientColor.rgb + matAmbient.rgb * 0.08 + matDiffuse.rgb * (heads + skyLight);

@@ -3,6 +3,7 @@
 // per mesh, made at the first draw, in the order the triangles are listed: the
 // renderer gets exactly the triangles it got corner by corner, in one call a mesh
 // instead of three calls a corner.
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -53,13 +54,43 @@ void DrawMeshCorners(const ModelBase& model, const Ms3dMesh& mesh) {
   glEnd();
 }
 
+// Triangles a run: few enough that a run of the track stays within a stretch of
+// road, enough that the draw calls stay few.
+constexpr int32_t kRunTriangles = 192;
+
 void DrawMeshBuffer(const Ms3dMesh& mesh) {
   if (mesh.bufferVertexCount == 0) return;
   pglBindBufferARB(GL_ARRAY_BUFFER_ARB, mesh.vertexBuffer);
   glVertexPointer(3, GL_FLOAT, sizeof(Corner), reinterpret_cast<const void*>(offsetof(Corner, position)));
   glNormalPointer(GL_FLOAT, sizeof(Corner), reinterpret_cast<const void*>(offsetof(Corner, normal)));
   glTexCoordPointer(2, GL_FLOAT, sizeof(Corner), reinterpret_cast<const void*>(offsetof(Corner, st)));
-  glDrawArrays(GL_TRIANGLES, 0, mesh.bufferVertexCount);
+  if (!LightProgramBound()) {
+    glDrawArrays(GL_TRIANGLES, 0, mesh.bufferVertexCount);
+    return;
+  }
+  // run after run in their order: the same triangles in the same order as one call
+  for (int32_t r = 0; r < mesh.runCount; ++r) {
+    const Ms3dMesh::Run& run = mesh.runs[r];
+    SelectHeadlightsFor(run.boxMin, run.boxMax);
+    glDrawArrays(GL_TRIANGLES, run.first, run.count);
+  }
+}
+
+void FillRuns(Ms3dMesh& mesh, const std::vector<Corner>& corners) {
+  int32_t perRun = kRunTriangles * 3;
+  mesh.runCount = int32_t((corners.size() + size_t(perRun) - 1) / size_t(perRun));
+  mesh.runs = mesh.runCount > 0 ? new Ms3dMesh::Run[mesh.runCount] : nullptr;
+  for (int32_t r = 0; r < mesh.runCount; ++r) {
+    Ms3dMesh::Run& run = mesh.runs[r];
+    run.first = r * perRun;
+    run.count = std::min(perRun, int32_t(corners.size()) - run.first);
+    for (int i = 0; i < 3; ++i) run.boxMin[i] = run.boxMax[i] = corners[size_t(run.first)].position[i];
+    for (int32_t c = run.first; c < run.first + run.count; ++c)
+      for (int i = 0; i < 3; ++i) {
+        run.boxMin[i] = std::min(run.boxMin[i], corners[size_t(c)].position[i]);
+        run.boxMax[i] = std::max(run.boxMax[i], corners[size_t(c)].position[i]);
+      }
+  }
 }
 
 }  // namespace
@@ -91,6 +122,8 @@ bool ModelBase::BuildVertexBuffers() {
                      corners.empty() ? nullptr : corners.data(), GL_STATIC_DRAW_ARB);
     mesh.vertexBuffer = buffer;
     mesh.bufferVertexCount = int32_t(corners.size());
+    delete[] mesh.runs;
+    FillRuns(mesh, corners);
   }
   pglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
   buffersBuilt = true;
@@ -111,10 +144,14 @@ void DrawModel(const Ms3dModel& model) {
   for (int32_t g = 0; g < model.meshCount; ++g) {
     const Ms3dMesh& mesh = model.meshes[g];
     BindMeshTexture(model, mesh);
-    if (buffered)
+    if (buffered) {
       DrawMeshBuffer(mesh);
-    else
+    } else {
+      // corner by corner the model is drawn whole: every headlight that is on
+      static const float kNear[3] = {-1e30f, -1e30f, -1e30f}, kFar[3] = {1e30f, 1e30f, 1e30f};
+      SelectHeadlightsFor(kNear, kFar);
       DrawMeshCorners(model, mesh);
+    }
   }
   if (buffered) {
     glDisableClientState(GL_VERTEX_ARRAY);

@@ -236,6 +236,7 @@ void ModelBase::ReleaseModel() {
     delete[] meshes[g].triangleIndices;
     GLuint buffer = meshes[g].vertexBuffer;
     if (buffer != 0 && pglDeleteBuffersARB) pglDeleteBuffersARB(1, &buffer);
+    delete[] meshes[g].runs;
   }
   buffersBuilt = false;
   for (int32_t m = 0; m < materialCount; ++m) {

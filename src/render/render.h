@@ -68,6 +68,14 @@ struct Ms3dMesh {
   // the drawn triangles' corners in a vertex buffer, made at the first draw (0: none)
   unsigned int vertexBuffer = 0;
   int32_t bufferVertexCount = 0;
+  // consecutive runs of those corners with their bounding boxes (model space), so
+  // that each run is lit only by the headlights that can reach it; owned
+  struct Run {
+    int32_t first = 0, count = 0;  // corners
+    float boxMin[3] = {0, 0, 0}, boxMax[3] = {0, 0, 0};
+  };
+  Run* runs = nullptr;
+  int32_t runCount = 0;
 };
 
 struct Ms3dMaterial {

@@ -37,6 +37,10 @@ void SetUniform3f(Uniform u, float a, float b, float c);
 void SetUniform1f(Uniform u, float a);
 void SetUniform1i(Uniform u, int a);
 void SetUniform2f(Uniform u, float a, float b);
+// While the light program is bound: draw what lies in this box (model space) with the
+// headlights that can reach it, and only those (the picture stays the same).
+bool LightProgramBound();
+void SelectHeadlightsFor(const float boxMin[3], const float boxMax[3]);
 
 // The lightning rule of the trees' ambient: 1.2 max(cos phase, 0) + 0.5 while flashing.
 float TreesAmbientLevel();

@@ -125,12 +125,12 @@ bool FetchShaderEntryPoints() {
   return ok;
 }
 
-bool AttachShader(GLhandleARB program, GLenum type, const char* path) {
+bool AttachShader(GLhandleARB program, GLenum type, const char* path, const char* prefix = "") {
   char* source = ReadShaderSource(path);
   if (!source) return false;
   GLhandleARB shader = pglCreateShaderObjectARB(type);
-  const GLcharARB* text = source;
-  pglShaderSourceARB(shader, 1, &text, nullptr);
+  const GLcharARB* text[2] = {prefix, source};
+  pglShaderSourceARB(shader, 2, text, nullptr);
   pglCompileShaderARB(shader);
   GLint compiled = 0;
   // a compile failure shows through the link failure that follows
@@ -140,12 +140,12 @@ bool AttachShader(GLhandleARB program, GLenum type, const char* path) {
   return true;
 }
 
-bool BuildProgram(ProgramSlot slot) {
+bool BuildProgram(ProgramSlot slot, unsigned int* name, int* locations, const char* prefix) {
   const ProgramFiles& files = kPrograms[slot];
   GLhandleARB program = pglCreateProgramObjectARB();
-  *kProgramNames[slot] = unsigned(program);
+  *name = unsigned(program);
   if (!AttachShader(program, GL_VERTEX_SHADER_ARB, files.vertex)) return false;
-  if (!AttachShader(program, GL_FRAGMENT_SHADER_ARB, files.fragment)) return false;
+  if (!AttachShader(program, GL_FRAGMENT_SHADER_ARB, files.fragment, prefix)) return false;
   pglLinkProgramARB(program);
   GLint linked = 0;
   pglGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
@@ -159,12 +159,84 @@ bool BuildProgram(ProgramSlot slot) {
                        MessageBoxIcon::Exclamation);
     return false;
   }
-  for (int u = 0; u < kUniformCount; ++u) uniformLocations[slot][u] = -1;
+  for (int u = 0; u < kUniformCount; ++u) locations[u] = -1;
   for (int i = 0; i < files.uniformCount; ++i) {
     Uniform u = files.uniforms[i];
-    uniformLocations[slot][u] = pglGetUniformLocationARB(program, kUniformNames[u]);
+    locations[u] = pglGetUniformLocationARB(program, kUniformNames[u]);
   }
   return true;
+}
+
+// ---- the light program's variants ----
+// The light program is built five times, lit by 0 to 4 headlights. A draw binds the
+// variant with as many headlights as can reach what it draws, with those lights in
+// its first slots: a beam gives exactly nothing behind the plane through its lamp
+// across its axis, so leaving out such a light changes no pixel, and its cost per
+// pixel is saved. The uniforms the game sets are kept here and handed to whichever
+// variant draws.
+enum UniformKind { kUnset, kInt1, kFloat1, kFloat2, kFloat3, kFloat4 };
+struct CachedUniform {
+  UniformKind kind = kUnset;
+  float v[4] = {0, 0, 0, 0};
+  int i = 0;
+};
+CachedUniform lightCache[kUniformCount];
+unsigned lightCacheVersion = 1;
+unsigned int lightVariants[5] = {0, 0, 0, 0, 0};
+int lightVariantLocations[5][kUniformCount];
+unsigned lightVariantVersion[5] = {0, 0, 0, 0, 0};
+int boundLightVariant = -1;  // -1 while another program (or none) is bound
+ProgramSlot currentSlot = kLightSlot;
+
+bool IsHeadlightUniform(int u) {
+  return (u >= kLightPos && u <= kLight4Pos) || (u >= kLightOri && u <= kLight4Ori) ||
+         (u >= kLightColor && u <= kLight4Color) || (u >= kLightFocus && u <= kLight4Focus);
+}
+
+void Upload(int location, const CachedUniform& c) {
+  if (location < 0) return;
+  switch (c.kind) {
+    case kInt1: pglUniform1iARB(location, c.i); break;
+    case kFloat1: pglUniform1fARB(location, c.v[0]); break;
+    case kFloat2: pglUniform2fARB(location, c.v[0], c.v[1]); break;
+    case kFloat3: pglUniform3fARB(location, c.v[0], c.v[1], c.v[2]); break;
+    case kFloat4: pglUniform4fARB(location, c.v[0], c.v[1], c.v[2], c.v[3]); break;
+    case kUnset: break;
+  }
+}
+
+// Binds a variant and brings its uniforms up to what the game set; the headlight
+// slots of variant k get the headlights listed in slots (the identity for variant 4).
+void BindLightVariant(int k, const int* slots) {
+  if (boundLightVariant != k) {
+    pglUseProgramObjectARB(GLhandleARB(lightVariants[k]));
+    boundLightVariant = k;
+  }
+  currentTable = lightVariantLocations[k];
+  const int* loc = lightVariantLocations[k];
+  if (lightVariantVersion[k] != lightCacheVersion) {
+    for (int u = 0; u < kUniformCount; ++u)
+      if (!IsHeadlightUniform(u)) Upload(loc[u], lightCache[u]);
+    lightVariantVersion[k] = lightCacheVersion;
+  }
+  for (int j = 0; j < k; ++j) {
+    int from = slots[j];
+    Upload(loc[kLightPos + j], lightCache[kLightPos + from]);
+    Upload(loc[kLightOri + j], lightCache[kLightOri + from]);
+    Upload(loc[kLightColor + j], lightCache[kLightColor + from]);
+    Upload(loc[kLightFocus + j], lightCache[kLightFocus + from]);
+  }
+}
+
+void Remember(Uniform u, UniformKind kind, float a, float b, float c, float d, int i) {
+  CachedUniform& cached = lightCache[u];
+  if (cached.kind == kind && cached.i == i && cached.v[0] == a && cached.v[1] == b && cached.v[2] == c &&
+      cached.v[3] == d)
+    return;
+  cached.kind = kind;
+  cached.v[0] = a, cached.v[1] = b, cached.v[2] = c, cached.v[3] = d;
+  cached.i = i;
+  if (!IsHeadlightUniform(u)) ++lightCacheVersion;
 }
 
 }  // namespace
@@ -176,7 +248,18 @@ bool BuildShaderPrograms() {
     return false;
   if (!FetchShaderEntryPoints()) return false;
   for (int slot = 0; slot < kProgramCount; ++slot)
-    if (!BuildProgram(ProgramSlot(slot))) return false;
+    if (!BuildProgram(ProgramSlot(slot), kProgramNames[slot], uniformLocations[slot], "")) return false;
+  for (int k = 0; k < 4; ++k) {
+    char prefix[32];
+    snprintf(prefix, sizeof prefix, "#define HEADLIGHTS %d\n", k);
+    if (!BuildProgram(kLightSlot, &lightVariants[k], lightVariantLocations[k], prefix)) return false;
+  }
+  lightVariants[4] = lightProgram;
+  for (int u = 0; u < kUniformCount; ++u) lightVariantLocations[4][u] = uniformLocations[kLightSlot][u];
+  for (CachedUniform& c : lightCache) c = CachedUniform();
+  for (unsigned& v : lightVariantVersion) v = 0;
+  ++lightCacheVersion;
+  boundLightVariant = -1;
   return true;
 }
 
@@ -192,19 +275,73 @@ char* ReadShaderSource(const char* path) {
 }
 
 void UseProgram(ProgramSlot slot) {
+  currentSlot = slot;
+  if (slot == kLightSlot && lightVariants[4] != 0) {
+    static const int kAll[4] = {0, 1, 2, 3};
+    boundLightVariant = -1;
+    BindLightVariant(4, kAll);
+    return;
+  }
+  boundLightVariant = -1;
   currentTable = uniformLocations[slot];
   pglUseProgramObjectARB(GLhandleARB(*kProgramNames[slot]));
 }
 
-void UnbindProgram() { pglUseProgramObjectARB(0); }
+void UnbindProgram() {
+  boundLightVariant = -1;
+  pglUseProgramObjectARB(0);
+}
 
+// While the light program is bound a value goes to the variant bound and is kept
+// for the others; a headlight slot of a variant drawing with fewer lights is set
+// again at its next draw.
 void SetUniform4f(Uniform u, float a, float b, float c, float d) {
+  if (boundLightVariant >= 0) Remember(u, kFloat4, a, b, c, d, 0);
   pglUniform4fARB(currentTable[u], a, b, c, d);
 }
-void SetUniform3f(Uniform u, float a, float b, float c) { pglUniform3fARB(currentTable[u], a, b, c); }
-void SetUniform1f(Uniform u, float a) { pglUniform1fARB(currentTable[u], a); }
-void SetUniform1i(Uniform u, int a) { pglUniform1iARB(currentTable[u], a); }
-void SetUniform2f(Uniform u, float a, float b) { pglUniform2fARB(currentTable[u], a, b); }
+void SetUniform3f(Uniform u, float a, float b, float c) {
+  if (boundLightVariant >= 0) Remember(u, kFloat3, a, b, c, 0, 0);
+  pglUniform3fARB(currentTable[u], a, b, c);
+}
+void SetUniform1f(Uniform u, float a) {
+  if (boundLightVariant >= 0) Remember(u, kFloat1, a, 0, 0, 0, 0);
+  pglUniform1fARB(currentTable[u], a);
+}
+void SetUniform1i(Uniform u, int a) {
+  if (boundLightVariant >= 0) Remember(u, kInt1, 0, 0, 0, 0, a);
+  pglUniform1iARB(currentTable[u], a);
+}
+void SetUniform2f(Uniform u, float a, float b) {
+  if (boundLightVariant >= 0) Remember(u, kFloat2, a, b, 0, 0, 0);
+  pglUniform2fARB(currentTable[u], a, b);
+}
+
+bool LightProgramBound() { return boundLightVariant >= 0; }
+
+void SelectHeadlightsFor(const float boxMin[3], const float boxMax[3]) {
+  if (boundLightVariant < 0) return;
+  int slots[4], count = 0;
+  for (int i = 0; i < 4; ++i) {
+    const CachedUniform& pos = lightCache[kLightPos + i];
+    const CachedUniform& ori = lightCache[kLightOri + i];
+    if (pos.kind != kFloat4 || ori.kind != kFloat3) {
+      slots[count++] = i;  // not set by the game: kept as the full program has it
+      continue;
+    }
+    const float* a = ori.v;
+    if (a[0] == 0 && a[1] == 0 && a[2] == 0) continue;  // an empty slot lights nothing
+    // does any corner of the box lie in front of the lamp?
+    bool reaches = false;
+    for (int corner = 0; corner < 8 && !reaches; ++corner) {
+      float x = (corner & 1) ? boxMax[0] : boxMin[0];
+      float y = (corner & 2) ? boxMax[1] : boxMin[1];
+      float z = (corner & 4) ? boxMax[2] : boxMin[2];
+      reaches = (x - pos.v[0]) * a[0] + (y - pos.v[1]) * a[1] + (z - pos.v[2]) * a[2] > 0.0f;
+    }
+    if (reaches) slots[count++] = i;
+  }
+  BindLightVariant(count, slots);
+}
 
 void SetVehicleLights() {
   float m = 0.35f;

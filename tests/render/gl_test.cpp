@@ -417,7 +417,10 @@ TEST_F(PassTest, VehicleReflectionOnlyOnTheBody) {
   unsigned char rgb[3];
   ReadPixel(400, 300, rgb);
   EXPECT_GT(rgb[0], 70) << "the body is drawn with the reflection on";
-  // afterwards unit 1 is off and "RefInt" 0, so the track drawn next shows none
+  // afterwards unit 1 is off and "RefInt" 0, so the track drawn next shows none (the
+  // light program as the next pass binds it: the bodies may have been drawn by one
+  // of its variants with fewer headlights)
+  UseProgram(kLightSlot);
   EXPECT_NEAR(UniformValue(lightProgram, "RefInt")[0], 0.0f, 1e-6f);
   SelectTextureUnit(1);
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
@@ -458,3 +461,64 @@ TEST_F(PassTest, NoDustDuringTheCountdown) {
   EXPECT_EQ(litPixels(), 0);
   for (int w = 0; w < 4; ++w) wheelSurface[w] = -67;
 }
+
+namespace {
+
+GLuint BoundProgram() {
+  GLint name = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &name);
+  return GLuint(name);
+}
+
+// The headlights a draw keeps: those whose lamp has some of the box in front of it,
+// packed into the first slots of the variant with that many headlights.
+TEST_F(PassTest, DrawsKeepOnlyTheHeadlightsThatReachTheirBox) {
+  UseProgram(kLightSlot);
+  const GLuint full = lightProgram;
+  // the box: x 0..10, y 0..2, z -5..5
+  const float boxMin[3] = {0, 0, -5}, boxMax[3] = {10, 2, 5};
+  struct Lamp {
+    float pos[3], axis[3];
+  };
+  const Lamp lamps[4] = {
+      {{-3, 1, 0}, {-1, 0, 0}},  // behind the box, facing away: nothing of it in front
+      {{20, 1, 0}, {0, 0, 0}},   // an empty slot
+      {{20, 1, 0}, {-1, 0, 0}},  // facing the box
+      {{5, 10, 0}, {0, 1, 0}},   // above it, facing up: the box is all behind it
+  };
+  for (int i = 0; i < 4; ++i) {
+    SetUniform4f(Uniform(kLightPos + i), lamps[i].pos[0], lamps[i].pos[1], lamps[i].pos[2], 1);
+    SetUniform3f(Uniform(kLightOri + i), lamps[i].axis[0], lamps[i].axis[1], lamps[i].axis[2]);
+    SetUniform4f(Uniform(kLightColor + i), 0.1f * float(i + 1), 0, 0, 1);
+  }
+  SetUniform1f(kRefInt, 0.25f);
+  SelectHeadlightsFor(boxMin, boxMax);
+  GLuint bound = BoundProgram();
+  EXPECT_NE(bound, full) << "one headlight reaches the box: a variant with one slot";
+  // its first slot holds the third lamp, and it has what the game set before
+  EXPECT_EQ(UniformValue(bound, "lightPos")[0], 20.0f);
+  EXPECT_EQ(UniformValue(bound, "lightOri")[0], -1.0f);
+  EXPECT_NEAR(UniformValue(bound, "lightColor")[0], 0.3f, 1e-6f);
+  EXPECT_NEAR(UniformValue(bound, "RefInt")[0], 0.25f, 1e-6f);
+
+  // the lamp above, turned down, now reaches the box too: the full program is not
+  // needed for two, and the lamps keep their order
+  SetUniform3f(Uniform(kLightOri + 3), 0, -1, 0);
+  SelectHeadlightsFor(boxMin, boxMax);
+  GLuint two = BoundProgram();
+  EXPECT_NE(two, full);
+  EXPECT_NE(two, bound);
+  EXPECT_EQ(UniformValue(two, "lightPos")[0], 20.0f);
+
+  // every slot lit and facing the box: the full program, slots as set
+  for (int i = 0; i < 4; ++i) {
+    SetUniform4f(Uniform(kLightPos + i), 30, 1, float(i), 1);
+    SetUniform3f(Uniform(kLightOri + i), -1, 0, 0);
+  }
+  SelectHeadlightsFor(boxMin, boxMax);
+  EXPECT_EQ(BoundProgram(), full);
+  EXPECT_EQ(UniformValue(lightProgram, "lightPos")[2], 0.0f);
+  UnbindProgram();
+}
+
+}  // namespace
