@@ -10,7 +10,7 @@ uniform float gamma;
 void main() {
   vec2 uv = gl_TexCoord[0].st;
   vec3 c = max(texture2D(decal, uv).rgb, vec3(0.0));
-  float previous = texture2D(decal2, uv).r;
+  float previous = texture2D(decal2, gl_TexCoord[1].st).r;
   // the power is taken of the brightest channel only, so a light keeps its hue
   float peak = max(max(c.r, c.g), max(c.b, 0.0001));
   vec3 bright = c * (pow(peak, gamma - 1.0) * exposure * 2.2);

@@ -219,7 +219,9 @@ void FinishLoadingPhase() {
 
 bool RenderFrame() {
   UpdateFrameClock();
-  if (!startupPhase) UpdateRenderCostLevel(LastFrameMilliseconds());
+  // the countdown's frames do not count: the renderer compiles the first race's
+  // shader states there, and a fast machine would take them for a slow one
+  if (!startupPhase && !(gameState == 0 && raceCountdown)) UpdateRenderCostLevel(LastFrameMilliseconds());
   return DrawFrame();
 }
 

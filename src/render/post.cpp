@@ -29,6 +29,29 @@ void Quad(float x1, float y1, float s1 = 1.0f, float t1 = 1.0f) {
   glEnd();
 }
 
+// The same with unit 1's coordinates running over the part u1 x u1 of its texture.
+void Quad2(float x1, float y1, float s1, float t1, float u1) {
+  if (!pglMultiTexCoord2fARB) {
+    Quad(x1, y1, s1, t1);
+    return;
+  }
+  const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  glBegin(GL_QUADS);
+  for (const auto& c : corners) {
+    glTexCoord2f(c[0] * s1, c[1] * t1);
+    pglMultiTexCoord2fARB(GL_TEXTURE1_ARB, c[0] * u1, c[1] * u1);
+    glVertex2f(c[0] * x1, c[1] * y1);
+  }
+  glEnd();
+}
+
+// The glow's images fill blurWidth x blurHeight, or half that at the safety net's
+// cheapest level, in the lower left corner of their textures; glowShare is that part
+// in texture coordinates.
+float glowShare = 1.0f;
+
+int GlowSize(int full) { return renderCostLevel >= 3 ? full / 2 : full; }
+
 }  // namespace
 
 void CopyFrameToScreenTexture() {
@@ -48,6 +71,8 @@ void CopyFrameToScreenTexture() {
 void PostProcessStep(int program, int kind) {
   int width, height;
   DisplaySize(&width, &height);
+  if (program == 3 && kind == 0) glowShare = float(GlowSize(blurWidth)) / float(blurWidth);
+  int glowWidth = GlowSize(blurWidth), glowHeight = GlowSize(blurHeight);
   // the step's quad covers its whole corner, and the composite later covers the
   // whole screen: nothing needs clearing, and the depth test has nothing to do
   glDisable(GL_DEPTH_TEST);
@@ -64,10 +89,13 @@ void PostProcessStep(int program, int kind) {
   if (program == 2) {
     UseProgram(kBlurSlot);
     SetUniform1i(kDecal, 0);
+    // a glow of half the size blurs over half as many of its texels: the same
+    // reach across the screen
+    float step = 0.0039f * glowShare;
     if (kind == 1)
-      SetUniform4f(kTexOffset, 0.0039f, 0.0039f, 0, 1);
+      SetUniform4f(kTexOffset, step, step, 0, 1);
     else
-      SetUniform4f(kTexOffset, 0.0039f, 0.0039f, 1, 0);
+      SetUniform4f(kTexOffset, step, step, 1, 0);
   } else if (program == 3) {
     UseProgram(kHdrSlot);
     SetUniform1i(kDecal, 0);
@@ -84,19 +112,20 @@ void PostProcessStep(int program, int kind) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   }
+  // unit 1 (the tone mapping's previous glow) reads the glow's own corner
   if (kind == 0)
-    Quad(float(blurWidth), float(blurHeight), sceneS, sceneT);
+    Quad2(float(glowWidth), float(glowHeight), sceneS, sceneT, glowShare);
   else
-    Quad(float(blurWidth), float(blurHeight));
+    Quad2(float(glowWidth), float(glowHeight), glowShare, glowShare, glowShare);
   UnbindProgram();
 
   glBindTexture(GL_TEXTURE_2D, blurTextureA);
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, blurWidth, blurHeight);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, glowWidth, glowHeight);
   if (program == 2 && kind == 2) {
     // the glow of this frame feeds the next frame's tone mapping, which reads its red
     // channel: what a luminance copy would keep, without a change of format
     glBindTexture(GL_TEXTURE_2D, blurTextureB);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, blurWidth, blurHeight);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, glowWidth, glowHeight);
   }
   if (program == 3) {
     SelectTextureUnit(1);
@@ -140,7 +169,7 @@ void CompositeFrame() {
     const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const auto& c : corners) {
       glTexCoord2f(c[0] * sceneS, c[1] * sceneT);
-      pglMultiTexCoord2fARB(GL_TEXTURE1_ARB, c[0], c[1]);
+      pglMultiTexCoord2fARB(GL_TEXTURE1_ARB, c[0] * glowShare, c[1] * glowShare);
       glVertex2f(c[0] * 800, c[1] * 600);
     }
     glEnd();
@@ -154,7 +183,7 @@ void CompositeFrame() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glBindTexture(GL_TEXTURE_2D, blurTextureA);
-    Quad(800, 600);
+    Quad(800, 600, glowShare, glowShare);
   }
   glDisable(GL_BLEND);
   // the caller draws on in the same space and pops the projection

@@ -4,7 +4,7 @@
 //   level 0  everything every frame
 //   level 1  the reflection image every other frame (the paint keeps the last one)
 //   level 2  and the 3D scene at three quarters of the window's size, scaled up
-//   level 3  and the 3D scene at half the window's size
+//   level 3  and the 3D scene at half the window's size, the glow at half its size
 #include "app/app.h"
 #include "render/render_local.h"
 
