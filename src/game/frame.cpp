@@ -219,9 +219,9 @@ void FinishLoadingPhase() {
 
 bool RenderFrame() {
   UpdateFrameClock();
-  // the countdown's frames do not count: the renderer compiles the first race's
-  // shader states there, and a fast machine would take them for a slow one
-  if (!startupPhase && !(gameState == 0 && raceCountdown)) UpdateRenderCostLevel(LastFrameMilliseconds());
+  // the countdown's frames count too: on a slow machine the countdown itself waits
+  // for frames fast enough to run the race
+  if (!startupPhase) UpdateRenderCostLevel(LastFrameMilliseconds());
   return DrawFrame();
 }
 
