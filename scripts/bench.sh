@@ -139,11 +139,12 @@ for cores, label in (("all", "all cores"), ("2", "2 cores")):
         for line in open(path):
             m = re.match(r"RATIO (\w+) (\S+) median ([\d.]+) p99 ([\d.]+)", line)
             if m:
-                levels = sorted(set(re.findall(r"level \[?([\d., ]+)\]?;", open(path).read())))
+                found = re.findall(r"level \[?([\d., ]+)\]?;", open(path).read())
+                levels = sorted({int(float(x)) for group in found for x in group.split(",") if x.strip()})
                 rows.append(("game's %s frame against the floor, %s, %s" % (m.group(1), size, label),
                              "median %s x, p99 %s x" % (m.group(3), m.group(4)),
                              "swap times of the real game under Xvfb, two rounds; safety-net levels %s"
-                             % ", ".join(l.strip() for l in levels)))
+                             % ", ".join(str(l) for l in levels)))
 
 sizes = {"1": "800x600", "2": "1024x768"}
 for name, cores in (("render_bench", ""), ("render_bench_2cores", ", 2 cores")):
