@@ -199,13 +199,14 @@ void BM_RaceFrame(benchmark::State& state) {
   gameState = 1;
 }
 // resolution index 1 (800 x 600) and 2 (1024 x 768), track 1, the full picture; then
-// the safety net's three cheaper levels at 800 x 600
+// the safety net's cheaper levels at 800 x 600
 BENCHMARK(BM_RaceFrame)
     ->Args({1, 1, 0})
     ->Args({2, 1, 0})
     ->Args({1, 1, 1})
     ->Args({1, 1, 2})
     ->Args({1, 1, 3})
+    ->Args({1, 1, 4})
     ->Iterations(400)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -172,8 +172,8 @@ void DrawRain(const Vec3& centre);
 void MoveRainDrops(const Vec3& centre);
 
 // ---- render cost (the safety net for slow machines) ----------------------------------------
-constexpr int kRenderCostLevels = 4;
-extern int renderCostLevel;        // 0 (full) .. 3; see render_cost.cpp [0]
+constexpr int kRenderCostLevels = 5;
+extern int renderCostLevel;        // 0 (full) .. 4; see render_cost.cpp [0]
 extern bool renderCostLevelHeld;   // benchmarks and tests hold the level they set [false]
 void ResetRenderCost();
 // Once a frame with the frame's length: lowers the cost while frames stay slower

@@ -5,6 +5,8 @@
 //   level 1  the reflection image every other frame (the paint keeps the last one)
 //   level 2  and the 3D scene at three quarters of the window's size, scaled up
 //   level 3  and the 3D scene at half the window's size, the glow at half its size
+//   level 4  and the 3D scene at two fifths of the window's size, the reflection
+//            image every fourth frame
 #include "app/app.h"
 #include "render/render_local.h"
 
@@ -33,7 +35,13 @@ void ResetRenderCost() {
 void UpdateRenderCostLevel(float frameMilliseconds) {
   ++frameCounter;
   if (renderCostLevelHeld || !(frameMilliseconds >= 0.0f)) return;
-  if (frameMilliseconds > 1000.0f) frameMilliseconds = 1000.0f;  // a stall counts as one slow second
+  // A frame counts for at most twice the smoothed time (70 ms at least): the renderer
+  // compiling a new shader state stalls single frames of a fast machine for a few
+  // hundred milliseconds, while a slow machine's frames are all slow and still lift
+  // the average within a few dozen frames.
+  float bound = 2.0f * smoothedMilliseconds;
+  if (bound < 70.0f) bound = 70.0f;
+  if (frameMilliseconds > bound) frameMilliseconds = bound;
   // smoothed over about ten frames: one late frame changes nothing
   smoothedMilliseconds += (frameMilliseconds - smoothedMilliseconds) * 0.1f;
   float seconds = frameMilliseconds * 0.001f;
@@ -57,12 +65,16 @@ void UpdateRenderCostLevel(float frameMilliseconds) {
 }
 
 float SceneScale() {
+  if (renderCostLevel >= 4) return 0.4f;
   if (renderCostLevel >= 3) return 0.5f;
   if (renderCostLevel >= 2) return 0.75f;
   return 1.0f;
 }
 
-bool ReflectionDue() { return renderCostLevel < 1 || (frameCounter & 1u) == 0; }
+bool ReflectionDue() {
+  if (renderCostLevel >= 4) return (frameCounter & 3u) == 0;
+  return renderCostLevel < 1 || (frameCounter & 1u) == 0;
+}
 
 void SceneSize(int* width, int* height) {
   int w = 800, h = 600;

@@ -259,19 +259,29 @@ TEST(RenderCost, SlowFramesLowerTheCostStepByStepAndFastOnesRaiseItAgain) {
   EXPECT_EQ(drawn, 5);  // the reflection image every other frame
   FramesFor(80, 2.2f);
   EXPECT_EQ(renderCostLevel, 2);
-  FramesFor(80, 60);  // a machine that stays slow ends at the cheapest level
+  FramesFor(80, 2.2f);
   EXPECT_EQ(renderCostLevel, 3);
   int width = 0, height = 0;
   SceneSize(&width, &height);
   EXPECT_EQ(width, 400);
   EXPECT_EQ(height, 300);
-  // one stall does not count as a slow stretch; fast frames raise the level again,
-  // one step per three seconds
+  FramesFor(80, 60);  // a machine that stays slow ends at the cheapest level
+  EXPECT_EQ(renderCostLevel, 4);
+  SceneSize(&width, &height);
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 240);
+  drawn = 0;
+  for (int i = 0; i < 12; ++i) {
+    UpdateRenderCostLevel(80);
+    drawn += ReflectionDue() ? 1 : 0;
+  }
+  EXPECT_EQ(drawn, 3);  // every fourth frame
+  // fast frames raise the level again, one step per three seconds
   FramesFor(20, 2.9f);
-  EXPECT_EQ(renderCostLevel, 3);
+  EXPECT_EQ(renderCostLevel, 4);
   FramesFor(20, 0.5f);
-  EXPECT_EQ(renderCostLevel, 2);
-  FramesFor(20, 12);
+  EXPECT_EQ(renderCostLevel, 3);
+  FramesFor(20, 15);
   EXPECT_EQ(renderCostLevel, 0);
   EXPECT_TRUE(ReflectionDue());
   ResetRenderCost();
@@ -282,6 +292,13 @@ TEST(RenderCost, AHeldLevelStaysAndOneStallIsNotASlowStretch) {
   FramesFor(20, 3);
   UpdateRenderCostLevel(5000);  // a stall of five seconds counts as one slow frame
   FramesFor(20, 3);
+  EXPECT_EQ(renderCostLevel, 0);
+  // nor do the stalls of a fast machine compiling a dozen shader states in a row
+  for (int i = 0; i < 12; ++i) {
+    UpdateRenderCostLevel(400);
+    FramesFor(25, 0.05f);
+  }
+  FramesFor(25, 3);
   EXPECT_EQ(renderCostLevel, 0);
   renderCostLevelHeld = true;
   renderCostLevel = 2;
