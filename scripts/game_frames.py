@@ -76,9 +76,7 @@ def game(build, tools, size, seconds):
                 driver.step(st)
             time.sleep(0.03)
         s.release_keys()
-        moved = abs(st.get("x", 0)) + abs(st.get("z", 0))
         result["race"] = (summary(frame_times(log, start + 3, time.time())), sorted(l for l in levels if l is not None))
-        result["race_moved"] = moved > 0
         result["floor"] = floor_frames
     finally:
         s.close()

@@ -186,7 +186,15 @@ unsigned int lightVariants[5] = {0, 0, 0, 0, 0};
 int lightVariantLocations[5][kUniformCount];
 unsigned lightVariantVersion[5] = {0, 0, 0, 0, 0};
 int boundLightVariant = -1;  // -1 while another program (or none) is bound
-ProgramSlot currentSlot = kLightSlot;
+// What each variant's headlight slots hold: the lights it was handed, as of which
+// change of the headlight values; a direct write while it is bound spoils that.
+unsigned headlightVersion = 1;
+struct PackedSlots {
+  bool valid = false;
+  unsigned version = 0;
+  int slots[4] = {0, 0, 0, 0};
+};
+PackedSlots lightVariantSlots[5];
 
 bool IsHeadlightUniform(int u) {
   return (u >= kLightPos && u <= kLight4Pos) || (u >= kLightOri && u <= kLight4Ori) ||
@@ -219,8 +227,16 @@ void BindLightVariant(int k, const int* slots) {
       if (!IsHeadlightUniform(u)) Upload(loc[u], lightCache[u]);
     lightVariantVersion[k] = lightCacheVersion;
   }
+  // runs after runs of one model mostly keep their lights: nothing to hand over again
+  PackedSlots& packed = lightVariantSlots[k];
+  bool same = packed.valid && packed.version == headlightVersion;
+  for (int j = 0; j < k && same; ++j) same = packed.slots[j] == slots[j];
+  if (same) return;
+  packed.valid = true;
+  packed.version = headlightVersion;
   for (int j = 0; j < k; ++j) {
     int from = slots[j];
+    packed.slots[j] = from;
     Upload(loc[kLightPos + j], lightCache[kLightPos + from]);
     Upload(loc[kLightOri + j], lightCache[kLightOri + from]);
     Upload(loc[kLightColor + j], lightCache[kLightColor + from]);
@@ -229,6 +245,8 @@ void BindLightVariant(int k, const int* slots) {
 }
 
 void Remember(Uniform u, UniformKind kind, float a, float b, float c, float d, int i) {
+  // the value goes straight into the bound variant's slot of that name
+  if (IsHeadlightUniform(u)) lightVariantSlots[boundLightVariant].valid = false;
   CachedUniform& cached = lightCache[u];
   if (cached.kind == kind && cached.i == i && cached.v[0] == a && cached.v[1] == b && cached.v[2] == c &&
       cached.v[3] == d)
@@ -236,7 +254,10 @@ void Remember(Uniform u, UniformKind kind, float a, float b, float c, float d, i
   cached.kind = kind;
   cached.v[0] = a, cached.v[1] = b, cached.v[2] = c, cached.v[3] = d;
   cached.i = i;
-  if (!IsHeadlightUniform(u)) ++lightCacheVersion;
+  if (IsHeadlightUniform(u))
+    ++headlightVersion;
+  else
+    ++lightCacheVersion;
 }
 
 }  // namespace
@@ -258,6 +279,7 @@ bool BuildShaderPrograms() {
   for (int u = 0; u < kUniformCount; ++u) lightVariantLocations[4][u] = uniformLocations[kLightSlot][u];
   for (CachedUniform& c : lightCache) c = CachedUniform();
   for (unsigned& v : lightVariantVersion) v = 0;
+  for (PackedSlots& p : lightVariantSlots) p = PackedSlots();
   ++lightCacheVersion;
   boundLightVariant = -1;
   return true;
@@ -275,7 +297,6 @@ char* ReadShaderSource(const char* path) {
 }
 
 void UseProgram(ProgramSlot slot) {
-  currentSlot = slot;
   if (slot == kLightSlot && lightVariants[4] != 0) {
     static const int kAll[4] = {0, 1, 2, 3};
     boundLightVariant = -1;
