@@ -38,6 +38,9 @@ void BindMeshTexture(const ModelBase& model, const Ms3dMesh& mesh) {
     glBindTexture(GL_TEXTURE_2D, model.materials[material].texture);
     glEnable(GL_TEXTURE_2D);
   } else {
+    // the fixed pipeline draws it plain; a shader samples its unit whatever the
+    // switch says, and must find white there, not the last texture bound
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
     glDisable(GL_TEXTURE_2D);
   }
 }

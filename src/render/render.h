@@ -130,6 +130,7 @@ extern unsigned int screenCopyTexture;  // display size, RGBA
 extern unsigned int blurTextureA;       // 256 x 256
 extern unsigned int blurTextureB;       // 256 x 256, previous glow as luminance
 extern unsigned int reflectionTexture;  // 256 x 256
+extern unsigned int whiteTexture;       // 1 x 1 white: what an untextured mesh samples
 bool InitRenderer();
 bool HasExtension(const char* extensionList, const char* name);
 bool InitMultitexture();
@@ -138,6 +139,8 @@ bool InitMultitexture();
 bool InitVertexBuffers();
 // Selects a texture unit (0 or 1) through the fetched multitexture entry point.
 void SelectTextureUnit(int unit);
+// Makes the 1 x 1 white texture on the current context.
+void CreateWhiteTexture();
 
 // ---- shader programs and the light set ---------------------------------------------
 extern unsigned int lightProgram, blurProgram, hdrProgram, treesProgram, skyProgram;

@@ -15,6 +15,7 @@ unsigned int screenCopyTexture = 0;
 unsigned int blurTextureA = 0;
 unsigned int blurTextureB = 0;
 unsigned int reflectionTexture = 0;
+unsigned int whiteTexture = 0;
 
 PFNGLMULTITEXCOORD1FARBPROC pglMultiTexCoord1fARB = nullptr;
 PFNGLMULTITEXCOORD2FARBPROC pglMultiTexCoord2fARB = nullptr;
@@ -110,6 +111,17 @@ void SelectTextureUnit(int unit) {
   if (pglActiveTextureARB) pglActiveTextureARB(GLenum(GL_TEXTURE0_ARB + unit));
 }
 
+void CreateWhiteTexture() {
+  static const unsigned char kWhite[4] = {255, 255, 255, 255};
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kWhite);
+  whiteTexture = name;
+}
+
 bool InitRenderer() {
   SeedGameRandomFromClock();
   ScatterRainDrops();
@@ -169,6 +181,7 @@ bool InitRenderer() {
   blurTextureA = CreateRenderTarget(blurWidth, blurHeight);
   blurTextureB = CreateRenderTarget(blurWidth, blurHeight);
   reflectionTexture = CreateRenderTarget(256, 256);
+  CreateWhiteTexture();
   ClearRenderTarget(blurTextureB, blurWidth, blurHeight);
 
   // the dust file is needed: its random ranges divide, so a bad one stops the start

@@ -329,6 +329,40 @@ TEST_F(GlTest, LightningFlashesTheSkyLight) {
   UnbindProgram();
 }
 
+TEST_F(GlTest, UntexturedMeshSamplesWhiteNotTheLastTextureBound) {
+  ASSERT_TRUE(BuildShaderPrograms());
+  CreateWhiteTexture();
+  GLuint red = 0;
+  const unsigned char kRed[4] = {255, 0, 0, 255};
+  glGenTextures(1, &red);
+  glBindTexture(GL_TEXTURE_2D, red);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kRed);
+  Ms3dModel model;  // one triangle whose material names no texture
+  Bytes file = SimpleMs3d();
+  ASSERT_TRUE(model.LoadModelFromMemory(file.data(), long(file.size())));
+  glViewport(0, 0, 800, 600);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 2, 0, 1, -2, 2);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_FOG);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  UseProgram(kTreesSlot);  // samples its texture unit
+  DrawModel(model);
+  UnbindProgram();
+  unsigned char rgb[3];
+  ReadPixel(400, 100, rgb);
+  EXPECT_EQ(rgb[0], 255);
+  EXPECT_EQ(rgb[1], 255) << "the untextured mesh showed the red texture bound before it";
+  EXPECT_EQ(rgb[2], 255);
+  glDeleteTextures(1, &red);
+}
+
 TEST_F(GlTest, ModelSpaceLightsFollowThePlacement) {
   ASSERT_TRUE(BuildShaderPrograms());
   UseProgram(kLightSlot);
