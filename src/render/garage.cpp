@@ -29,6 +29,26 @@ void IdentityPlacementLights() {
   glPopMatrix();
 }
 
+// The four wheels at their places under the body, each with the lights handed over
+// in its own space; the light program is bound.
+void DrawGarageWheels(int car, float a, float b) {
+  for (int order = 0; order < 4; ++order) {
+    Mat4 placement = GarageWheelPlacement(vehicleTable[car][3], vehicleTable[car][4], order);
+    glPushMatrix();
+    glLoadIdentity();
+    glMultMatrixf(placement.m);
+    ReadModelViewIntoLightSpace();
+    ComputeModelSpaceLights();
+    glPopMatrix();
+    glPushMatrix();
+    ApplyGarageTransform(a, b);
+    glMultMatrixf(placement.m);
+    UploadModelSpaceLights();
+    if (wheelModels[car]) DrawModel(*wheelModels[car]);
+    glPopMatrix();
+  }
+}
+
 }  // namespace
 
 void GarageAngles(float clock, float* a, float* b) {
@@ -75,12 +95,19 @@ void DrawGarageScene() {
   SetUniform4f(kEmissive, 0, 0, 0, 1);
   SetUniform1f(kShininess, 0);
   UploadModelSpaceLights();
-  if (garageModel) DrawModel(*garageModel);
-
+  // the truck before the garage behind it: the walls and the floor it hides are
+  // then refused by the depth test, not shaded first and painted over
   int car = selectedCar >= 0 && selectedCar < 12 ? selectedCar : 0;
   SetBodyReflection(true);
   if (carModels[car]) DrawModel(*carModels[car]);
   SetBodyReflection(false);
+  glPopMatrix();
+  DrawGarageWheels(car, a, b);
+  IdentityPlacementLights();
+  glPushMatrix();
+  ApplyGarageTransform(a, b);
+  UploadModelSpaceLights();
+  if (garageModel) DrawModel(*garageModel);
   UnbindProgram();
   FramePassEnd(kPassTrucks);
 
@@ -97,25 +124,6 @@ void DrawGarageScene() {
   glPopMatrix();
   FramePassEnd(kPassSky);
 
-  UseProgram(kLightSlot);
-  for (int order = 0; order < 4; ++order) {
-    Mat4 placement = GarageWheelPlacement(vehicleTable[car][3], vehicleTable[car][4], order);
-    glPushMatrix();
-    glLoadIdentity();
-    glMultMatrixf(placement.m);
-    ReadModelViewIntoLightSpace();
-    ComputeModelSpaceLights();
-    glPopMatrix();
-    glPushMatrix();
-    ApplyGarageTransform(a, b);
-    glMultMatrixf(placement.m);
-    UploadModelSpaceLights();
-    if (wheelModels[car]) DrawModel(*wheelModels[car]);
-    glPopMatrix();
-  }
-
-  UnbindProgram();
-  FramePassEnd(kPassTrucks);
   glColor4f(1, 1, 1, 1);
   DrawRain(Vec3());
   FramePassEnd(kPassRain);
