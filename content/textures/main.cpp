@@ -1,5 +1,5 @@
 // th_gen_textures BASE: draws every texture of the game into BASE/textures and
-// writes BASE/effects/dust.eff. The groups are independent and run side by side.
+// writes BASE/effects/dust.eff; the desktop icons go to icons/ beside BASE. The groups are independent and run side by side.
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   for (std::thread& t : workers) t.join();
 
   bool all = content::WriteDustEffect(base);
+  all = content::WriteIcons(base + "/../icons") && all;
   for (char k : ok) all = all && k;
   content::ReleaseFaces();
   if (!all) {

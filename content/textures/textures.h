@@ -14,6 +14,8 @@ bool WriteHudTextures(const std::string& dir);    // dashboard, needle, top bar,
 bool WriteLoadingPictures(const std::string& dir);  // tex42.bmp, tex41.bmp
 bool WriteWorldTextures(const std::string& dir);  // sky box, clouds, rain, dust, route markers
 bool WritePlainSlots(const std::string& dir);     // slots loaded but never drawn
+// icons/hicolor/<n>x<n>/apps/thunderhaul.png under iconDir, for the desktop
+bool WriteIcons(const std::string& iconDir);
 // base/effects/dust.eff; `baseDir` is base/
 bool WriteDustEffect(const std::string& baseDir);
 

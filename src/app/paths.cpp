@@ -1,0 +1,101 @@
+// Finding the data folder and choosing the save folder.
+#include "app/paths.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+
+#ifndef TH_DATA_FOLDER
+#define TH_DATA_FOLDER ""
+#endif
+
+const char* const kInstalledDataFolder = TH_DATA_FOLDER;
+
+std::string dataFolder;
+std::string saveFolder;
+
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// mkdir -p; the last folder private to the player, the ones above it as usual
+bool MakeFolders(const std::string& path) {
+  if (path.empty()) return false;
+  if (IsDirectory(path)) return true;
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash))) return false;
+  if (mkdir(path.c_str(), 0700) == 0) return true;
+  return errno == EEXIST && IsDirectory(path);
+}
+
+}  // namespace
+
+std::string ExecutableFolder() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return "";
+  std::string path(buffer, size_t(n));
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+bool HoldsUsableBase(const std::string& folder) {
+  if (folder.empty()) return false;
+  return IsRegularFile(folder + "/base/shaders/LightPS.glsl") && IsRegularFile(folder + "/base/textures/tex00.tga");
+}
+
+std::string FindDataFolder(const std::vector<std::string>& candidates, std::vector<std::string>* looked) {
+  for (const std::string& folder : candidates) {
+    if (folder.empty()) continue;
+    if (looked) looked->push_back(folder);
+    if (HoldsUsableBase(folder)) return folder;
+  }
+  return "";
+}
+
+bool IsWritableFolder(const std::string& folder) {
+  std::string probe = folder + "/.write-probe-" + std::to_string(long(getpid()));
+  int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  unlink(probe.c_str());
+  return true;
+}
+
+std::string HomeSaveFolder(const char* xdgDataHome, const char* home) {
+  std::string root;
+  if (xdgDataHome && xdgDataHome[0] == '/') {
+    root = xdgDataHome;
+  } else {
+    std::string homeFolder = home && home[0] == '/' ? home : "";
+    if (homeFolder.empty()) {
+      const passwd* entry = getpwuid(getuid());
+      if (entry && entry->pw_dir && entry->pw_dir[0] == '/') homeFolder = entry->pw_dir;
+    }
+    if (homeFolder.empty()) return "";
+    root = homeFolder + "/.local/share";
+  }
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  std::string folder = root + "/thunderhaul";
+  return MakeFolders(folder) ? folder : "";
+}
+
+std::string ChooseSaveFolder(const std::string& data, const std::string& executableFolder,
+                             const char* xdgDataHome, const char* home) {
+  std::string base = data + "/base";
+  if (!data.empty() && data == executableFolder && IsWritableFolder(base)) return base;
+  return HomeSaveFolder(xdgDataHome, home);
+}

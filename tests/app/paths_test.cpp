@@ -1,0 +1,140 @@
+// Where the data is looked for and where the saves go, on real folders under /tmp.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/paths.h"
+
+namespace {
+
+class PathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/th_paths_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+  }
+  void TearDown() override {
+    std::string command = "chmod -R u+w '" + root + "' 2>/dev/null; rm -rf '" + root + "'";
+    if (std::system(command.c_str()) != 0) ADD_FAILURE();
+  }
+  void MakeDir(const std::string& path) { ASSERT_EQ(std::system(("mkdir -p '" + path + "'").c_str()), 0); }
+  void Touch(const std::string& path) { std::ofstream(path) << "x"; }
+  // a base/ with the files the game checks for
+  void MakeBase(const std::string& folder, bool complete = true) {
+    MakeDir(folder + "/base/shaders");
+    MakeDir(folder + "/base/textures");
+    Touch(folder + "/base/shaders/LightPS.glsl");
+    if (complete) Touch(folder + "/base/textures/tex00.tga");
+  }
+  static bool IsDir(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+  std::string root;
+};
+
+TEST_F(PathsTest, DataFolderBesideTheExecutableFirstThenTheInstalledOne) {
+  struct Case {
+    const char* name;
+    bool beside, besideComplete, installed;
+    const char* expected;  // "beside", "installed" or ""
+  };
+  const Case cases[] = {
+      {"build tree wins", true, true, true, "beside"},
+      {"installed when the build tree has none", false, false, true, "installed"},
+      {"a half-made base/ is not usable", true, false, true, "installed"},
+      {"nothing anywhere", false, false, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string beside = root + "/" + c.name + "/bin", installed = root + "/" + c.name + "/share";
+    MakeDir(beside);
+    MakeDir(installed);
+    if (c.beside) MakeBase(beside, c.besideComplete);
+    if (c.installed) MakeBase(installed);
+    std::vector<std::string> looked;
+    std::string found = FindDataFolder({beside, "", installed}, &looked);
+    std::string expected = std::string(c.expected) == "beside" ? beside
+                           : std::string(c.expected) == "installed" ? installed : "";
+    EXPECT_EQ(found, expected);
+    // the empty candidate (no installed folder configured) is not reported
+    if (expected.empty()) {
+      EXPECT_EQ(looked, (std::vector<std::string>{beside, installed}));
+    }
+  }
+}
+
+TEST_F(PathsTest, ExecutableFolderIsWhereThisTestRunsFrom) {
+  std::string folder = ExecutableFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.front(), '/');
+  EXPECT_TRUE(IsDir(folder));
+}
+
+TEST_F(PathsTest, SavesStayInAWritableBuildTree) {
+  MakeBase(root + "/build");
+  EXPECT_EQ(ChooseSaveFolder(root + "/build", root + "/build", nullptr, (root + "/home").c_str()),
+            root + "/build/base");
+  EXPECT_FALSE(IsDir(root + "/home/.local/share/thunderhaul")) << "a build-tree run made a home folder";
+}
+
+TEST_F(PathsTest, InstalledDataSavesInTheHomeEvenWhereItCouldWrite) {
+  // root can write into the installed data folder; the saves still go home
+  MakeBase(root + "/usr/share/thunderhaul");
+  std::string home = root + "/home";
+  MakeDir(home);
+  EXPECT_EQ(ChooseSaveFolder(root + "/usr/share/thunderhaul", root + "/usr/bin", nullptr, home.c_str()),
+            home + "/.local/share/thunderhaul");
+  EXPECT_TRUE(IsDir(home + "/.local/share/thunderhaul"));
+  // XDG_DATA_HOME wins when absolute, and its missing parents are made
+  std::string xdg = root + "/xdg/deep/data";
+  EXPECT_EQ(ChooseSaveFolder(root + "/usr/share/thunderhaul", root + "/usr/bin", xdg.c_str(), home.c_str()),
+            xdg + "/thunderhaul");
+  EXPECT_TRUE(IsDir(xdg + "/thunderhaul"));
+  // a relative one is ignored, as the convention says
+  EXPECT_EQ(HomeSaveFolder("relative/data", home.c_str()), home + "/.local/share/thunderhaul");
+}
+
+TEST_F(PathsTest, ReadOnlyBuildTreeSavesInTheHome) {
+  MakeBase(root + "/build");
+  std::string home = root + "/home";
+  MakeDir(home);
+  ASSERT_EQ(chmod((root + "/build/base").c_str(), 0555), 0);
+  ASSERT_EQ(chmod(home.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+  auto choose = [&] { return ChooseSaveFolder(root + "/build", root + "/build", nullptr, home.c_str()); };
+  if (getuid() != 0) {
+    EXPECT_EQ(choose(), home + "/.local/share/thunderhaul");
+    return;
+  }
+  // root writes through mode bits: the choice is made as an ordinary user
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    _exit(choose() == home + "/.local/share/thunderhaul" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not become an ordinary user";
+}
+
+TEST_F(PathsTest, AHomeThatCannotHoldTheFolderGivesNone) {
+  Touch(root + "/file");
+  EXPECT_EQ(HomeSaveFolder(nullptr, (root + "/file").c_str()), "");
+  EXPECT_EQ(HomeSaveFolder((root + "/file/data").c_str(), nullptr), "");
+  EXPECT_FALSE(IsWritableFolder(root + "/missing"));
+  EXPECT_TRUE(IsWritableFolder(root));
+}
+
+}  // namespace
