@@ -75,6 +75,12 @@ bool CreateGameWindow(const char* title, int width, int height, int colorBitsArg
                       bool fullscreenFlag, int depthBitsArg);
 void DestroyGameWindow();
 bool IsDisplayModeAvailable(int width, int height);
+// The largest of the five resolutions, from `index` down, no larger than the
+// display (0 when none is); an index outside 0..4 comes back unchanged.
+int FittingResolutionIndex(int index, int displayWidth, int displayHeight);
+// This run's resolutionIndex, screenWidth and screenHeight: the stored resolution
+// when it fits the desktop, otherwise the largest of the five that does.
+void FitResolutionToDisplay();
 void ResizeScene(int width, int height);
 
 // The window procedure: returns true when the message went the default way.

@@ -1,8 +1,12 @@
-// The window procedure: keys, activation, resizes, close requests and menu mouse input.
+// The window procedure: keys, activation, resizes, close requests and menu mouse
+// input; the single-press keys of the message loop.
+#include <cstring>
+
 #include "app/app.h"
 #include "app/platform.h"
 #include "audio/audio.h"
 #include "game/game.h"
+#include "race/race.h"
 
 bool windowActive = false;
 bool quitRequested = false;
@@ -12,10 +16,60 @@ bool showFps = false;
 
 namespace {
 
+constexpr int kPauseState = 4;
+
+// Key presses and releases since the loop last read the keys, in their order, and
+// the held keys as it read them then: a tap that comes and goes between two frames
+// is replayed instead of lost.
+struct KeyChange {
+  int key;
+  bool down;
+};
+KeyChange keyChanges[64];
+int keyChangeCount = 0;
+bool keysAtLastRead[256];
+
+void RecordKeyChange(int key, bool down) {
+  keys[key] = down;
+  if (keyChangeCount < int(sizeof keyChanges / sizeof keyChanges[0])) keyChanges[keyChangeCount++] = {key, down};
+}
+
+bool AnyLatchKeyHeld(const bool* held) {
+  static const int latchKeys[] = {0x20, 'Y', 'R', 'F', 'L', 'K', 'C', 'X', 'Z', 'O', 'P', 'I', 'U'};
+  for (int key : latchKeys)
+    if (held[key]) return true;
+  return false;
+}
+
+// The loop's key rules on one state of the held keys.
+void ApplyLoopKeys(const bool* held) {
+  if (held[kKeyEscape] && gameState == 0 && !raceCountdown && !raceFinished) {
+    raceMusic.Stop();
+    gameState = kPauseState;
+    shownMenu = kPauseState;  // the pause menu shows at once, without a fade-out
+    menuFade = 0.0f;
+    menuItem = 0;
+  }
+  if (held['C'] && !keyLatch && gameState == 0) {
+    keyLatch = true;
+    cameraMode += 1;
+    if (cameraMode > 1) cameraMode = 0;
+  }
+  if (held['F'] && !keyLatch) {
+    showFps = !showFps;
+    keyLatch = true;
+  }
+  // one latch for every single-press key: while any is held, 'C' and 'F' wait
+  if (!AnyLatchKeyHeld(held)) keyLatch = false;
+}
+
 void Activate() {
   windowActive = true;
   if (musicOn && !startupPhase) {
-    if (gameState != 0) {
+    if (gameState == kPauseState) {
+      // the pause menu is silent: the race music waits for "   Continue", and the
+      // menu music belongs to the menus, never to a race
+    } else if (gameState != 0) {
       menuMusicPending = true;
       menuMusic.Play();
     } else {
@@ -36,7 +90,7 @@ void Deactivate() {
     if (gameState == 0) {
       raceMusic.SetGain(0.0f);
       raceMusic.StopRewind();
-    } else {
+    } else if (gameState != kPauseState) {
       menuMusicPending = true;
       menuMusic.SetGain(0.0f);
       menuMusic.StopRewind();
@@ -64,10 +118,10 @@ bool WindowProc(const WindowMessage& message) {
       PlatformPostQuitMessage(0);
       return false;
     case MessageType::KeyDown:
-      if (message.key > 0 && message.key < 256) keys[message.key] = true;
+      if (message.key > 0 && message.key < 256) RecordKeyChange(message.key, true);
       return false;
     case MessageType::KeyUp:
-      if (message.key > 0 && message.key < 256) keys[message.key] = false;
+      if (message.key > 0 && message.key < 256) RecordKeyChange(message.key, false);
       return false;
     case MessageType::Size:
       ResizeScene(message.width, message.height);
@@ -88,4 +142,19 @@ bool WindowProc(const WindowMessage& message) {
     default:
       return DefaultPath();
   }
+}
+
+void HandleLoopKeys() {
+  // every state the keys went through since the last frame, as a loop fast enough
+  // to see each would have met it; then the keys as held now (the same state again
+  // when there were changes: the rules do nothing twice to one state)
+  bool held[256];
+  std::memcpy(held, keysAtLastRead, sizeof held);
+  for (int i = 0; i < keyChangeCount; ++i) {
+    held[keyChanges[i].key] = keyChanges[i].down;
+    ApplyLoopKeys(held);
+  }
+  keyChangeCount = 0;
+  ApplyLoopKeys(keys);
+  std::memcpy(keysAtLastRead, keys, sizeof keysAtLastRead);
 }

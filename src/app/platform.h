@@ -43,8 +43,16 @@ using MessageBoxHook = MessageBoxAnswer (*)(const std::string& caption, const st
                                             MessageBoxButtons buttons, MessageBoxIcon icon);
 extern MessageBoxHook messageBoxHook;  // null: real boxes; whole run
 
-bool PlatformInitVideo();  // false when the video system cannot start
+// Starts the video system; false when it cannot start. From then on a hang-up
+// (SIGHUP) ends the game like SIGTERM and SIGINT: as a close request.
+bool PlatformInitVideo();
 void PlatformQuitVideo();
+// False when no display could be reached and the video system fell back to a
+// driver that shows nothing anywhere; a driver chosen by SDL_VIDEODRIVER (as the
+// tests choose one) counts as shown.
+bool PlatformWindowsVisible();
+// Size of the first display's desktop; false when unknown.
+bool PlatformDesktopSize(int* width, int* height);
 // Creates the window with an OpenGL compatibility context of the given colour and
 // depth bits; in full screen at (0, 0) covering the display. The failure, if any,
 // names the step that failed (see PlatformWindowError).
@@ -72,6 +80,8 @@ void PlatformDisableScreenSaver();
 
 // Takes the next pending message; false when none is waiting.
 bool PlatformPeekMessage(WindowMessage* message);
+// The same, but sleeps up to timeoutMilliseconds for a message to arrive.
+bool PlatformWaitMessage(WindowMessage* message, int timeoutMilliseconds);
 void PlatformPostQuitMessage(int code);
 
 // Timer: high-resolution counter and millisecond ticks.

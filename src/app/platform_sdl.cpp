@@ -1,6 +1,7 @@
 // The window layer on SDL2. This is the only file of the game that includes SDL.
 #include <SDL2/SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 
@@ -14,6 +15,21 @@ SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
 bool videoStarted = false;
 std::deque<WindowMessage> pending;  // messages synthesised by the layer itself
+volatile std::sig_atomic_t hangUp = 0;  // SIGHUP arrived, not yet handed out as a close
+
+// SDL turns SIGTERM and SIGINT into a close request, which saves and ends the game;
+// a closed terminal or session (SIGHUP) must not lose the career either.
+extern "C" void OnHangUp(int) { hangUp = 1; }
+
+void EndOnHangUp() {
+  struct sigaction now {};
+  if (sigaction(SIGHUP, nullptr, &now) != 0) return;
+  if (now.sa_handler == SIG_IGN) return;  // started with nohup: the hang-up stays ignored
+  struct sigaction action {};
+  action.sa_handler = OnHangUp;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGHUP, &action, nullptr);
+}
 
 // SDL keycodes to the virtual-key codes of the game's key table.
 int VirtualKey(SDL_Keycode key) {
@@ -76,6 +92,29 @@ bool PlatformInitVideo() {
   if (videoStarted) return true;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return false;
   videoStarted = true;
+  EndOnHangUp();
+  return true;
+}
+
+bool PlatformWindowsVisible() {
+  if (!videoStarted) return false;
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  if (chosen && *chosen) return true;
+  // without a display SDL does not fail: it falls back to drivers that draw into
+  // memory, and the game would run unseen for ever
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  static const char* const unseen[] = {"offscreen", "dummy", "evdev"};
+  for (const char* name : unseen)
+    if (SDL_strcasecmp(driver, name) == 0) return false;
+  return true;
+}
+
+bool PlatformDesktopSize(int* width, int* height) {
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return false;
+  *width = mode.w;
+  *height = mode.h;
   return true;
 }
 
@@ -201,14 +240,23 @@ void PlatformPostQuitMessage(int code) {
   pending.push_back(m);
 }
 
-bool PlatformPeekMessage(WindowMessage* out) {
-  if (!pending.empty()) {
-    *out = pending.front();
-    pending.pop_front();
+namespace {
+
+// A message the layer itself has to hand out first: a hang-up, then the posted ones.
+bool TakeOwnMessage(WindowMessage* out) {
+  if (hangUp) {
+    hangUp = 0;
+    *out = WindowMessage{};
+    out->type = MessageType::Close;
     return true;
   }
-  SDL_Event e;
-  if (!SDL_PollEvent(&e)) return false;
+  if (pending.empty()) return false;
+  *out = pending.front();
+  pending.pop_front();
+  return true;
+}
+
+WindowMessage Translate(const SDL_Event& e) {
   WindowMessage m;
   switch (e.type) {
     case SDL_QUIT:
@@ -268,7 +316,25 @@ bool PlatformPeekMessage(WindowMessage* out) {
       m.type = MessageType::Other;
       break;
   }
-  *out = m;
+  return m;
+}
+
+}  // namespace
+
+bool PlatformPeekMessage(WindowMessage* out) {
+  if (TakeOwnMessage(out)) return true;
+  SDL_Event e;
+  if (!SDL_PollEvent(&e)) return false;
+  *out = Translate(e);
+  return true;
+}
+
+bool PlatformWaitMessage(WindowMessage* out, int timeoutMilliseconds) {
+  if (TakeOwnMessage(out)) return true;
+  SDL_Event e;
+  // a signal cuts the wait short or lands within the timeout; either way it is seen
+  if (!SDL_WaitEventTimeout(&e, timeoutMilliseconds)) return TakeOwnMessage(out);
+  *out = Translate(e);
   return true;
 }
 

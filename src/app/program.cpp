@@ -1,6 +1,7 @@
 // Program entry: start-up, the message loop and shutdown, in their fixed orders.
 #include <AL/al.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -26,39 +27,23 @@ std::string StatisticsAddress() {
   return address + "/stats/thunderhaul.html";
 }
 
-bool AnyLatchKeyHeld() {
-  static const int latchKeys[] = {0x20, 'Y', 'R', 'F', 'L', 'K', 'C', 'X', 'Z', 'O', 'P', 'I', 'U'};
-  for (int key : latchKeys)
-    if (keys[key]) return true;
-  return false;
-}
+// An inactive window draws nothing, so the loop sleeps until a message comes; the
+// timeout keeps the idle iteration (swap, telemetry) going a few times a second.
+constexpr int kInactiveWaitMilliseconds = 100;
 
 }  // namespace
 
-void HandleLoopKeys() {
-  if (keys[kKeyEscape] && gameState == 0 && !raceCountdown && !raceFinished) {
-    raceMusic.Stop();
-    gameState = 4;
-    shownMenu = 4;  // the pause menu shows at once, without a fade-out
-    menuFade = 0.0f;
-    menuItem = 0;
-  }
-  if (keys['C'] && !keyLatch && gameState == 0) {
-    keyLatch = true;
-    cameraMode += 1;
-    if (cameraMode > 1) cameraMode = 0;
-  }
-  if (keys['F'] && !keyLatch) {
-    showFps = !showFps;
-    keyLatch = true;
-  }
-  // one latch for every single-press key: while any is held, 'C' and 'F' wait
-  if (!AnyLatchKeyHeld()) keyLatch = false;
-}
-
 int ProgramMain() {
-  PlatformInitVideo();  // the display modes decide the default resolution
+  // the display modes decide the default resolution
+  if (!PlatformInitVideo() || !PlatformWindowsVisible()) {
+    // nothing read or written yet: a game nobody can see must not run
+    std::fprintf(stderr,
+                 "Thunderhaul: no window can be shown: no display (DISPLAY is unset or names no X server).\n");
+    return 1;
+  }
   ReadSettings();
+  const int storedResolution = resolutionIndex;
+  FitResolutionToDisplay();
   blurWidth = 256;
   blurHeight = 256;
   ReadCareer();
@@ -78,7 +63,9 @@ int ProgramMain() {
   bool done = false;
   while (!done) {
     WindowMessage message;
-    if (PlatformPeekMessage(&message)) {
+    bool got = windowActive ? PlatformPeekMessage(&message)
+                            : PlatformWaitMessage(&message, kInactiveWaitMilliseconds);
+    if (got) {
       if (message.type == MessageType::Quit) {
         done = true;
         exitCode = message.quitCode;
@@ -99,6 +86,8 @@ int ProgramMain() {
   ReleaseAllSamples();
   menuMusic.Release();
   CloseAudioDevice();
+  // a size chosen for a smaller display is this run's; the file keeps the player's
+  if (!optionsAccepted) resolutionIndex = storedResolution;
   WriteSettings();
   WriteCareer();
   DestroyGameWindow();

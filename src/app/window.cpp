@@ -12,6 +12,10 @@ bool fullscreen = true;
 
 namespace {
 
+// what a start falls back to when the stored colour and depth cannot be had
+constexpr int kDefaultColorBits = 32;
+constexpr int kDefaultDepthBits = 24;
+
 void ErrorBox(const char* text) {
   PlatformMessageBox("ERROR", text, MessageBoxButtons::Ok, MessageBoxIcon::Exclamation);
 }
@@ -30,6 +34,15 @@ bool CreateGameWindow(const char* title, int width, int height, int colorBitsArg
     return false;
   }
   WindowError error = PlatformCreateWindow(title, width, height, colorBitsArg, depthBitsArg, false);
+  if (error != WindowError::None && (colorBitsArg != kDefaultColorBits || depthBitsArg != kDefaultDepthBits)) {
+    // settings this display cannot give must not keep the game from starting: once
+    // more with the defaults, silently; the stored settings stay as they are
+    PlatformReleaseContext();
+    PlatformDestroyWindow();
+    colorBitsArg = kDefaultColorBits;
+    depthBitsArg = kDefaultDepthBits;
+    error = PlatformCreateWindow(title, width, height, colorBitsArg, depthBitsArg, false);
+  }
   if (error == WindowError::Window) {
     DestroyGameWindow();
     ErrorBox("Window Creation Error.");
@@ -104,6 +117,24 @@ bool IsDisplayModeAvailable(int width, int height) {
     if (w == width && h == height) return true;
   }
   return false;
+}
+
+int FittingResolutionIndex(int index, int displayWidth, int displayHeight) {
+  int width = 0, height = 0;
+  if (!ResolutionSize(index, &width, &height)) return index;
+  // the five grow in both directions: the first smaller one that fits is the largest
+  for (int i = index; i > 0; --i) {
+    ResolutionSize(i, &width, &height);
+    if (width <= displayWidth && height <= displayHeight) return i;
+  }
+  return 0;
+}
+
+void FitResolutionToDisplay() {
+  int displayWidth = 0, displayHeight = 0;
+  if (!PlatformDesktopSize(&displayWidth, &displayHeight)) return;
+  resolutionIndex = FittingResolutionIndex(resolutionIndex, displayWidth, displayHeight);
+  ResolutionSize(resolutionIndex, &screenWidth, &screenHeight);
 }
 
 void ResizeScene(int width, int height) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -66,6 +68,8 @@ class LoopKeys : public ::testing::Test {
  protected:
   void SetUp() override {
     std::memset(keys, 0, sizeof keys);
+    gameState = 1;
+    HandleLoopKeys();  // the key changes an earlier test left behind are read
     keyLatch = false;
     cameraMode = 0;
     showFps = false;
@@ -137,6 +141,147 @@ TEST_F(LoopKeys, EscapePausesOnlyARunningRace) {
   EXPECT_EQ(shownMenu, 4);
   EXPECT_EQ(menuItem, 0);
   EXPECT_EQ(menuFade, 0.0f);
+}
+
+// A key change as the window layer hands it to the window procedure.
+void KeyMessage(int key, bool down) {
+  WindowMessage m;
+  m.type = down ? MessageType::KeyDown : MessageType::KeyUp;
+  m.key = key;
+  WindowProc(m);
+}
+
+TEST_F(LoopKeys, TapsBetweenTwoFramesCountOnceEach) {
+  // each case: the key changes that arrive between two frames, then the frame's read
+  struct Change {
+    int key;
+    bool down;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Change> changes;
+    int cameraMode;
+    bool showFps;
+    int gameState;
+  };
+  const Case cases[] = {
+      {"C tapped", {{'C', true}, {'C', false}}, 1, false, 0},
+      {"F tapped", {{'F', true}, {'F', false}}, 0, true, 0},
+      {"Escape tapped", {{kKeyEscape, true}, {kKeyEscape, false}}, 0, false, 4},
+      {"C and F tapped one after the other", {{'C', true}, {'C', false}, {'F', true}, {'F', false}}, 1, true, 0},
+      {"C tapped twice", {{'C', true}, {'C', false}, {'C', true}, {'C', false}}, 0, false, 0},
+      // the latch still holds within the frame: F pressed while C is down waits
+      {"F tapped while C is held", {{'C', true}, {'F', true}, {'F', false}}, 1, false, 0},
+      {"C held with the keyboard's repeats", {{'C', true}, {'C', true}, {'C', true}}, 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    for (const Change& change : c.changes) KeyMessage(change.key, change.down);
+    HandleLoopKeys();
+    EXPECT_EQ(cameraMode, c.cameraMode) << c.name;
+    EXPECT_EQ(showFps, c.showFps) << c.name;
+    EXPECT_EQ(gameState, c.gameState) << c.name;
+    HandleLoopKeys();  // a later frame counts nothing again
+    EXPECT_EQ(cameraMode, c.cameraMode) << c.name << ", next frame";
+    EXPECT_EQ(showFps, c.showFps) << c.name << ", next frame";
+  }
+}
+
+TEST_F(LoopKeys, HeldKeysThroughTheWindowProcedureStillFireOnce) {
+  KeyMessage('F', true);
+  for (int frame = 0; frame < 4; ++frame) {
+    KeyMessage('F', true);  // the keyboard's repeats
+    HandleLoopKeys();
+  }
+  EXPECT_TRUE(showFps);
+  EXPECT_TRUE(keys['F']);
+  KeyMessage('F', false);
+  HandleLoopKeys();
+  KeyMessage('F', true);
+  HandleLoopKeys();
+  EXPECT_FALSE(showFps);
+  KeyMessage(kKeyUp, true);  // driving reads the held keys as they are
+  HandleLoopKeys();
+  EXPECT_TRUE(keys[kKeyUp]);
+  KeyMessage(kKeyUp, false);
+  EXPECT_FALSE(keys[kKeyUp]);
+}
+
+// ---- activation and the music -------------------------------------------------------
+
+// The real OpenAL device (silent output) and the real menu music stream.
+class Activation : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    audioOpen = OpenAudioDevice();
+    if (audioOpen) menuMusic.Open("./base/music/menu.maf", true, true);
+  }
+  static void TearDownTestSuite() {
+    menuMusic.Release();
+    if (audioOpen) CloseAudioDevice();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(audioOpen);
+    ASSERT_TRUE(menuMusic.IsOpen());
+    fullscreen = false;
+    startupPhase = false;
+    musicOn = true;
+  }
+  void TearDown() override {
+    menuMusic.StopRewind();
+    gameState = 1;
+    startupPhase = true;
+  }
+  static bool MenuMusicPlaying() {
+    ALint state = 0;
+    alGetSourcei(menuMusic.source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+  }
+  static void SwitchTo(bool active) {
+    WindowMessage m;
+    m.type = MessageType::Activate;
+    m.active = active;
+    WindowProc(m);
+  }
+  static bool audioOpen;
+};
+bool Activation::audioOpen = false;
+
+TEST_F(Activation, MenuMusicComesBackOnlyInTheMenus) {
+  struct Case {
+    int gameState;
+    bool menuMusic;  // playing after switching away and back
+    bool pending;    // to be started again by the menu frames
+  };
+  const Case cases[] = {{1, true, true}, {2, true, true}, {4, false, false}, {0, false, false}};
+  for (const Case& c : cases) {
+    menuMusic.StopRewind();
+    menuMusicPending = false;
+    gameState = c.gameState;
+    SwitchTo(false);
+    EXPECT_FALSE(MenuMusicPlaying()) << "state " << c.gameState << " inactive";
+    SwitchTo(true);
+    EXPECT_TRUE(windowActive);
+    EXPECT_EQ(MenuMusicPlaying(), c.menuMusic) << "state " << c.gameState;
+    EXPECT_EQ(menuMusicPending, c.pending) << "state " << c.gameState;
+  }
+  menuMusicPending = false;
+}
+
+// ---- the window size on a smaller display ----------------------------------------------
+
+TEST(DisplayFit, LargestOfTheFiveThatFits) {
+  struct Case {
+    int stored, displayWidth, displayHeight, want;
+  };
+  const Case cases[] = {
+      {1, 800, 600, 1},   {1, 640, 480, 0},     {4, 1024, 768, 2},  {4, 1280, 1023, 2},
+      {3, 1920, 1080, 3}, {2, 1000, 1000, 1},   {1, 320, 200, 0},   {0, 640, 480, 0},
+      {2, 1366, 768, 2},  {9, 640, 480, 9},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FittingResolutionIndex(c.stored, c.displayWidth, c.displayHeight), c.want)
+        << c.stored << " on " << c.displayWidth << " x " << c.displayHeight;
 }
 
 // ---- settings and career files ---------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -77,6 +78,31 @@ TEST_F(Window, ProjectionFollowsStateAndSurvivesZeroHeight) {
   EXPECT_NEAR(projection[0], projection[5] * 300.0 / 400.0, 1e-4);
   gameState = 1;
   cameraFovSpeed = 0.0f;
+}
+
+TEST_F(Window, ColourAndDepthTheDisplayCannotGiveFallBackToTheDefaults) {
+  // the X server has no visual with a 99-bit depth buffer
+  for (int colour : {32, 16}) {
+    boxes.clear();
+    ASSERT_TRUE(CreateGameWindow("Thunderhaul", 320, 240, colour, false, 99)) << "colour " << colour;
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+    GLint depth = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depth);
+    EXPECT_GE(depth, 24) << "colour " << colour;
+    DestroyGameWindow();
+  }
+}
+
+TEST_F(Window, HangUpIsACloseRequest) {
+  WindowMessage m;
+  while (PlatformPeekMessage(&m)) {
+  }
+  ASSERT_EQ(std::raise(SIGHUP), 0);  // the process lives on
+  ASSERT_TRUE(PlatformPeekMessage(&m));
+  EXPECT_EQ(m.type, MessageType::Close);
+  ASSERT_EQ(std::raise(SIGHUP), 0);
+  ASSERT_TRUE(PlatformWaitMessage(&m, 1000));
+  EXPECT_EQ(m.type, MessageType::Close);
 }
 
 TEST_F(Window, DisplayModesOfTheServer) {

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The signals that end a game from outside (kill, Ctrl+C in the terminal, the
+# terminal or the session closing) end it like a close request: exit code 0, both
+# files written.
+source "$(dirname "$0")/e2e_lib.sh" "$@"
+make_run_dir
+start_display 800x600
+for signal in TERM INT HUP; do
+  write_settings 1 32 24 1 1 0
+  rm -f "$WORK/run/base/career.inf"
+  start_game
+  wait_window 20 >/dev/null || { cat "$WORK/game.log"; fail "SIG$signal: no game window"; }
+  sleep 2
+  rm -f "$WORK/run/base/menu.inf"
+  kill -s "$signal" "$GAME_PID"
+  wait_exit 20 || fail "SIG$signal: the game did not end"
+  echo "SIG$signal: exit code $EXIT_CODE, menu.inf $(file_size "$WORK/run/base/menu.inf") bytes," \
+       "career.inf $(file_size "$WORK/run/base/career.inf") bytes"
+  [ "$EXIT_CODE" = "0" ] || fail "SIG$signal: exit code $EXIT_CODE"
+  [ "$(file_size "$WORK/run/base/menu.inf")" = "24" ] || fail "SIG$signal: menu.inf not written"
+  [ "$(file_size "$WORK/run/base/career.inf")" = "708" ] || fail "SIG$signal: career.inf not written"
+done
+echo "PASS"
