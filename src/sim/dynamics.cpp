@@ -24,6 +24,7 @@ constexpr float kLimiterRate = 50.0f;
 constexpr float kAirDrag = 1.5f;
 constexpr float kCrawlDrag = 100.0f;
 constexpr float kWheelSpinRate = kPi / 4.0f;  // per unit of rolling speed per 1/100 s
+constexpr float kRearSlideSeconds = 0.25f;  // game seconds over which the rear slide is judged
 
 float RollingDrag(int surface) {
   switch (surface) {
@@ -41,6 +42,19 @@ float RollingDrag(int surface) {
 Vec3 Shortened(const Vec3& v, float maxLength) {
   float len = v.Length();
   return len > maxLength ? v * (maxLength / len) : v;
+}
+
+// How fast the rear axle slides sideways over the ground: its velocity at the middle
+// of the rear contacts, in the ground's plane, less the part along the heading. Which
+// way the truck rolls does not matter (reversing straight is no slide); a rear axle
+// off the ground slides on nothing.
+float RearSideSpeed(RigidBody* body, const Vec3& forward, int contacts, const Vec3& contactSum,
+                    const Vec3& normalSum) {
+  if (contacts == 0) return 0.0f;
+  Vec3 n = normalSum.Normalized();
+  Vec3 heading = forward.RemoveProjection(n).Normalized();
+  Vec3 u = GetBodyPointVelocity(body, contactSum * (1.0f / float(contacts))).RemoveProjection(n);
+  return u.RemoveProjection(heading).Length();
 }
 
 }  // namespace
@@ -97,6 +111,10 @@ void Truck::StepDynamics(Controller* controller) {
     headlightDir[index] = (dir + Vec3(0, -0.35f, 0)).Normalized();
   }
 
+  // where the rear wheels meet the ground, for the slide of the rear axle
+  Vec3 rearContact, rearNormal;
+  int rearContacts = 0;
+
   int w = 0;
   for (Sensor* s = FirstBodySensor(body); s && w < 4; s = NextBodySensor(body, s), ++w) {
     wheelSurface[w] = GetSensorMaterial(s);
@@ -131,6 +149,11 @@ void Truck::StepDynamics(Controller* controller) {
 
     // sideways friction against the sliding velocity at the contact
     Vec3 q = GetSensorContactPoint(s) - c;
+    if (w >= 2) {
+      rearContact += q;
+      rearNormal += n;
+      ++rearContacts;
+    }
     Vec3 u = GetBodyPointVelocity(body, q).RemoveProjection(n).RemoveProjection(e);
     float slide = u.Length();
     Vec3 side;
@@ -164,6 +187,13 @@ void Truck::StepDynamics(Controller* controller) {
       torque += q.Cross(f);
     }
   }
+
+  // Judged over about a quarter of a second: a steering key tapped on and off through
+  // a bend makes the slide flicker from one sub-step to the next, and the truck slides
+  // through the bend all the same.
+  float slide = RearSideSpeed(body, x, rearContacts, rearContact, rearNormal);
+  float follow = std::min(1.0f, frameStep * 0.01f / kSubStepsPerFrame / kRearSlideSeconds);
+  rearSideSpeed += (slide - rearSideSpeed) * follow;
 
   float rolling = 0;
   for (int i = 0; i < 4; ++i) rolling += RollingDrag(wheelSurface[i]);

@@ -140,14 +140,16 @@ void UpdatePlayer(float dt) {
   Vec3 p = GetBodyPosition(t.body);
   Vec3 sv = Shortened(v, 25.0f);
   stSound.SetPositionVelocity(p.x, p.y, p.z, sv.x, sv.y, sv.z);
-  if (t.rearSlipGrip < 0.75f && s > 5.4f)
+  // the skid and the drift meter follow how much the rear actually slides
+  const bool rearSlides = RearSlides(t);
+  if (rearSlides && s > 5.4f)
     skidVolume += 0.02f * dt;
   else
     skidVolume -= 0.0125f * dt;
   skidVolume = std::clamp(skidVolume, 0.0f, 1.0f);
   stSound.SetGain(skidVolume);
 
-  if (t.rearSlipGrip < 0.4f && s > 8.0f) {
+  if (rearSlides && s > 8.0f) {
     if (driftLevel < 4.0f) driftLevel += 0.01f * dt;
   } else if (driftLevel > 0.0f) {
     driftLevel -= 0.02f * dt;

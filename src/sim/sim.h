@@ -26,6 +26,9 @@ class Truck {
   float rpm = 0;
   float steer = 0;             // front-wheel angle, radians, positive turns left
   float rearSlipGrip = 0;      // rear grip factor of the latest contact
+  // the rear axle's sideways speed over the ground, smoothed over about a quarter of
+  // a second of game time (speed units); 0 while the rear wheels are off the ground
+  float rearSideSpeed = 0;
   float wheelSpin[4] = {0, 0, 0, 0};  // rolling angles, drawn as degrees
   int aiWaypoint = 0;
   int aiLookahead = 0;
@@ -85,6 +88,13 @@ void StepSimulation();
 void DestroyRacePhysics();  // DestroyPhysicsWorld and the terrain arrays
 
 // ---- player driving ------------------------------------------------------------
+// The rear slides while its axle moves sideways over the ground faster than this
+// (speed units; about 2 km/h on the HUD's scale, 1 to 2 degrees off the heading in
+// a bend): the skid sound and the drift meter follow it. Taking the bends at the
+// opponents' pace stays below it for most of a bend; a third faster the rear slides
+// through them.
+constexpr float kRearSlideSpeed = 0.3f;
+inline bool RearSlides(const Truck& t) { return t.rearSideSpeed > kRearSlideSpeed; }
 extern float throttle;        // 0..1 blend engine (under load) / engine-pass (coasting)
 extern float skidVolume;      // 0..1
 extern float driftLevel;

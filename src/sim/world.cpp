@@ -52,6 +52,10 @@ void PlaceStartGrid() {
     t.laps = 0;
     t.driveForce = 0;
     t.steer = 0;
+    // a truck blocked at the end of the last race does not back out of this start
+    t.aiStuckTimer = 0;
+    t.aiReverseTimer = 0;
+    t.aiReversing = false;
 
     if (soundOn) {
       engineSound[a].Play();

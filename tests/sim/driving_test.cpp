@@ -188,16 +188,16 @@ TEST_F(DrivingScene, AfterTheFinishTheTruckBrakesToAStopTurningLeft) {
 }
 
 TEST_F(DrivingScene, DriftMeterScoreAndDust) {
-  // the dynamics write rearSlipGrip; here the test sets it and runs the player alone
+  // the dynamics measure the rear's slide; here the test sets it and runs the player alone
   SetBodyVelocity(player().body, Vec3(10, 0, 0));
-  player().rearSlipGrip = 0.3f;
+  player().rearSideSpeed = kRearSlideSpeed + 0.2f;
   for (int i = 0; i < 300; ++i) UpdatePlayer(kFrame);
   EXPECT_GE(driftLevel, 4.0f);
   EXPECT_LT(driftLevel, 4.0f + 0.01f * kFrame + 1e-4f);  // rises only while below 4
   float score = driftScore;
   EXPECT_GT(score, 30.0f);
   // the rear grips again: the meter falls, the score stays until the level is down to 1
-  player().rearSlipGrip = 0.9f;
+  player().rearSideSpeed = 0.0f;
   UpdatePlayer(kFrame);
   EXPECT_LT(driftLevel, 4.0f);
   EXPECT_GT(driftScore, score);
@@ -206,7 +206,7 @@ TEST_F(DrivingScene, DriftMeterScoreAndDust) {
   EXPECT_LE(driftLevel, 0.0f);
   // too slow to drift
   SetBodyVelocity(player().body, Vec3(8, 0, 0));
-  player().rearSlipGrip = 0.3f;
+  player().rearSideSpeed = kRearSlideSpeed + 0.2f;
   UpdatePlayer(kFrame);
   EXPECT_LE(driftLevel, 0.0f);
 
@@ -255,6 +255,54 @@ TEST_F(DrivingScene, EngineGearAndSkidSounds) {
   EXPECT_NEAR(SourceGain(stSound.source), skidVolume, 1e-5f);
   keys[kKeyDown] = false;
   soundOn = false;
+}
+
+// The skid and the drift follow how far the rear really slides in the dynamics: held
+// at full lock the rear slides and both come; straight on, or a wide curve taken at a
+// small fraction of the lock, neither does. The speed is held on the accelerator
+// alone, so that no brake squeal mixes in.
+TEST_F(DrivingScene, TheRearsSlideDrivesTheSkidAndTheDriftScore) {
+  struct Case {
+    const char* what;
+    float speed;  // held by the accelerator
+    float lock;   // fraction of the steering limit held
+    bool slides;
+  } cases[] = {
+      {"straight on at full speed", 40.0f, 0.0f, false},
+      {"a wide curve at 12, a tenth of the lock", 12.0f, 0.1f, false},
+      {"a wide curve at 20, a twentieth of the lock", 20.0f, 0.05f, false},
+      {"full lock at 10", 10.0f, 1.0f, true},
+      {"full lock at 16", 16.0f, 1.0f, true},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    keys[kKeyUp] = true;
+    for (int i = 0; i < 60 * 30 && Speed() < c.speed; ++i) Frame();
+    float highestSkid = 0, highestScore = 0, slide = 0;
+    int held = 0;
+    for (int i = 0; i < 60 * 8; ++i) {
+      keys[kKeyUp] = Speed() < c.speed;
+      keys[kKeyLeft] = player().steer < c.lock * 0.7f * (40.0f - Speed()) * 0.02f;
+      Frame();
+      highestSkid = std::max(highestSkid, skidVolume);
+      highestScore = std::max(highestScore, driftScore);
+      if (i >= 120) {
+        slide += player().rearSideSpeed;
+        ++held;
+      }
+    }
+    slide /= held;
+    if (c.slides) {
+      EXPECT_GT(slide, kRearSlideSpeed) << c.what;
+      EXPECT_GT(highestSkid, 0.99f) << c.what;
+      EXPECT_GT(highestScore, 25.0f) << c.what << ": the HUD shows it green";
+    } else {
+      EXPECT_LT(slide, kRearSlideSpeed) << c.what;
+      EXPECT_EQ(highestSkid, 0.0f) << c.what;
+      EXPECT_EQ(highestScore, 0.0f) << c.what;
+    }
+  }
 }
 
 // Not a pass/fail of taste: the figures of a scripted run, printed for the record,

@@ -92,6 +92,134 @@ bool DriveByKeys(Truck& truck, float dt, float cornering, float lane) {
   return recovered;
 }
 
+// A bend of the racing line: waypoints first..last (in loop order, last may wrap past
+// the end of the table).
+struct Bend {
+  int first = 0;
+  int last = 0;
+};
+
+// Where the loop turns by more than kBendTurn between the three waypoints before and the
+// three after a waypoint (about 25 units each way): the bends a player brakes for. The
+// long sweeping curves turn by less.
+constexpr int kBendSpan = 3;
+constexpr float kBendTurn = 12.0f * kPi / 180.0f;
+// the slide and the score of a bend still count this many waypoints past its end
+constexpr int kBendExit = 4;
+
+float TurnAt(int i) {
+  const int n = lastWaypoint + 1;
+  const Vec3& before = waypoints[(i - kBendSpan + n) % n].position;
+  const Vec3& at = waypoints[i].position;
+  const Vec3& after = waypoints[(i + kBendSpan) % n].position;
+  return YawDifference(at - before, after - at);
+}
+
+std::vector<Bend> FindBends() {
+  const int n = lastWaypoint + 1;
+  std::vector<bool> turning(n);
+  for (int i = 0; i < n; ++i) turning[i] = std::fabs(TurnAt(i)) > kBendTurn;
+  std::vector<Bend> bends;
+  // start the scan where the loop runs straight, so that no bend is cut in two
+  int start = 0;
+  while (start < n && turning[start]) ++start;
+  if (start == n) return bends;  // a loop that turns everywhere has no bends to tell apart
+  for (int k = 1; k <= n; ++k) {
+    int i = (start + k) % n;
+    if (!turning[i]) continue;
+    if (turning[(i - 1 + n) % n] && !bends.empty()) {
+      bends.back().last = i;
+    } else {
+      bends.push_back({i, i});
+    }
+  }
+  return bends;
+}
+
+// Which bend's stretch (its waypoints and kBendExit more) waypoint w lies in; -1 none.
+int BendAt(const std::vector<Bend>& bends, int w) {
+  const int n = lastWaypoint + 1;
+  for (size_t b = 0; b < bends.size(); ++b) {
+    int length = (bends[b].last - bends[b].first + n) % n + kBendExit;
+    if ((w - bends[b].first + n) % n <= length) return int(b);
+  }
+  return -1;
+}
+
+// The waypoint nearest the truck among the few behind its route target.
+int NearestWaypoint(const Truck& truck) {
+  const int n = lastWaypoint + 1;
+  const Vec3 p = GetBodyPosition(truck.body);
+  int best = truck.aiWaypoint;
+  float bestDistance = 1e30f;
+  for (int k = -5; k <= 1; ++k) {
+    int w = ((truck.aiWaypoint + k) % n + n) % n;
+    float d = (waypoints[w].position - p).Length();
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = w;
+    }
+  }
+  return best;
+}
+
+// The player's passes through the bends. A pass counts the skid the slide alone gives
+// (the skid meter of the player's driving without the brake's squeal) over its stretch,
+// and the drift that began there, followed to its end wherever that is.
+struct BendPass {
+  float peakSkid = 0;
+  float peakScore = 0;
+};
+struct BendWatch {
+  std::vector<BendPass> passes;
+  int bend = -1;            // the bend whose stretch the player is in, -1 none
+  float slideSkid = 0;      // 0..1, as the skid's gain but from the slide alone
+  float levelBefore = 0;    // the drift level of the frame before
+  int drift = -2;           // pass in which the running drift began; -1 between bends, -2 none
+};
+
+// A pass gave the skid sound when the slide lifted the skid to 0.3 of its gain, and
+// drift score when the HUD showed at least 1.
+constexpr float kAudibleSkid = 0.3f;
+constexpr float kShownScore = 1.0f;
+
+void WatchBends(const std::vector<Bend>& bends, const Truck& player, float dt,
+                BendWatch* watch, RunnerReport* report) {
+  const int bend = BendAt(bends, NearestWaypoint(player));
+  if (bend != watch->bend && bend >= 0) watch->passes.push_back(BendPass());
+  watch->bend = bend;
+
+  const float speed = GetBodyVelocity(player.body).Length();
+  const bool sliding = RearSlides(player) && speed > 5.4f;
+  watch->slideSkid = std::clamp(watch->slideSkid + (sliding ? 0.02f : -0.0125f) * dt, 0.0f, 1.0f);
+  if (bend >= 0) {
+    BendPass& pass = watch->passes.back();
+    pass.peakSkid = std::max(pass.peakSkid, watch->slideSkid);
+  } else if (sliding) {
+    report->straightSlideSeconds += 0.01f * dt;
+  }
+
+  if (driftLevel > 1.0f && watch->levelBefore <= 1.0f) {
+    watch->drift = bend >= 0 ? int(watch->passes.size()) - 1 : -1;
+    if (bend < 0) ++report->straightDrifts;
+  }
+  if (watch->drift >= 0) {
+    BendPass& owner = watch->passes[watch->drift];
+    owner.peakScore = std::max(owner.peakScore, driftScore);
+  }
+  if (driftLevel <= 1.0f) watch->drift = -2;
+  watch->levelBefore = driftLevel;
+}
+
+void CountBendPasses(const BendWatch& watch, RunnerReport* report) {
+  for (const BendPass& pass : watch.passes) {
+    ++report->bendsPassed;
+    if (pass.peakSkid >= kAudibleSkid) ++report->bendsSkidding;
+    if (pass.peakScore >= kShownScore) ++report->bendsDrifting;
+    report->highestDriftScore = std::max(report->highestDriftScore, pass.peakScore);
+  }
+}
+
 // A truck is racing from the release until it completes its fourth lap.
 struct Tracker {
   std::vector<float> linePasses;  // game seconds of each pass of the lap line
@@ -147,14 +275,11 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
   const float bound = FourLapBound(report->trackLength);
   const float maxSeconds = options.maxSeconds > 0.0f ? options.maxSeconds : kCountdownSeconds + bound * 1.5f;
 
+  // the start grid has made every truck's race fields fresh, as in the game
   Truck& player = trucks[0];
-  player.aiStuckTimer = player.aiReverseTimer = 0.0f;
-  player.aiReversing = false;
-  for (int i = 0; i < 4; ++i) {
-    trucks[i].aiStuckTimer = trucks[i].aiReverseTimer = 0.0f;
-    trucks[i].aiReversing = false;
-    report->trucks[i].vehicle = trucks[i].vehicle;
-  }
+  for (int i = 0; i < 4; ++i) report->trucks[i].vehicle = trucks[i].vehicle;
+  const std::vector<Bend> bends = FindBends();
+  BendWatch watch;
 
   Tracker tracker[4];
   float now = 0.0f;
@@ -181,6 +306,7 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
     now += seconds;
     ++report->frames;
     if (releaseTime < 0.0f && !raceCountdown) releaseTime = now;
+    if (!raceCountdown && !report->finished) WatchBends(bends, player, dt, &watch, report);
 
     for (int i = 0; i < 4; ++i) {
       Tracker& t = tracker[i];
@@ -216,6 +342,7 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
     if (report->finished && tracker[1].done && tracker[2].done && tracker[3].done) break;
   }
   report->gameSeconds = now;
+  CountBendPasses(watch, report);
 
   for (int i = 0; i < 4; ++i) {
     RunnerTruck& r = report->trucks[i];
@@ -270,5 +397,11 @@ std::string FormatReport(const RunnerReport& report) {
     }
     out += "\n";
   }
+  std::snprintf(line, sizeof line,
+                "  player in the bends: %d passed, skid sound in %d, drift score in %d (highest "
+                "%.0f); between them: rear slid %.1f s, %d drifts begun\n",
+                report.bendsPassed, report.bendsSkidding, report.bendsDrifting,
+                report.highestDriftScore, report.straightSlideSeconds, report.straightDrifts);
+  out += line;
   return out;
 }

@@ -27,6 +27,14 @@ struct RunnerReport {
   float gameSeconds = 0;        // simulated time in all
   long frames = 0;
   RunnerTruck trucks[4];
+  // The player's passes through the bends from the release to the finish (a bend is
+  // where the racing line turns sharply; its stretch runs a few waypoints past it).
+  int bendsPassed = 0;
+  int bendsSkidding = 0;          // passes in which the rear slid long enough to be heard
+  int bendsDrifting = 0;          // passes in which the HUD showed a drift score
+  float highestDriftScore = 0;
+  float straightSlideSeconds = 0;  // game seconds the rear slid between the bends
+  int straightDrifts = 0;          // drifts begun between the bends
 };
 
 struct RunnerOptions {
