@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+
+#include "app/platform.h"
 
 #ifndef TH_DATA_FOLDER
 #define TH_DATA_FOLDER ""
@@ -93,9 +96,44 @@ std::string HomeSaveFolder(const char* xdgDataHome, const char* home) {
   return MakeFolders(folder) ? folder : "";
 }
 
-std::string ChooseSaveFolder(const std::string& data, const std::string& executableFolder,
-                             const char* xdgDataHome, const char* home) {
+std::string ChooseSaveFolder(const std::string& data, bool installed, const char* xdgDataHome,
+                             const char* home) {
   std::string base = data + "/base";
-  if (!data.empty() && data == executableFolder && IsWritableFolder(base)) return base;
+  if (!data.empty() && !installed && IsWritableFolder(base)) return base;
   return HomeSaveFolder(xdgDataHome, home);
+}
+
+std::vector<std::string> DataFolderCandidates(const char* namedFolder, const std::string& executableFolder,
+                                              size_t* installedFrom) {
+  std::vector<std::string> candidates;
+  if (namedFolder && namedFolder[0]) candidates.push_back(namedFolder);
+  if (!executableFolder.empty()) candidates.push_back(executableFolder);
+  *installedFrom = candidates.size();
+  size_t slash = executableFolder.find_last_of('/');
+  if (slash != std::string::npos && slash > 0)
+    candidates.push_back(executableFolder.substr(0, slash) + "/share/thunderhaul");
+  std::string configured = kInstalledDataFolder;
+  bool known = false;
+  for (const std::string& c : candidates) known = known || c == configured;
+  if (!configured.empty() && !known) candidates.push_back(configured);
+  return candidates;
+}
+
+bool LocateGameFolders() {
+  size_t installedFrom = 0;
+  std::vector<std::string> candidates =
+      DataFolderCandidates(std::getenv("THUNDERHAUL_DATA_DIR"), ExecutableFolder(), &installedFrom);
+  std::vector<std::string> looked;
+  dataFolder = FindDataFolder(candidates, &looked);
+  if (dataFolder.empty() || chdir(dataFolder.c_str()) != 0) {
+    std::string text = "The game's data (base/) was not found. Looked in:";
+    for (const std::string& folder : looked) text += "\n" + folder + "/base";
+    PlatformMessageBox("Thunderhaul", text, MessageBoxButtons::Ok, MessageBoxIcon::Stop);
+    std::fprintf(stderr, "thunderhaul: no usable base/ found (looked beside the executable and in the install folder)\n");
+    return false;
+  }
+  bool installed = true;
+  for (size_t i = 0; i < installedFrom; ++i) installed = installed && candidates[i] != dataFolder;
+  saveFolder = ChooseSaveFolder(dataFolder, installed, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  return true;
 }

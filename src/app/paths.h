@@ -29,10 +29,24 @@ bool IsWritableFolder(const std::string& folder);
 // cannot be made.
 std::string HomeSaveFolder(const char* xdgDataHome, const char* home);
 
-// The save folder for a data folder: its base/ when it is the executable's own
-// folder and writable, else the home save folder.
-std::string ChooseSaveFolder(const std::string& dataFolder, const std::string& executableFolder,
-                             const char* xdgDataHome, const char* home);
+// The save folder for a data folder: its base/ when the data is not an installed
+// copy (the build tree, or a folder named by THUNDERHAUL_DATA_DIR) and base/ is
+// writable, else the home save folder.
+std::string ChooseSaveFolder(const std::string& dataFolder, bool installed, const char* xdgDataHome,
+                             const char* home);
+
+// The places base/ is looked for, in order: the folder named by THUNDERHAUL_DATA_DIR
+// (tests run the build's game on a copy of base/; "" when unset), beside the
+// executable, then the installed copies: the install prefix seen from the
+// executable (<exe>/../share/thunderhaul) and the configured one. The installed ones
+// come after `installedFrom` in the list.
+std::vector<std::string> DataFolderCandidates(const char* namedFolder, const std::string& executableFolder,
+                                              size_t* installedFrom);
+
+// At start: finds the data folder and moves the working folder there, chooses the
+// save folder. When no folder holds a usable base/, a message box names the places
+// looked in and the answer is false (the game then exits non-zero).
+bool LocateGameFolders();
 
 // Set at start: the data folder (the working folder is moved there, so that every
 // "base/..." path of the game opens its data) and the folder the saves go to.

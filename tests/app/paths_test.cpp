@@ -73,6 +73,22 @@ TEST_F(PathsTest, DataFolderBesideTheExecutableFirstThenTheInstalledOne) {
   }
 }
 
+TEST_F(PathsTest, CandidatesInOrderWithTheInstalledOnesLast) {
+  size_t installedFrom = 99;
+  std::vector<std::string> c = DataFolderCandidates("/named", "/opt/game/bin", &installedFrom);
+  ASSERT_GE(c.size(), 3u);
+  EXPECT_EQ(c[0], "/named");
+  EXPECT_EQ(c[1], "/opt/game/bin");
+  EXPECT_EQ(c[2], "/opt/game/share/thunderhaul");
+  EXPECT_EQ(installedFrom, 2u);
+  if (kInstalledDataFolder[0] && c.size() > 3) {
+    EXPECT_EQ(c[3], kInstalledDataFolder);
+  }
+  c = DataFolderCandidates(nullptr, "/usr/bin", &installedFrom);
+  EXPECT_EQ(c[0], "/usr/bin");
+  EXPECT_EQ(installedFrom, 1u);
+}
+
 TEST_F(PathsTest, ExecutableFolderIsWhereThisTestRunsFrom) {
   std::string folder = ExecutableFolder();
   ASSERT_FALSE(folder.empty());
@@ -82,7 +98,7 @@ TEST_F(PathsTest, ExecutableFolderIsWhereThisTestRunsFrom) {
 
 TEST_F(PathsTest, SavesStayInAWritableBuildTree) {
   MakeBase(root + "/build");
-  EXPECT_EQ(ChooseSaveFolder(root + "/build", root + "/build", nullptr, (root + "/home").c_str()),
+  EXPECT_EQ(ChooseSaveFolder(root + "/build", false, nullptr, (root + "/home").c_str()),
             root + "/build/base");
   EXPECT_FALSE(IsDir(root + "/home/.local/share/thunderhaul")) << "a build-tree run made a home folder";
 }
@@ -92,12 +108,12 @@ TEST_F(PathsTest, InstalledDataSavesInTheHomeEvenWhereItCouldWrite) {
   MakeBase(root + "/usr/share/thunderhaul");
   std::string home = root + "/home";
   MakeDir(home);
-  EXPECT_EQ(ChooseSaveFolder(root + "/usr/share/thunderhaul", root + "/usr/bin", nullptr, home.c_str()),
+  EXPECT_EQ(ChooseSaveFolder(root + "/usr/share/thunderhaul", true, nullptr, home.c_str()),
             home + "/.local/share/thunderhaul");
   EXPECT_TRUE(IsDir(home + "/.local/share/thunderhaul"));
   // XDG_DATA_HOME wins when absolute, and its missing parents are made
   std::string xdg = root + "/xdg/deep/data";
-  EXPECT_EQ(ChooseSaveFolder(root + "/usr/share/thunderhaul", root + "/usr/bin", xdg.c_str(), home.c_str()),
+  EXPECT_EQ(ChooseSaveFolder(root + "/usr/share/thunderhaul", true, xdg.c_str(), home.c_str()),
             xdg + "/thunderhaul");
   EXPECT_TRUE(IsDir(xdg + "/thunderhaul"));
   // a relative one is ignored, as the convention says
@@ -111,7 +127,7 @@ TEST_F(PathsTest, ReadOnlyBuildTreeSavesInTheHome) {
   ASSERT_EQ(chmod((root + "/build/base").c_str(), 0555), 0);
   ASSERT_EQ(chmod(home.c_str(), 0777), 0);
   ASSERT_EQ(chmod(root.c_str(), 0755), 0);
-  auto choose = [&] { return ChooseSaveFolder(root + "/build", root + "/build", nullptr, home.c_str()); };
+  auto choose = [&] { return ChooseSaveFolder(root + "/build", false, nullptr, home.c_str()); };
   if (getuid() != 0) {
     EXPECT_EQ(choose(), home + "/.local/share/thunderhaul");
     return;
