@@ -179,9 +179,6 @@ TEST_F(RealTrack, BlockedOpponentReversesThenIsRightedTwoHigherInItsStartRotatio
   while (raceCountdown) Frame();
   Truck& t = trucks[1];
   const float power = 1.05f * carRating[0];
-  // the timers carry over from earlier races; start this blockage afresh
-  t.aiStuckTimer = t.aiReverseTimer = 0.0f;
-  t.aiReversing = false;
   // a wall in front: the truck cannot move at all
   int frames = 0;
   int reversingFrom = -1;
@@ -207,6 +204,37 @@ TEST_F(RealTrack, BlockedOpponentReversesThenIsRightedTwoHigherInItsStartRotatio
     EXPECT_NEAR((r.c[k] - t.startRotation.c[k]).Length(), 0.0f, 1e-4f) << k;
   }
   EXPECT_EQ(t.aiStuckTimer, 0.0f);
+}
+
+// An opponent blocked when one race ends starts the next one fresh: it neither backs
+// out right after the release nor is righted before it could have been stuck.
+TEST_F(RealTrack, SecondRaceInARowStartsTheOpponentsFresh) {
+  ASSERT_TRUE(LoadTrack(3));
+  while (raceCountdown) Frame();
+  Truck& blocked = trucks[1];
+  // held still for 3.5 s: backing out, and a second from being righted
+  for (int i = 0; i < int(3.5f / (0.01f * frameStep)); ++i) {
+    SetBodyVelocity(blocked.body, Vec3());
+    SetBodyAngularMomentum(blocked.body, Vec3());
+    UpdateOpponent(blocked, frameStep);
+  }
+  ASSERT_TRUE(blocked.aiReversing);
+  ASSERT_GT(blocked.aiStuckTimer, 3.0f);
+  UnloadTrack();
+
+  ASSERT_TRUE(LoadTrack(3));
+  for (const Truck& t : trucks) {
+    EXPECT_EQ(t.aiStuckTimer, 0.0f) << "truck " << t.index;
+    EXPECT_EQ(t.aiReverseTimer, 0.0f) << "truck " << t.index;
+    EXPECT_FALSE(t.aiReversing) << "truck " << t.index;
+  }
+  while (raceCountdown) Frame();
+  const Vec3 start = GetBodyPosition(blocked.body);
+  for (int i = 0; i < int(2.0f / (0.01f * frameStep)); ++i) {
+    Frame();
+    ASSERT_FALSE(trucks[1].aiReversing) << "backing out " << i << " frames after the release";
+  }
+  EXPECT_GT((GetBodyPosition(blocked.body) - start).Length(), 10.0f) << "drove off the grid";
 }
 
 TEST_F(RealTrack, VehicleModelsOfAllTwelveVehicles) {
