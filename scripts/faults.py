@@ -29,6 +29,7 @@ QUICK = [
     ("shaders/TreesPS.glsl", "removed"),
     ("effects/dust.eff", "half"),
     ("maps/*/map.ms3d", "random"),
+    ("maps/*/map.ms3d", "removed"),  # a race without ground is refused
     ("maps/*/points/level.ai", "half"),
     ("cars/*/car.ms3d", "half"),
     ("sound/en1.wav", "random"),

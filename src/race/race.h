@@ -27,8 +27,8 @@ extern Ms3dModel* trackTreeModel;       // trees.ms3d; one race
 extern Ms3dModel* carModels[12];        // whole run from the end of loading
 extern Ms3dModel* wheelModels[12];
 extern int raceMusicIndex;              // 0..3
-// False when the track cannot be raced (its waypoints refused): nothing is loaded
-// and the player has been told which track.
+// False when the track cannot be raced (its collision model or its waypoints
+// refused): nothing is loaded, and the player has been told which track and file.
 bool LoadTrack(int track);
 void UnloadTrack();
 void LoadVehicleModels();

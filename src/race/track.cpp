@@ -1,5 +1,6 @@
 // Track and vehicle models: what one race loads and releases, and the vehicle models
 // loaded once after the start-up screen.
+#include <cmath>
 #include <cstdio>
 
 #include "app/app.h"
@@ -39,6 +40,17 @@ void DeleteModel(Ms3dModel*& model) {
   model = nullptr;
 }
 
+// Ground a race can stand on: at least one triangle, every corner a finite point.
+bool UsableGround(const Ms3dModel& model) {
+  if (model.triangleCount <= 0 || !model.vertices || !model.triangles) return false;
+  for (int i = 0; i < model.vertexCount; ++i) {
+    for (float c : model.vertices[i].position) {
+      if (!std::isfinite(c)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool TrackLoaded() { return trackCollisionModel != nullptr; }
@@ -46,14 +58,22 @@ bool TrackLoaded() { return trackCollisionModel != nullptr; }
 bool LoadTrack(int track) {
   if (TrackLoaded()) UnloadTrack();  // callers unload first; never leak a race
 
-  // the waypoints come first: a track without a usable racing line is refused
-  // before anything else changes, and the menus stay where they were
-  if (!ReadWaypointFile(track)) {
+  // A race needs ground and a racing line: without the collision model every truck
+  // falls for ever, without the waypoints no one can follow the course. Such a track
+  // is refused before anything else changes, and the menus stay where they were.
+  Ms3dModel* ground = LoadModel("maps", track, "map.ms3d", 20, false);
+  const char* refused = nullptr;
+  if (!UsableGround(*ground)) {
+    refused = "map.ms3d";
+  } else if (!ReadWaypointFile(track)) {
+    refused = "points/level.ai";
+  }
+  if (refused) {
+    delete ground;
     char text[160];
     std::snprintf(text, sizeof text,
-                  "Track %d could not be loaded:\nbase/maps/%d/points/level.ai is missing or "
-                  "damaged.",
-                  track, track);
+                  "Track %d could not be loaded:\nbase/maps/%d/%s is missing or damaged.", track,
+                  track, refused);
     PlatformMessageBox("ERROR", text, MessageBoxButtons::Ok, MessageBoxIcon::Exclamation);
     return false;
   }
@@ -61,7 +81,7 @@ bool LoadTrack(int track) {
   ScatterRainDrops();
   if (musicOn) menuMusic.StopRewind();
 
-  trackCollisionModel = LoadModel("maps", track, "map.ms3d", 20, false);
+  trackCollisionModel = ground;
   trackCollisionModel->AssignSurfaceClasses();
   trackVisualModel = LoadModel("maps", track, "mapvisual.ms3d", 20, true);
   trackTreeModel = LoadModel("maps", track, "trees.ms3d", 30, true);

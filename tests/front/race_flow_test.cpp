@@ -1,15 +1,19 @@
 // The menu paths into and out of a race: practice, a career race, the pause menu's
 // continue, restart and exit, and tracks that cannot be loaded.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "front/front_util.h"
 #include "game/game.h"
 #include "race/race.h"
+#include "render/render.h"
 #include "sim/sim.h"
 
 using namespace fronttest;
@@ -33,8 +37,33 @@ class RaceFlow : public ::testing::Test {
     ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
     takenAway.push_back(track);
   }
+  // the track's folder as it was, but for its collision model: missing when ground is
+  // empty, otherwise these bytes
+  void DamageTrackGround(int track, const std::vector<unsigned char>& ground) {
+    TakeTrackAway(track);
+    std::string from = BuildDir() + "/base/maps/" + std::to_string(track);
+    std::string to = RunDir() + "/base/maps/" + std::to_string(track);
+    DIR* dir = opendir(from.c_str());
+    ASSERT_NE(dir, nullptr);
+    while (dirent* e = readdir(dir)) {
+      std::string name = e->d_name;
+      if (name == "." || name == ".." || name == "map.ms3d") continue;
+      EXPECT_EQ(symlink((from + "/" + name).c_str(), (to + "/" + name).c_str()), 0) << name;
+    }
+    closedir(dir);
+    if (ground.empty()) return;
+    std::ofstream out(to + "/map.ms3d", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(ground.data()), std::streamsize(ground.size()));
+  }
   void PutTrackBack(int track) {
     std::string path = RunDir() + "/base/maps/" + std::to_string(track);
+    if (DIR* dir = opendir(path.c_str())) {
+      while (dirent* e = readdir(dir)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") unlink((path + "/" + name).c_str());
+      }
+      closedir(dir);
+    }
     rmdir(path.c_str());
     std::string target = BuildDir() + "/base/maps/" + std::to_string(track);
     EXPECT_EQ(symlink(target.c_str(), path.c_str()), 0);
@@ -140,6 +169,60 @@ TEST_F(RaceFlow, TrackThatCannotBeLoadedLeavesTheMenusWhereTheyWere) {
   EXPECT_EQ(practiceTrack, 1);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(carRating[k], 0.25f);
   EXPECT_FALSE(TrackLoaded());
+}
+
+// Without its collision model a race would have no ground: every truck would fall for
+// ever. Such a track is refused like one without its racing line.
+TEST_F(RaceFlow, TrackWithoutUsableGroundIsRefusedNamingTheFile) {
+  const std::vector<unsigned char> real = ReadFileBytes(BuildDir() + "/base/maps/2/map.ms3d");
+  ASSERT_GT(real.size(), 1000u);
+  std::vector<unsigned char> half(real.begin(), real.begin() + long(real.size() / 2));
+  std::vector<unsigned char> noise(real.size());
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = (unsigned char)(i * 2654435761u >> 13);
+  // a whole model file of no vertices, triangles, groups or materials
+  std::vector<unsigned char> noTriangles(real.begin(), real.begin() + 14);
+  noTriangles.resize(22, 0);
+  Ms3dModel empty;
+  ASSERT_TRUE(empty.LoadModelFromMemory(noTriangles.data(), long(noTriangles.size())));
+  ASSERT_EQ(empty.triangleCount, 0);
+  // the first corner's x (after the header, the count and a flag byte) not a number
+  std::vector<unsigned char> notANumber = real;
+  const unsigned char nan[4] = {0x00, 0x00, 0xc0, 0x7f};
+  std::copy(nan, nan + 4, notANumber.begin() + 17);
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> bytes;
+  } cases[] = {{"missing", {}},           {"cut in half", half},
+               {"noise", noise},          {"no triangles", noTriangles},
+               {"a corner not a number", notANumber}};
+  for (const Case& c : cases) {
+    ResetFrontState();
+    DamageTrackGround(2, c.bytes);
+    const int last = lastWaypoint;
+    const Vec3 first = waypoints[0].position;
+    tracksOpen = 3;
+    selectedTrack = 2;
+    SelectIn(22, 1);  // " Track  2"
+    EXPECT_EQ(gameState, 22) << c.what;
+    EXPECT_FALSE(TrackLoaded()) << c.what;
+    EXPECT_EQ(physicsWorld, nullptr) << c.what;
+    EXPECT_FALSE(careerRace) << c.what;
+    EXPECT_FALSE(careerAwardPending) << c.what;
+    EXPECT_EQ(lastWaypoint, last) << c.what << ": nothing of the track was taken";
+    EXPECT_EQ(waypoints[0].position.x, first.x) << c.what;
+    ASSERT_EQ(boxTexts.size(), 1u) << c.what;
+    EXPECT_NE(boxTexts[0].find("base/maps/2/map.ms3d"), std::string::npos) << boxTexts[0];
+    PutTrackBack(2);
+    takenAway.pop_back();
+  }
+  // with its ground back the same track races
+  ResetFrontState();
+  tracksOpen = 3;
+  selectedTrack = 2;
+  SelectIn(22, 1);
+  EXPECT_EQ(gameState, 0);
+  EXPECT_TRUE(TrackLoaded());
+  EXPECT_TRUE(boxTexts.empty());
 }
 
 TEST_F(RaceFlow, RestartWhoseTrackIsGoneLeavesTheRace) {
