@@ -120,8 +120,14 @@ void ContinueRace() {
   musicFade = -1.5f;
 }
 
+// A screen is the player's to choose on once it has faded in whole. Until then the
+// second click of a double click would act on the next screen, first with the item
+// of the screen before (" Select track" would start a race, "     No" open
+// Competitions), then with an item the player has not seen yet ("   New game").
+bool MenuSettled() { return shownMenu == gameState && menuFade >= 1.0f; }
+
 // The action of the select button, decided on the state and the item as they
-// stand at the click, also while a fade is still running.
+// stand at the click.
 void SelectMenuItem() {
   switch (gameState) {
     case 1:
@@ -138,9 +144,6 @@ void SelectMenuItem() {
       break;
     case 20:
       if (menuItem == 0) {
-        // a quick second click on " Competitions" lands here before the screen has
-        // even shown: it must not wipe the career the player never saw offered
-        if (shownMenu != 20) break;
         gameState = 2;
         StartNewCareer();
       } else if (menuItem == 1) gameState = 2;
@@ -203,9 +206,11 @@ bool MenuClick() {
     return true;
   }
   if (OverSelectButton()) {
+    // the button still clicks under the finger while a screen fades; it acts once
+    // the screen is there
     PlayClick();
     ResetMenuHover();
-    SelectMenuItem();
+    if (MenuSettled()) SelectMenuItem();
     return true;
   }
   if (gameState == 5) return OptionsClick();

@@ -1,4 +1,5 @@
-"""The front end played with the mouse: the main menu, a practice race with its
+"""The front end played with the mouse: the main menu, double clicks that act once
+(" Competitions", "   Continue", "Select track", "     No"), a practice race with its
 countdown and HUD, the pause menu's exit, the options screen with the sound
 switched off and accepted, back, and quit with "     Yes". The game ends with code
 0 and its settings file holds the sound off. With TH_FRONT_SHOTS set to a folder,
@@ -10,7 +11,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from session import LEFT, RIGHT, SELECT, Failure, run  # noqa: E402
+from session import LEFT, RIGHT, SELECT, Failure, Reverse, run  # noqa: E402
 
 SOUND_ROW = (400, 345)
 
@@ -69,6 +70,26 @@ def expect(condition, what):
         raise Failure(what)
 
 
+def double_click(s, point, lands, what):
+    """A quick double click on a button that changes the screen: the first click
+    acts, the second falls on the next screen while it still fades and must do
+    nothing there. Every state seen in the next two seconds is checked."""
+    before = s.state().get("state")
+    s.xdo("mousemove", round(point[0] * s.scale), round(point[1] * s.scale))
+    time.sleep(0.15)
+    s.xdo("click", "--repeat", "2", "--delay", "120", "1")
+    seen = []
+    deadline = time.time() + 2.0
+    while time.time() < deadline:
+        state = s.state().get("state")
+        if not seen or seen[-1] != state:
+            seen.append(state)
+        time.sleep(0.02)
+    expect(seen[-1] == lands and set(seen) <= {before, lands},
+           "a double click on %s went through %s, not just to menu %d" % (what, seen, lands))
+    s.wait_menu(lands)
+
+
 def scenario(s):
     s.wait_menu(1, timeout=60)
     s.xdo("mousemove", 700, 300)
@@ -78,12 +99,10 @@ def scenario(s):
     expect(orange(s, menu, (130, 495, 120, 50)) > 0.15, "no left arrow in the main menu")
     expect(orange(s, menu, (550, 495, 120, 50)) > 0.15, "no right arrow in the main menu")
 
-    # a look at the cars of the career
-    s.click(SELECT)                   # " Competitions"
-    s.wait_menu(20)
+    # a look at the cars of the career; a double click acts once
+    double_click(s, SELECT, 20, '" Competitions"')  # not "   New game" too
     s.click(RIGHT)
-    s.click(SELECT)                   # "   Continue"
-    s.wait_menu(2)
+    double_click(s, SELECT, 2, '"   Continue"')     # not "Select track" too
     s.click(SELECT)                   # " Select car"
     s.wait_menu(21)
     s.click(RIGHT)
@@ -91,6 +110,11 @@ def scenario(s):
     settle(s)
     shot(s, "select_car")
     s.click(SELECT)                   # back to the competition menu with vehicle 2
+    s.wait_menu(2)
+    s.click(RIGHT)
+    double_click(s, SELECT, 22, '"Select track"')   # no career race at once
+    s.click(RIGHT)
+    s.click(SELECT)                   # "   Back"
     s.wait_menu(2)
     s.click(RIGHT)
     s.click(RIGHT)
@@ -123,6 +147,23 @@ def scenario(s):
     expect(white(s, hud, (615, 415, 180, 180)) > 0.01, "no dashboard in the HUD")
 
     s.wait(lambda st: st.get("countdown") == 0, 120, "the end of the countdown")
+    # backing out as the end-to-end driver does when it is stuck (brake, let go,
+    # brake again): the truck, standing on the grid, must roll backwards
+    start = s.state()
+    backing = Reverse(time.time())
+    while True:
+        st = s.state()
+        pedals = backing.pedals(time.time(), (st["vx"] ** 2 + st["vz"] ** 2) ** 0.5)
+        if pedals is None:
+            break
+        s.key("Up", pedals[0])
+        s.key("Down", pedals[1])
+        time.sleep(0.03)
+    s.release_keys()
+    end = s.state()
+    back = (start["x"] - end["x"]) * start["fx"] + (start["z"] - end["z"]) * start["fz"]
+    expect(back > 1.0, "the driver's way out of a wall does not reverse: %.2f units back" % back)
+    print("backed out %.1f units" % back)
     # held for a moment, as a player's press: the loop reads the key between frames
     s.key("Escape", True)
     time.sleep(0.5)
@@ -156,6 +197,11 @@ def scenario(s):
     s.click(SELECT)                   # "     Back"
     s.wait_menu(1)
 
+    for _ in range(3):
+        s.click(RIGHT)
+    s.click(SELECT)                   # "     Quit"
+    s.wait_menu(90)
+    double_click(s, SELECT, 1, '"     No"')         # not " Competitions" too
     for _ in range(3):
         s.click(RIGHT)
     s.click(SELECT)                   # "     Quit"

@@ -149,6 +149,7 @@ void WindowMoveTo(int x, int y) {
 void SelectIn(int state, int item) {
   gameState = state;
   shownMenu = state;
+  menuFade = 1.0f;  // shown whole: a screen still fading takes no select click
   menuItem = item;
   ClickAt(kSelectX, kSelectY);
 }

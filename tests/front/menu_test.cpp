@@ -274,35 +274,44 @@ TEST_F(Menus, FadeOutThenInAndTheNewMenusItem) {
   }
 }
 
-TEST_F(Menus, TwoQuickClicksDuringAFadeActOnTheOldItem) {
-  carUnlocked[6] = true;
-  careerPoints = 350;
-  SelectIn(1, 0);  // " Competitions"
-  ASSERT_EQ(gameState, 20);
-  StepMenuTransition();
-  ASSERT_EQ(shownMenu, 1) << "still fading out";
-  ASSERT_EQ(menuItem, 0);
-  ClickAt(kSelectX, kSelectY);
-  // item 0 of the competitions start is "   New game": a double click on
-  // " Competitions" must not wipe a career the player never saw offered
-  EXPECT_EQ(gameState, 20);
-  EXPECT_TRUE(carUnlocked[6]);
-  EXPECT_EQ(careerPoints, 350);
-  // once the screen shows, "   New game" starts a new career
-  for (int i = 0; i < 40 && shownMenu != 20; ++i) StepMenuTransition();
-  ASSERT_EQ(shownMenu, 20);
-  ClickAt(kSelectX, kSelectY);
-  EXPECT_EQ(gameState, 2);
+TEST_F(Menus, ADoubleClickActsOnceWhileTheNextScreenFades) {
+  struct Double {
+    int from, item;
+    int to;     // where the first click leads
+    int after;  // the select button on the new screen, once it shows (its first item)
+    const char* what;
+  };
+  // what the second click did before: started a career race, opened Competitions,
+  // opened Select track, wiped the career with "   New game", opened the options
+  const Double cases[] = {
+      {2, 1, 22, 0, "Select track"}, {90, 0, 1, 20, "     No"}, {20, 1, 2, 21, "   Continue"},
+      {20, 2, 1, 20, "     Back"},   {1, 0, 20, 2, " Competitions"},  // the last one: see below
+  };
+  for (const Double& c : cases) {
+    ResetFrontState();
+    carUnlocked[6] = true;
+    careerPoints = 350;
+    SelectIn(c.from, c.item);
+    ASSERT_EQ(gameState, c.to) << c.what;
+    // a second click in every frame of the fade-out and of the fade-in
+    int frames = 0;
+    while ((shownMenu != gameState || menuFade < 1.0f) && frames < 100) {
+      WindowClickAt(kSelectX, kSelectY);
+      EXPECT_EQ(gameState, c.to) << c.what << ", click in fade frame " << frames;
+      StepMenuTransition();
+      ++frames;
+    }
+    EXPECT_GE(frames, 38) << c.what << ": out and in at 0.05 a frame";
+    EXPECT_FALSE(TrackLoaded()) << c.what;
+    EXPECT_TRUE(carUnlocked[6]) << c.what << ": the career is as it was";
+    EXPECT_EQ(careerPoints, 350) << c.what;
+    // once the screen is there the select button acts on what it shows
+    WindowClickAt(kSelectX, kSelectY);
+    EXPECT_EQ(gameState, c.after) << c.what;
+  }
+  // "   New game", chosen on its own screen (the last case), does start a new career
   EXPECT_FALSE(carUnlocked[6]);
   EXPECT_EQ(careerPoints, 0);
-
-  // in the other direction: "     Back" of the competitions start, clicked twice,
-  // lands on item 2 of the main menu, the options screen
-  ResetFrontState();
-  SelectIn(20, 2);
-  ASSERT_EQ(gameState, 1);
-  ClickAt(kSelectX, kSelectY);
-  EXPECT_EQ(gameState, 5);
 }
 
 TEST_F(Menus, RatingsOfTheSelectedCarWithItsUpgrades) {
