@@ -210,6 +210,33 @@ def yaw_difference(ux, uz, vx, vz):
     return d
 
 
+class Reverse:
+    """Backing out as a player does under the game's rule: brake to a stop, let go of
+    both pedals for a few frames (a stop after braking arms reverse), then press the
+    brake again and hold it. pedals() gives the (up, down) keys to hold, None at the end."""
+
+    STOP = 0.3      # seconds on the brake at least, until the truck stands
+    RELEASE = 0.3   # both pedals up: several frames even at 20 frames a second
+    BACK = 1.5      # backing out
+
+    def __init__(self, now):
+        self.phase, self.since = "stop", now
+
+    def pedals(self, now, speed):
+        held = now - self.since
+        if self.phase == "stop":
+            if held < self.STOP or (speed >= 1.0 and held < 3.0):
+                return False, True
+            self.phase, self.since, held = "release", now, 0.0
+        if self.phase == "release":
+            if held < self.RELEASE:
+                return False, False
+            self.phase, self.since, held = "back", now, 0.0
+        if held < self.BACK:
+            return False, True
+        return None
+
+
 class Driver:
     """Drives the player's truck by the opponents' rules, turned into arrow keys, a
     little bolder: it takes the bends 1.3 times faster and keeps 3 units left of the
@@ -224,7 +251,7 @@ class Driver:
         self.wp = waypoints
         self.target = 0
         self.slow_since = None
-        self.reverse_until = 0.0
+        self.reverse = None  # a Reverse while backing out of a wall
 
     def step(self, st):
         px, pz = st["x"], st["z"]
@@ -246,23 +273,25 @@ class Driver:
             limit = max(3.0, 15 - 12 * min(1.0, abs(beta) - 0.2))
         limit *= self.CORNERING
         now = time.time()
-        if st.get("countdown") == 0 and speed < 1.5:
+        if self.reverse is None and st.get("countdown") == 0 and speed < 1.5:
             if self.slow_since is None:
                 self.slow_since = now
-            elif now - self.slow_since > 2.0 and now > self.reverse_until:
-                self.reverse_until = now + 1.2
+            elif now - self.slow_since > 2.0:
+                self.reverse = Reverse(now)  # stuck: back out
                 self.slow_since = None
         else:
             self.slow_since = None
-        reversing = now < self.reverse_until
+        pedals = self.reverse.pedals(now, speed) if self.reverse else None
+        if pedals is None:
+            self.reverse = None
         want_steer = max(-0.7, min(0.7, 1.2 * alpha))
-        if reversing:
+        if pedals:
             want_steer = -want_steer
         self.s.key("Left", want_steer > st["steer"] + 0.04)
         self.s.key("Right", want_steer < st["steer"] - 0.04)
-        if reversing:
-            self.s.key("Up", False)
-            self.s.key("Down", True)
+        if pedals:
+            self.s.key("Up", pedals[0])
+            self.s.key("Down", pedals[1])
         elif speed < limit:
             self.s.key("Down", False)
             self.s.key("Up", True)
