@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth jwm xdotool x11-utils imagemagick sox
   xfonts-base
+  desktop-file-utils appstream
   clang libclang-rt-14-dev
 )
 
