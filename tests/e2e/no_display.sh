@@ -11,10 +11,10 @@ done
 run_without() {  # $1: what, then the environment changes for env
   local what="$1"
   shift
-  (cd "$WORK/run" && exec env -u SDL_VIDEODRIVER "$@" timeout 30 "$BUILD_DIR/thunderhaul" > "$WORK/out.txt" 2>&1)
+  (cd "$WORK/run" && exec env -u SDL_VIDEODRIVER "$@" timeout -s KILL 15 "$BUILD_DIR/thunderhaul" > "$WORK/out.txt" 2>&1)
   local code=$?
   echo "$what: exit code $code, said: $(grep -v XDG_RUNTIME_DIR "$WORK/out.txt")"
-  [ "$code" = "124" ] && fail "$what: the game ran on unseen"
+  [ "$code" = "137" ] && fail "$what: the game ran on unseen for 15 s"
   [ "$code" = "1" ] || fail "$what: exit code $code"
   [ "$(grep -c "no window can be shown" "$WORK/out.txt")" = "1" ] || fail "$what: no line saying why"
   [ -e "$WORK/run/base/menu.inf" ] && fail "$what: menu.inf written"
