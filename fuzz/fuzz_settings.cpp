@@ -1,19 +1,26 @@
 // Settings and career readers, straight from the bytes and through the files the
 // game reads at start-up: whatever the file holds, the resolution ends up one of
-// the five, a short file gives the defaults or a new career, and a whole file is
-// written back as read (booleans as 0 or 1).
+// the five, a short file gives the defaults or a new career and is kept aside whole,
+// and a whole file is written back as read (booleans as 0 or 1, values the game
+// never writes brought to those it does).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/app.h"
 #include "game/game.h"
 
-// the window layer's answer: a display that offers up to 1024 x 768
+// the window layer's answers: a display that offers up to 1024 x 768, boxes read at once
 bool IsDisplayModeAvailable(int width, int height) { return width <= 1024 && height <= 768; }
+MessageBoxAnswer PlatformMessageBox(const std::string&, const std::string&, MessageBoxButtons, MessageBoxIcon) {
+  return MessageBoxAnswer::Ok;
+}
 bool optionsAccepted = false;
 
 namespace {
@@ -31,6 +38,18 @@ int32_t Int(const uint8_t* p) {
 
 bool IsBooleanSlot(size_t i) { return i == 3 || i == 4; }
 
+// A short file is moved aside whole; the next input must find the name free again.
+void CheckKeptAside(const char* path, const uint8_t* data, size_t size) {
+  std::string aside = std::string(path) + ".damaged";
+  FILE* f = std::fopen(aside.c_str(), "rb");
+  if (!f) abort();
+  std::vector<uint8_t> kept(size + 1);
+  size_t n = std::fread(kept.data(), 1, kept.size(), f);
+  std::fclose(f);
+  if (n != size || (size && std::memcmp(kept.data(), data, size) != 0)) abort();
+  std::remove(aside.c_str());
+}
+
 void CheckSettings(const uint8_t* data, size_t size) {
   WriteFile(kSettingsPath, data, size);
   ReadSettings();
@@ -38,6 +57,7 @@ void CheckSettings(const uint8_t* data, size_t size) {
   if (!ResolutionSize(resolutionIndex, &w, &h) || w != screenWidth || h != screenHeight) abort();
   if (size < 24) {
     if (colorBits != 32 || depthBits != 24 || !soundOn || !musicOn) abort();
+    CheckKeptAside(kSettingsPath, data, size);
     return;
   }
   unsigned char out[24];
@@ -47,6 +67,9 @@ void CheckSettings(const uint8_t* data, size_t size) {
     if (IsBooleanSlot(i)) in = in != 0;
     // an index outside the table is replaced by the display's default
     if (i == 0 && (in < 0 || in > 4)) continue;
+    // colour and depth only as the options screen offers them
+    if (i == 1 && in != 16 && in != 32) in = 32;
+    if (i == 2 && in != 16 && in != 24) in = 24;
     if (in != back) abort();
   }
 }
@@ -57,13 +80,19 @@ void CheckCareer(const uint8_t* data, size_t size) {
   if (size < 708) {
     if (tracksOpen != 1 || careerPoints != 0 || careerMoney != 350 || !carUnlocked[0] || carUnlocked[4])
       abort();
+    CheckKeptAside(kCareerPath, data, size);
     return;
   }
   unsigned char out[708];
   EncodeCareer(out);
   for (size_t i = 0; i < 177; ++i) {
     int32_t in = Int(data + 4 * i);
+    // booleans as 0 or 1, the rest brought into the ranges the game writes
     if (i < 18) in = in != 0;
+    else if (i < 126) in = std::clamp(in, 0, 100);
+    else if (i < 174 && i % 2 == 1) in = std::clamp(in, 0, 4);
+    else if (i == 174) in = std::clamp(in, 1, 15);
+    else if (i > 174) in = std::clamp(in, 0, 1000000000);
     if (in != Int(out + 4 * i)) abort();
   }
 }
@@ -73,8 +102,8 @@ char workDir[] = "/tmp/th_fuzz_settings_XXXXXX";
 void RemoveWorkDir() {
   std::remove(kSettingsPath);
   std::remove(kCareerPath);
-  std::remove("base/menu.inf.tmp");
-  std::remove("base/career.inf.tmp");
+  std::remove("base/menu.inf.damaged");
+  std::remove("base/career.inf.damaged");
   rmdir("base");
   rmdir(workDir);
 }

@@ -36,21 +36,33 @@ extern const char* const kCareerPath;    // "base/career.inf"
 bool ResolutionSize(int index, int* width, int* height);
 // The resolution that fits the display best of the five (the default setting).
 int DefaultResolutionIndex();
-// Missing or short files give the defaults (settings) or the new-career values.
+// A missing file, or anything but a regular file, gives the defaults (settings) or
+// the new-career values; so does a file that cannot be read whole, which is first
+// moved aside to <name>.damaged (.damaged.1, .2 ... beside earlier ones), the career
+// with a message box saying where it went. Values the game never writes read as
+// defaults (settings) or are brought into range (career).
 void ReadSettings();
 void ReadCareer();
 void SetNewCareerValues();  // the career values of a new career; writes nothing
 // Written through a temporary file renamed over the old one: a failed or
-// interrupted save leaves the previous file intact. False when nothing was saved.
+// interrupted save leaves the previous file intact. False when nothing was saved;
+// the first failure of each file in a run is told in a message box.
 bool WriteSettings();
 bool WriteCareer();
+void ForgetSaveNotices();  // tests: the next failure is told again
+// An advisory lock on base/ for the whole run. False, after a message box, when
+// another game holds it; nothing is read or written to find out.
+bool LockSaveFolder();
+void UnlockSaveFolder();  // tests
 // Byte images of the two files (24 and 708 bytes), as written.
 void EncodeSettings(unsigned char out[24]);
 void EncodeCareer(unsigned char out[708]);
 bool DecodeSettings(const unsigned char* data, long size);  // false when short
 bool DecodeCareer(const unsigned char* data, long size);
-// Writes bytes atomically: temporary file in the same folder, flushed, renamed.
-bool SaveFileAtomically(const char* path, const void* data, unsigned long size);
+// Writes bytes atomically: a temporary file of a unique name made exclusively in the
+// same folder, renamed over the target. Durable: the file and then the folder are
+// synced to disk. False with errno set when the target was left as it was.
+bool SaveFileAtomically(const char* path, const void* data, unsigned long size, bool durable = true);
 
 // ---- window and input, whole run ----------------------------------------------
 extern bool fullscreen;       // true at start

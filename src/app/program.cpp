@@ -41,6 +41,8 @@ int ProgramMain() {
                  "Thunderhaul: no window can be shown: no display (DISPLAY is unset or names no X server).\n");
     return 1;
   }
+  // a second game on the same saves stops here, before any file is read or written
+  if (!LockSaveFolder()) return 1;
   ReadSettings();
   const int storedResolution = resolutionIndex;
   FitResolutionToDisplay();

@@ -3,7 +3,6 @@
 // tests still drive the game through the X server like a player.
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "app/app.h"
 #include "game/game.h"
@@ -31,17 +30,16 @@ void WriteTelemetry() {
     v = GetBodyVelocity(t.body);
     x = GetBodyRotation(t.body)[0];
   }
-  std::string temp = std::string(path) + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "w");
-  if (!f) return;
-  std::fprintf(f,
-               "frame=%ld state=%d startup=%d track=%d x=%.3f y=%.3f z=%.3f vx=%.3f vy=%.3f vz=%.3f "
-               "fx=%.4f fz=%.4f steer=%.4f laps=%d next=%d passed=%d countdown=%d finished=%d "
-               "place=%d open=%d points=%d frameStep=%.3f musicFade=%.3f level=%d\n",
-               telemetryFrame, gameState, startupPhase ? 1 : 0, selectedTrack, p.x, p.y, p.z, v.x, v.y, v.z, x.x,
-               x.z, t.steer, t.laps, t.nextCheckpoint, t.checkpointsPassed, raceCountdown ? 1 : 0,
-               raceFinished ? 1 : 0, playerPlace, tracksOpen, careerPoints, frameStep, musicFade,
-               renderCostLevel);
-  std::fclose(f);
-  std::rename(temp.c_str(), path);
+  char line[1024];
+  int length = std::snprintf(
+      line, sizeof line,
+      "frame=%ld state=%d startup=%d track=%d x=%.3f y=%.3f z=%.3f vx=%.3f vy=%.3f vz=%.3f "
+      "fx=%.4f fz=%.4f steer=%.4f laps=%d next=%d passed=%d countdown=%d finished=%d "
+      "place=%d open=%d points=%d frameStep=%.3f musicFade=%.3f level=%d\n",
+      telemetryFrame, gameState, startupPhase ? 1 : 0, selectedTrack, p.x, p.y, p.z, v.x, v.y, v.z, x.x, x.z,
+      t.steer, t.laps, t.nextCheckpoint, t.checkpointsPassed, raceCountdown ? 1 : 0, raceFinished ? 1 : 0,
+      playerPlace, tracksOpen, careerPoints, frameStep, musicFade, renderCostLevel);
+  if (length <= 0 || length >= int(sizeof line)) return;
+  // a reader never sees half a line; written every frame, so not synced to disk
+  SaveFileAtomically(path, line, (unsigned long)length, false);
 }

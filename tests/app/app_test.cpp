@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <csignal>
 #include <sys/wait.h>
@@ -383,6 +384,7 @@ TEST_F(Files, MissingOrShortFilesGiveDefaults) {
 TEST_F(Files, CareerRoundTripAtTheByteLevel) {
   std::vector<int32_t> ints(177);
   for (size_t i = 0; i < ints.size(); ++i) ints[i] = int32_t(i % 40);
+  for (size_t i = 127; i < 174; i += 2) ints[i] = int32_t(i % 5);  // best places: 0..4
   ints[5] = 0;
   ints[6] = 9;  // a boolean read as true and written as 1
   ints[174] = 7;
@@ -458,11 +460,21 @@ TEST_F(Files, SavesKilledAtRandomMomentsNeverTearTheFile) {
 TEST_F(Files, FailedSaveKeepsTheOldFile) {
   Write("base/menu.inf", {1, 32, 24, 1, 1, 0});
   std::vector<unsigned char> before = Read("base/menu.inf");
-  ASSERT_EQ(mkdir("base/menu.inf.tmp", 0755), 0);  // the temporary name is taken: the save fails
+  // a file-size limit below the file's size: the save cannot write its bytes
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit, tiny;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  tiny = limit;
+  tiny.rlim_cur = 10;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  messageBoxHook = [](const std::string&, const std::string&, MessageBoxButtons, MessageBoxIcon) {
+    return MessageBoxAnswer::Ok;  // the failure is told in a box
+  };
   soundOn = false;
   EXPECT_FALSE(WriteSettings());
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  messageBoxHook = nullptr;
   EXPECT_EQ(Read("base/menu.inf"), before);
-  rmdir("base/menu.inf.tmp");
   EXPECT_TRUE(WriteSettings());
   EXPECT_EQ(IntAt(Read("base/menu.inf"), 3), 0);
 }
