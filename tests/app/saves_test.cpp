@@ -442,6 +442,22 @@ TEST_F(Saves, RefusedSavesKeepTheOldFileAndTellOnce) {
   }
 }
 
+TEST_F(Saves, DamagedCareerThatCannotBeMovedIsNeverSavedOver) {
+  Bytes shortCareer = CareerBytes();
+  shortCareer.resize(707);
+  ASSERT_TRUE(WriteAll("base/career.inf", shortCareer));
+  MakeBaseReadOnly();
+  if (HasFatalFailure()) return;
+  ReadCareer();
+  EXPECT_EQ(careerMoney, 350);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Career");
+  EXPECT_NE(boxes[0].text.find("left as it is"), std::string::npos) << boxes[0].text;
+  EXPECT_FALSE(WriteCareer());
+  EXPECT_EQ(boxes.size(), 1u);  // told once, at the start
+  EXPECT_EQ(ReadAll("base/career.inf"), shortCareer);
+}
+
 // ---- two games ------------------------------------------------------------------------------
 
 TEST_F(Saves, SecondGameOnTheSameSavesStopsBeforeTouchingAnyFile) {
