@@ -80,7 +80,9 @@ constexpr int kKeyRight = 0x27;
 constexpr int kKeyDown = 0x28;
 
 int ProgramMain();
-// The idle-iteration key handling of the message loop (Escape, 'C', 'F', latch).
+// The idle-iteration key handling of the message loop (Escape, 'C', 'F', latch):
+// first on every state the keys passed through since the last call (key messages
+// of the window procedure), so that a tap within one frame counts, then on `keys`.
 void HandleLoopKeys();
 
 bool CreateGameWindow(const char* title, int width, int height, int colorBitsArg,
