@@ -153,19 +153,20 @@ class Saves : public ::testing::Test {
 
   // base/ refuses new files: a read-only mount (root ignores permissions) or mode 0555
   void MakeBaseReadOnly() {
-    if (geteuid() == 0) {
-      ASSERT_EQ(mount("base", "base", nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
-      mounted_ = true;
-      ASSERT_EQ(mount(nullptr, "base", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
-          << std::strerror(errno);
-    } else {
+    if (geteuid() != 0) {
       ASSERT_EQ(chmod("base", 0555), 0);
+      return;
     }
+    if (mount("base", "base", nullptr, MS_BIND, nullptr) != 0) {
+      GTEST_SKIP() << "root without the right to mount: " << std::strerror(errno);
+    }
+    mounted_ = true;
+    ASSERT_EQ(mount(nullptr, "base", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
   }
   // base/ has no room left: a full tiny file system (root), else a file-size limit
   void FillBase(const Bytes& career) {
-    if (geteuid() == 0) {
-      ASSERT_EQ(mount("th_full", "base", "tmpfs", 0, "size=16k"), 0) << std::strerror(errno);
+    if (geteuid() == 0 && mount("th_full", "base", "tmpfs", 0, "size=16k") == 0) {
       mounted_ = true;
       ASSERT_TRUE(WriteAll("base/career.inf", career));
       FILE* filler = std::fopen("base/filler", "wb");
@@ -406,7 +407,7 @@ TEST_F(Saves, RefusedSavesKeepTheOldFileAndTellOnce) {
   const struct {
     const char* name;
     Refusal kind;
-  } cases[] = {{"read-only folder", Refusal::ReadOnlyFolder}, {"full folder", Refusal::FullFolder}};
+  } cases[] = {{"full folder", Refusal::FullFolder}, {"read-only folder", Refusal::ReadOnlyFolder}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Bytes old = CareerBytes();
@@ -417,7 +418,7 @@ TEST_F(Saves, RefusedSavesKeepTheOldFileAndTellOnce) {
     } else {
       FillBase(old);
     }
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure() || IsSkipped()) return;
     std::set<std::string> before = Names("base");
     ReadCareer();
     careerMoney = 1;  // progress that cannot be kept
@@ -447,7 +448,7 @@ TEST_F(Saves, DamagedCareerThatCannotBeMovedIsNeverSavedOver) {
   shortCareer.resize(707);
   ASSERT_TRUE(WriteAll("base/career.inf", shortCareer));
   MakeBaseReadOnly();
-  if (HasFatalFailure()) return;
+  if (HasFatalFailure() || IsSkipped()) return;
   ReadCareer();
   EXPECT_EQ(careerMoney, 350);
   ASSERT_EQ(boxes.size(), 1u);
