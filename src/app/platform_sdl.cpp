@@ -27,6 +27,7 @@ void EndOnHangUp() {
   if (now.sa_handler == SIG_IGN) return;  // started with nohup: the hang-up stays ignored
   struct sigaction action {};
   action.sa_handler = OnHangUp;
+  action.sa_flags = SA_RESTART;  // a save under way when it comes is not cut short
   sigemptyset(&action.sa_mask);
   sigaction(SIGHUP, &action, nullptr);
 }
