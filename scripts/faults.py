@@ -315,7 +315,8 @@ def run_case_on(build, base, key, victims, mode, index, menu_seconds, race_secon
     work = tempfile.mkdtemp(prefix="th_fault.")
     run_base = os.path.join(work, "base")
     display = ":%d" % number
-    env = dict(os.environ, DISPLAY=display, ALSOFT_DRIVERS="null")
+    # the game takes its data from the run folder, not from beside its executable
+    env = dict(os.environ, DISPLAY=display, ALSOFT_DRIVERS="null", THUNDERHAUL_DATA_DIR=work)
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(0.8)

@@ -29,8 +29,16 @@ extern int tracksOpen;                // 1..15
 extern int careerPoints;
 extern int careerMoney;
 
-extern const char* const kSettingsPath;  // "./base/menu.inf"
-extern const char* const kCareerPath;    // "base/career.inf"
+// The two save files: "./base/menu.inf" and "base/career.inf" until UseSaveFolder
+// moves them into the save folder.
+extern const char* kSettingsPath;
+extern const char* kCareerPath;
+// Sets the save files into folder; while it holds none, the copies in dataBase (the
+// data folder's base/) are read instead. An empty folder (none could be made) keeps
+// nothing: the copies in dataBase are read and no save is tried or reported.
+void UseSaveFolder(const std::string& folder, const std::string& dataBase);
+// True after UseSaveFolder was given no folder.
+bool SavesWithoutFolder();
 
 // Width and height of a resolution index; false for an index outside 0..4.
 bool ResolutionSize(int index, int* width, int* height);

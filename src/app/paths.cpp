@@ -119,12 +119,33 @@ std::vector<std::string> DataFolderCandidates(const char* namedFolder, const std
   return candidates;
 }
 
+namespace {
+
+// A file named relative to the folder the game was started from (the tests'
+// telemetry file) keeps meaning that file once the working folder has moved.
+void AnchorRelativePath(const char* variable) {
+  const char* value = std::getenv(variable);
+  char here[PATH_MAX];
+  if (!value || !value[0] || value[0] == '/' || !getcwd(here, sizeof here)) return;
+  setenv(variable, (std::string(here) + "/" + value).c_str(), 1);
+}
+
+}  // namespace
+
 bool LocateGameFolders() {
+  AnchorRelativePath("THUNDERHAUL_TELEMETRY");
   size_t installedFrom = 0;
-  std::vector<std::string> candidates =
-      DataFolderCandidates(std::getenv("THUNDERHAUL_DATA_DIR"), ExecutableFolder(), &installedFrom);
+  const char* named = std::getenv("THUNDERHAUL_DATA_DIR");
+  std::vector<std::string> candidates = DataFolderCandidates(named, ExecutableFolder(), &installedFrom);
   std::vector<std::string> looked;
-  dataFolder = FindDataFolder(candidates, &looked);
+  if (named && named[0]) {
+    // a folder named on purpose is taken as it is, damaged content and all (the
+    // game then says what it misses, as for any base/); only no base/ at all stops
+    looked.push_back(named);
+    dataFolder = IsDirectory(std::string(named) + "/base") ? named : "";
+  } else {
+    dataFolder = FindDataFolder(candidates, &looked);
+  }
   if (dataFolder.empty() || chdir(dataFolder.c_str()) != 0) {
     std::string text = "The game's data (base/) was not found. Looked in:";
     for (const std::string& folder : looked) text += "\n" + folder + "/base";

@@ -36,7 +36,8 @@ std::string ChooseSaveFolder(const std::string& dataFolder, bool installed, cons
                              const char* home);
 
 // The places base/ is looked for, in order: the folder named by THUNDERHAUL_DATA_DIR
-// (tests run the build's game on a copy of base/; "" when unset), beside the
+// (tests run the build's game on a copy of base/; "" when unset; when set it is the
+// only place, taken whenever it has a base/ at all), beside the
 // executable, then the installed copies: the install prefix seen from the
 // executable (<exe>/../share/thunderhaul) and the configured one. The installed ones
 // come after `installedFrom` in the list.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/paths.h"
 #include "app/platform.h"
 #include "audio/audio.h"
 #include "game/game.h"
@@ -41,6 +42,15 @@ int ProgramMain() {
                  "Thunderhaul: no window can be shown: no display (DISPLAY is unset or names no X server).\n");
     return 1;
   }
+  // base/ beside the executable or where the game was installed; the saves there in
+  // a build tree, in the player's home for an installed game
+  if (!LocateGameFolders()) return 1;
+  UseSaveFolder(saveFolder, dataFolder + "/base");
+  if (SavesWithoutFolder())
+    PlatformMessageBox("Save",
+                       "No folder for the saves could be made ($XDG_DATA_HOME/thunderhaul or "
+                       "~/.local/share/thunderhaul).\nThe settings and the career of this game will not be kept.",
+                       MessageBoxButtons::Ok, MessageBoxIcon::Exclamation);
   // a second game on the same saves stops here, before any file is read or written
   if (!LockSaveFolder()) return 1;
   ReadSettings();

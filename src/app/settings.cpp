@@ -36,8 +36,14 @@ int tracksOpen = 1;
 int careerPoints = 0;
 int careerMoney = 350;
 
-const char* const kSettingsPath = "./base/menu.inf";
-const char* const kCareerPath = "base/career.inf";
+const char* kSettingsPath = "./base/menu.inf";
+const char* kCareerPath = "base/career.inf";
+
+namespace {
+// The save folder's paths, and the data folder's copies read while the save folder
+// has none yet (an installed game's first start); empty when they are the same files.
+std::string settingsPath, careerPath, settingsFallback, careerFallback;
+}  // namespace
 
 // far above anything a career can reach, far below where the award sums overflow
 static const int kCareerValueLimit = 1000000000;
@@ -208,6 +214,8 @@ bool settingsSaveTold = false;
 bool careerSaveTold = false;
 // A damaged career that could not be moved aside is never saved over.
 bool careerSaveBlocked = false;
+// No save folder could be made: this run keeps nothing (the player is told at start).
+bool saveFolderMissing = false;
 
 void TellSaveFailed(const char* what, const char* path, int error, bool* told) {
   if (*told) return;
@@ -265,11 +273,41 @@ void RemoveStaleTemporaries(const std::string& path) {
   closedir(d);
 }
 
+// The save folder's file, or while it has none the data folder's copy (only read,
+// never moved or written).
+FileState ReadSaveOrDataCopy(const char* path, const std::string& fallback, unsigned char* data, long size) {
+  FileState state = ReadSaveFile(path, data, size);
+  if (state != FileState::Missing || fallback.empty()) return state;
+  return ReadSaveFile(fallback.c_str(), data, size) == FileState::Whole ? FileState::Whole : FileState::Missing;
+}
+
 }  // namespace
+
+void UseSaveFolder(const std::string& folder, const std::string& dataBase) {
+  if (folder.empty()) {
+    // nowhere to keep them: the data folder's copies are read, nothing is written
+    settingsPath = dataBase + "/menu.inf";
+    careerPath = dataBase + "/career.inf";
+    settingsFallback = careerFallback = "";
+    settingsSaveTold = careerSaveTold = true;
+    saveFolderMissing = true;
+  } else {
+    saveFolderMissing = false;
+    settingsPath = folder + "/menu.inf";
+    careerPath = folder + "/career.inf";
+    bool same = folder == dataBase;
+    settingsFallback = same ? "" : dataBase + "/menu.inf";
+    careerFallback = same ? "" : dataBase + "/career.inf";
+  }
+  kSettingsPath = settingsPath.c_str();
+  kCareerPath = careerPath.c_str();
+}
+
+bool SavesWithoutFolder() { return saveFolderMissing; }
 
 void ReadSettings() {
   unsigned char data[24];
-  FileState state = ReadSaveFile(kSettingsPath, data, sizeof data);
+  FileState state = ReadSaveOrDataCopy(kSettingsPath, settingsFallback, data, sizeof data);
   if (state == FileState::Damaged) MoveAside(kSettingsPath);  // kept for the curious, without a word
   if (state != FileState::Whole || !DecodeSettings(data, sizeof data)) ApplyDefaultSettings();
   if (!ResolutionSize(resolutionIndex, &screenWidth, &screenHeight)) {
@@ -280,7 +318,7 @@ void ReadSettings() {
 
 void ReadCareer() {
   unsigned char data[708];
-  FileState state = ReadSaveFile(kCareerPath, data, sizeof data);
+  FileState state = ReadSaveOrDataCopy(kCareerPath, careerFallback, data, sizeof data);
   if (state == FileState::Whole && DecodeCareer(data, sizeof data)) return;
   for (TrackRecord& r : trackRecords) r.flag = 0;
   SetNewCareerValues();
@@ -355,6 +393,7 @@ bool WriteSettings() {
     for (int i = 0; i < 5; ++i)
       if (kResolutions[i][0] == screenWidth) resolutionIndex = i;
   }
+  if (saveFolderMissing) return false;  // told at the start
   unsigned char data[24];
   EncodeSettings(data);
   if (SaveFileAtomically(kSettingsPath, data, sizeof data)) return true;
@@ -363,7 +402,7 @@ bool WriteSettings() {
 }
 
 bool WriteCareer() {
-  if (careerSaveBlocked) return false;  // the player was told at the start
+  if (careerSaveBlocked || saveFolderMissing) return false;  // the player was told at the start
   unsigned char data[708];
   EncodeCareer(data);
   if (SaveFileAtomically(kCareerPath, data, sizeof data)) return true;

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "app/paths.h"
+#include "app/platform.h"
 
 namespace {
 
@@ -151,6 +153,61 @@ TEST_F(PathsTest, AHomeThatCannotHoldTheFolderGivesNone) {
   EXPECT_EQ(HomeSaveFolder((root + "/file/data").c_str(), nullptr), "");
   EXPECT_FALSE(IsWritableFolder(root + "/missing"));
   EXPECT_TRUE(IsWritableFolder(root));
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int boxCount = 0;
+MessageBoxAnswer CountBox(const std::string&, const std::string&, MessageBoxButtons, MessageBoxIcon) {
+  ++boxCount;
+  return MessageBoxAnswer::Ok;
+}
+
+TEST_F(PathsTest, HomeSavesStartFromTheDataCopiesAndNeverWriteThem) {
+  std::string data = root + "/data/base", saves = root + "/home/thunderhaul";
+  MakeDir(data);
+  MakeDir(saves);
+  // the data folder's settings: 1024 x 768, 16 bits, 24, sound off, music on
+  const int32_t values[6] = {2, 16, 24, 0, 1, 0};
+  std::ofstream(data + "/menu.inf", std::ios::binary).write(reinterpret_cast<const char*>(values), 24);
+  const std::string dataCopy = ReadText(data + "/menu.inf");
+  boxCount = 0;
+  messageBoxHook = CountBox;
+  const char* oldSettings = kSettingsPath;
+  const char* oldCareer = kCareerPath;
+
+  UseSaveFolder(saves, data);
+  ReadSettings();
+  EXPECT_FALSE(soundOn) << "the data folder's copy was not read";
+  EXPECT_EQ(colorBits, 16);
+  soundOn = true;
+  EXPECT_TRUE(WriteSettings());
+  EXPECT_EQ(ReadText(saves + "/menu.inf").size(), 24u);
+  EXPECT_EQ(ReadText(data + "/menu.inf"), dataCopy);
+  ReadSettings();  // the home's own file wins from now on
+  EXPECT_TRUE(soundOn);
+
+  // no save folder at all: the copies are read, nothing is written, nothing more is said
+  UseSaveFolder("", data);
+  EXPECT_TRUE(SavesWithoutFolder());
+  ReadSettings();
+  EXPECT_FALSE(soundOn);
+  EXPECT_FALSE(WriteSettings());
+  EXPECT_FALSE(WriteCareer());
+  EXPECT_EQ(ReadText(data + "/menu.inf"), dataCopy);
+  EXPECT_FALSE(std::ifstream(data + "/career.inf").good());
+  EXPECT_EQ(boxCount, 0);
+
+  messageBoxHook = nullptr;
+  UseSaveFolder("base", "base");
+  EXPECT_FALSE(SavesWithoutFolder());
+  EXPECT_STREQ(kSettingsPath, "base/menu.inf");
+  ForgetSaveNotices();
+  kSettingsPath = oldSettings;  // the other tests' files again
+  kCareerPath = oldCareer;
 }
 
 }  // namespace

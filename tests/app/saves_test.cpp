@@ -488,7 +488,10 @@ TEST_F(Saves, SecondGameOnTheSameSavesStopsBeforeTouchingAnyFile) {
   ASSERT_EQ(c, 'y');
 
   // the second game is the real program entry
-  ChildResult second = RunChild([] { return ProgramMain(); });
+  ChildResult second = RunChild([] {
+    setenv("THUNDERHAUL_DATA_DIR", ".", 1);  // the test's folder, not the one beside this executable
+    return ProgramMain();
+  });
   ASSERT_TRUE(WIFEXITED(second.status)) << "status " << second.status << " boxes " << second.boxes;
   EXPECT_EQ(WEXITSTATUS(second.status), 1);
   EXPECT_NE(second.boxes.find("ERROR: Thunderhaul is already running"), std::string::npos) << second.boxes;

@@ -21,9 +21,11 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 # A run directory whose base/ links to the build's content; the game writes its
-# two files into it, never into the build.
+# two files into it, never into the build. The game is told to take its data from
+# there: it would otherwise take the base/ beside its executable.
 make_run_dir() {
   mkdir -p "$WORK/run/base"
+  export THUNDERHAUL_DATA_DIR="$WORK/run"
   for entry in "$BUILD_DIR"/base/*; do
     name="$(basename "$entry")"
     case "$name" in menu.inf|career.inf|*.tmp) continue ;; esac

@@ -46,7 +46,7 @@ class Session:
             f.write('#!/bin/sh\necho "$@" >> "%s"\n' % self.opened_path)
         os.chmod(os.path.join(bindir, "xdg-open"), 0o755)
         self.env = dict(os.environ, ALSOFT_DRIVERS="null", PATH=bindir + ":" + os.environ["PATH"],
-                        THUNDERHAUL_TELEMETRY=self.telemetry_path,
+                        THUNDERHAUL_TELEMETRY=self.telemetry_path, THUNDERHAUL_DATA_DIR=self.run_dir,
                         THUNDERHAUL_STATS_ADDRESS="http://stats.example.test")
         self.xvfb = self.wm = self.game = None
         self._start_display(size)
