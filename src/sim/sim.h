@@ -90,9 +90,9 @@ void DestroyRacePhysics();  // DestroyPhysicsWorld and the terrain arrays
 // ---- player driving ------------------------------------------------------------
 // The rear slides while its axle moves sideways over the ground faster than this
 // (speed units; about 2 km/h on the HUD's scale, 1 to 2 degrees off the heading in
-// a bend): the skid sound and the drift meter follow it. Taking the bends at the
-// opponents' pace stays below it for most of a bend; a third faster the rear slides
-// through them.
+// a bend): the skid sound and the drift meter follow it. At the opponents' pace the
+// rear slides in short spells, too short to score; a third faster it slides through
+// the bends.
 constexpr float kRearSlideSpeed = 0.3f;
 inline bool RearSlides(const Truck& t) { return t.rearSideSpeed > kRearSlideSpeed; }
 extern float throttle;        // 0..1 blend engine (under load) / engine-pass (coasting)

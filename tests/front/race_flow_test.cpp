@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ class RaceFlow : public ::testing::Test {
   // the track's folder replaced by an empty one, as if its files were lost
   void TakeTrackAway(int track) {
     std::string path = RunDir() + "/base/maps/" + std::to_string(track);
+    // where the link points, to put it back: the build's own folder of the track
+    char target[4096];
+    ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+    ASSERT_GT(length, 0) << path;
+    sources[track] = std::string(target, size_t(length));
     ASSERT_EQ(unlink(path.c_str()), 0);
     ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
     takenAway.push_back(track);
@@ -41,7 +47,7 @@ class RaceFlow : public ::testing::Test {
   // empty, otherwise these bytes
   void DamageTrackGround(int track, const std::vector<unsigned char>& ground) {
     TakeTrackAway(track);
-    std::string from = BuildDir() + "/base/maps/" + std::to_string(track);
+    std::string from = sources[track];
     std::string to = RunDir() + "/base/maps/" + std::to_string(track);
     DIR* dir = opendir(from.c_str());
     ASSERT_NE(dir, nullptr);
@@ -65,8 +71,7 @@ class RaceFlow : public ::testing::Test {
       closedir(dir);
     }
     rmdir(path.c_str());
-    std::string target = BuildDir() + "/base/maps/" + std::to_string(track);
-    EXPECT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    EXPECT_EQ(symlink(sources[track].c_str(), path.c_str()), 0);
   }
   // Escape once the countdown is over, as the message loop handles it
   void PressEscape() {
@@ -77,6 +82,7 @@ class RaceFlow : public ::testing::Test {
     ASSERT_EQ(gameState, 4);
   }
   std::vector<int> takenAway;
+  std::map<int, std::string> sources;
 };
 
 TEST_F(RaceFlow, PracticeRaceOnARandomTrackAndVehicle) {
@@ -174,7 +180,7 @@ TEST_F(RaceFlow, TrackThatCannotBeLoadedLeavesTheMenusWhereTheyWere) {
 // Without its collision model a race would have no ground: every truck would fall for
 // ever. Such a track is refused like one without its racing line.
 TEST_F(RaceFlow, TrackWithoutUsableGroundIsRefusedNamingTheFile) {
-  const std::vector<unsigned char> real = ReadFileBytes(BuildDir() + "/base/maps/2/map.ms3d");
+  const std::vector<unsigned char> real = ReadFileBytes(RunDir() + "/base/maps/2/map.ms3d");
   ASSERT_GT(real.size(), 1000u);
   std::vector<unsigned char> half(real.begin(), real.begin() + long(real.size() / 2));
   std::vector<unsigned char> noise(real.size());
@@ -222,7 +228,7 @@ TEST_F(RaceFlow, TrackWithoutUsableGroundIsRefusedNamingTheFile) {
   SelectIn(22, 1);
   EXPECT_EQ(gameState, 0);
   EXPECT_TRUE(TrackLoaded());
-  EXPECT_TRUE(boxTexts.empty());
+  EXPECT_TRUE(boxTexts.empty()) << (boxTexts.empty() ? "" : boxTexts.front());
 }
 
 TEST_F(RaceFlow, RestartWhoseTrackIsGoneLeavesTheRace) {
