@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "game/game.h"
+#include "game/race_times.h"
 #include "render/gl.h"
 #include "render/render.h"
 #include "sim/sim.h"
@@ -50,16 +51,23 @@ int MenuIcon(int menu, int position, int count) {
 void DrawBackground() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // the main menu's background with the title fades over the plain one; a layer
+  // drawn at alpha 0 leaves every pixel as it was, and costs a full screen of
+  // blending on a software renderer: it is left out
+  float plainAlpha = 1.0f;
   if (shownMenu == 1) {
-    glColor4f(1, 1, 1, menuAlpha);
-    BindTga(11);
-    Quad(0, 0, 800, 600);
-    glColor4f(1, 1, 1, 1.0f - menuAlpha);
-  } else {
-    glColor4f(1, 1, 1, 1);
+    if (menuAlpha > 0.0f) {
+      glColor4f(1, 1, 1, menuAlpha);
+      BindTga(11);
+      Quad(0, 0, 800, 600);
+    }
+    plainAlpha = 1.0f - menuAlpha;
   }
-  BindTga(13);
-  Quad(0, 0, 800, 600);
+  if (plainAlpha > 0.0f) {
+    glColor4f(1, 1, 1, plainAlpha);
+    BindTga(13);
+    Quad(0, 0, 800, 600);
+  }
   glColor4f(1, 1, 1, 1);
 }
 
@@ -113,6 +121,7 @@ void DrawSelectTrack() {
   DrawCarousel(7, tracksOpen + 1);
   PrintTitle(210, "Select track");
   if (menuItem < tracksOpen) PrintText(350, 15, 1, " Track %2i", menuItem + 1);
+  if (menuItem < tracksOpen) DrawTrackRecords(menuItem + 1);
   else PrintText(350, 15, 1, "   Back");
   FollowMenuSelection();
 }
