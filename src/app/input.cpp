@@ -6,6 +6,7 @@
 #include "app/platform.h"
 #include "audio/audio.h"
 #include "game/game.h"
+#include "race/laps.h"
 #include "race/race.h"
 
 bool windowActive = false;
@@ -35,7 +36,7 @@ void RecordKeyChange(int key, bool down) {
 }
 
 bool AnyLatchKeyHeld(const bool* held) {
-  static const int latchKeys[] = {0x20, 'Y', 'R', 'F', 'L', 'K', 'C', 'X', 'Z', 'O', 'P', 'I', 'U'};
+  static const int latchKeys[] = {0x20, 'Y', 'R', 'F', 'L', 'K', 'C', 'X', 'Z', 'O', 'P', 'I', 'U', 'G'};
   for (int key : latchKeys)
     if (held[key]) return true;
   return false;
@@ -57,6 +58,10 @@ void ApplyLoopKeys(const bool* held) {
   }
   if (held['F'] && !keyLatch) {
     showFps = !showFps;
+    keyLatch = true;
+  }
+  if (held['G'] && !keyLatch && gameState == 0) {
+    ghostShown = !ghostShown;  // the ghost of the best lap
     keyLatch = true;
   }
   // one latch for every single-press key: while any is held, 'C' and 'F' wait

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "math/random.h"
 #include "race/race.h"
+#include "render/ghost_draw.h"
 #include "render/render_local.h"
 #include "sim/sim.h"
 
@@ -117,6 +118,7 @@ void RaceFrame() {
   FramePassEnd(kPassTrees);
   UnbindProgram();
   glEnable(GL_CULL_FACE);
+  DrawGhost();
 
   UpdateWheelDust();
   HandOver();

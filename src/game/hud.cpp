@@ -1,6 +1,7 @@
 // The race HUD over the finished scene: the frame copy and its glow, the dashboard
 // with the engine needle, the top bar, speed, drift score, lap and place.
 #include "game/game.h"
+#include "game/race_times.h"
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"
@@ -97,5 +98,7 @@ void DrawHud() {
   PrintLargeText(610, 566, 1, "Place");
   PrintLargeText(610, 566, 0, "      %1i", playerPlace);
   PrintLargeText(615, 566, 0, "       /%1i", 4);
+  DrawLapTimes();
+  DrawCourseMap();
   glDisable(GL_BLEND);
 }

@@ -1,6 +1,7 @@
 // The result of a race drawn over its last frames: the place and, after a career
 // race, the award; ten seconds after the finish the game returns to the menus.
 #include "game/game.h"
+#include "game/race_times.h"
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"
@@ -32,6 +33,7 @@ void DrawRaceResults() {
     glEnd();
     PrintLargeText(280, 290, 1, "%1i place!", playerPlace);
     if (newCarWon) PrintLargeText(230, 250, 1, "You win new vehicle!");
+    DrawResultTimes();
   }
 
   glMatrixMode(GL_PROJECTION);

@@ -1,6 +1,7 @@
 // Checkpoints and laps of every truck; for the player also the place and the finish.
 #include "app/app.h"
 #include "audio/audio.h"
+#include "race/laps.h"
 #include "race/race.h"
 #include "sim/sim.h"
 
@@ -31,6 +32,7 @@ void PassCheckpoints(Truck& truck, const Vec3& position) {
     if (soundOn) pointSound.Play();
   }
   if (next == 0) {
+    LapLinePassed(truck.index, truck.laps);
     ++truck.laps;
     // the fifth pass of the line ends the player's race
     if (player && truck.laps > lapsInRace) {

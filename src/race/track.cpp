@@ -8,6 +8,7 @@
 #include "audio/audio.h"
 #include "game/game.h"
 #include "math/random.h"
+#include "race/laps.h"
 #include "race/race.h"
 #include "render/render.h"
 #include "sim/sim.h"
@@ -95,6 +96,7 @@ bool LoadTrack(int track) {
   if (musicOn) raceMusic.Play();
 
   ResetRaceState();
+  StartLapClock(track);
   newCarWon = false;
   musicFade = -1.5f;  // the race music rises from silence
   return true;
@@ -102,6 +104,7 @@ bool LoadTrack(int track) {
 
 void UnloadTrack() {
   if (!TrackLoaded()) return;
+  SaveRaceMemory();  // records of a race left before its finish count too
   StopRaceSounds();
   DestroyRacePhysics();
   DeleteModel(trackCollisionModel);

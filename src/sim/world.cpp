@@ -6,6 +6,7 @@
 #include "audio/audio.h"
 #include "game/game.h"
 #include "math/random.h"
+#include "race/laps.h"
 #include "race/race.h"
 #include "render/render.h"
 #include "sim/sim.h"
@@ -124,6 +125,7 @@ void StepSimulation() {
   for (int i = 1; i < 4; ++i) UpdateOpponent(trucks[i], frameStep);
   UpdateFrontWheelDirections();
   AdvanceWorld(physicsWorld, frameStep * kKitSecondsPerFrameStep, kSubStepsPerFrame, nullptr);
+  AdvanceLapClock(frameStep);
 }
 
 void DestroyRacePhysics() {

@@ -11,6 +11,7 @@
 #include "audio/audio.h"
 #include "game/game.h"
 #include "math/random.h"
+#include "race/laps.h"
 #include "race/race.h"
 #include "sim/sim.h"
 
@@ -208,6 +209,7 @@ void WatchBends(const std::vector<Bend>& bends, const Truck& player, float dt,
     owner.peakScore = std::max(owner.peakScore, driftScore);
   }
   if (driftLevel <= 1.0f) watch->drift = -2;
+  if (RearSlides(player)) std::fprintf(stderr, "DBG wp %d bend %d side %.2f speed %.1f level %.2f score %.1f\n", NearestWaypoint(player), bend, player.rearSideSpeed, speed, driftLevel, driftScore);
   watch->levelBefore = driftLevel;
 }
 
@@ -239,6 +241,7 @@ void InitRaceRunner() {
   LoadAllSamples();
   soundOn = false;
   musicOn = false;
+  raceMemorySaved = false;  // a robot's laps are no player's records
   FillVehicleTable();
 }
 

@@ -1,0 +1,223 @@
+// Time on the race screen: the running and best lap in the top bar, every truck's
+// times on the results, the records on the track selection, and the course map.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "game/game.h"
+#include "race/laps.h"
+#include "race/race.h"
+#include "render/gl.h"
+#include "sim/sim.h"
+
+namespace {
+
+// The map panel: the bottom-left corner, which the dashboard (bottom right), the top
+// bar and the drift score leave free.
+constexpr float kMapX = 86.0f, kMapY = 86.0f, kMapSize = 150.0f;
+// dot colours of the trucks: the player's a warm white, the opponents red, blue, green
+const float kTruckColours[4][3] = {{1.0f, 0.95f, 0.7f}, {1.0f, 0.3f, 0.25f}, {0.35f, 0.6f, 1.0f}, {0.4f, 1.0f, 0.4f}};
+
+// The racing line projected once per track (a few hundred points, redone only when
+// the waypoint table changes).
+struct MapCache {
+  int track = -1;
+  int last = -1;
+  Vec3 first;
+  CourseMapFit fit;
+  std::vector<float> line;  // x, y pairs in HUD units
+};
+MapCache mapCache;
+
+void UpdateMapCache() {
+  const int count = lastWaypoint + 1;
+  if (mapCache.track == lapClockTrack && mapCache.last == lastWaypoint &&
+      mapCache.first.x == waypoints[0].position.x && mapCache.first.z == waypoints[0].position.z) {
+    return;
+  }
+  std::vector<Vec3> points(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) points[size_t(i)] = waypoints[i].position;
+  mapCache.fit = FitCourseMap(points.data(), count, kMapX, kMapY, kMapSize);
+  mapCache.line.clear();
+  for (int i = 0; i < count; ++i) {
+    float x, y;
+    ProjectCourseMap(mapCache.fit, points[size_t(i)], &x, &y);
+    mapCache.line.push_back(x);
+    mapCache.line.push_back(y);
+  }
+  mapCache.track = lapClockTrack;
+  mapCache.last = lastWaypoint;
+  mapCache.first = waypoints[0].position;
+}
+
+void Square(float x, float y, float half) {
+  glVertex2f(x - half, y - half);
+  glVertex2f(x + half, y - half);
+  glVertex2f(x + half, y + half);
+  glVertex2f(x - half, y + half);
+}
+
+// The order of the trucks at the end: finished trucks by their race time, the others
+// by their progress; the player is put at the place the race gave.
+std::vector<int> ResultOrder() {
+  std::vector<int> opponents = {1, 2, 3};
+  std::stable_sort(opponents.begin(), opponents.end(), [](int a, int b) {
+    const TruckLaps& la = truckLaps[a];
+    const TruckLaps& lb = truckLaps[b];
+    if ((la.raceTime > 0.0f) != (lb.raceTime > 0.0f)) return la.raceTime > 0.0f;
+    if (la.raceTime > 0.0f) return la.raceTime < lb.raceTime;
+    return trucks[a].checkpointsPassed > trucks[b].checkpointsPassed;
+  });
+  int place = std::clamp(playerPlace, 1, 4);
+  opponents.insert(opponents.begin() + (place - 1), 0);
+  return opponents;
+}
+
+}  // namespace
+
+void DrawLapTimes() {
+  char now[16], best[16];
+  FormatLapTime(raceCountdown ? 0.0f : PlayerCurrentLap(), now, sizeof now);
+  if (raceCountdown) std::snprintf(now, sizeof now, "0:00.00");
+  FormatLapTime(truckLaps[0].bestLap, best, sizeof best);
+  PrintLargeText(282, 566, 1, "Time");
+  PrintLargeText(282, 566, 0, "     %s", now);
+  // a new best lap of this race flashes green for a moment
+  const bool flash = newBestFlash > 0.0f && int(newBestFlash * 4.0f) % 2 == 0;
+  if (flash) textColor = 2;
+  PrintText(318, 546, 1, "Best");
+  PrintText(318, 546, 0, "     %s", best);
+  textColor = 0;
+}
+
+void DrawCourseMap() {
+  // the results take the lower half of the screen after the finish
+  if (lastWaypoint < 1 || raceFinished) return;
+  UpdateMapCache();
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, 800, 0, 600, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_FOG);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+  const float half = 0.5f * kMapSize + 6.0f;
+  glColor4f(0.0f, 0.0f, 0.0f, 0.45f);
+  glBegin(GL_QUADS);
+  Square(kMapX, kMapY, half);
+  glEnd();
+
+  glLineWidth(1.5f);
+  glColor4f(0.85f, 0.85f, 0.8f, 0.85f);
+  glBegin(GL_LINE_LOOP);
+  for (size_t i = 0; i + 1 < mapCache.line.size(); i += 2) glVertex2f(mapCache.line[i], mapCache.line[i + 1]);
+  glEnd();
+  glLineWidth(1.0f);
+
+  // the opponents first, the player's larger dot on top
+  glBegin(GL_QUADS);
+  for (int k = 3; k >= 0; --k) {
+    if (!trucks[k].body) continue;
+    float x, y;
+    ProjectCourseMap(mapCache.fit, GetBodyPosition(trucks[k].body), &x, &y);
+    glColor4f(kTruckColours[k][0], kTruckColours[k][1], kTruckColours[k][2], 1.0f);
+    Square(x, y, k == 0 ? 4.0f : 3.0f);
+  }
+  glEnd();
+
+  glPopAttrib();
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void DrawResultTimes() {
+  // below the place panel: one line per truck in the order of the finish
+  const std::vector<int> order = ResultOrder();
+  // a dark panel under the lines, so that they read over the moving scene
+  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(0.0f, 0.0f, 0.0f, 0.55f);
+  glBegin(GL_QUADS);
+  glVertex2f(150, 86);
+  glVertex2f(650, 86);
+  glVertex2f(650, 228);
+  glVertex2f(150, 228);
+  glEnd();
+  glPopAttrib();
+  PrintText(170, 206, 1, "      Truck        Time     Best lap");
+  for (int row = 0; row < 4; ++row) {
+    const int k = order[size_t(row)];
+    const TruckLaps& t = truckLaps[k];
+    char total[16], best[16];
+    FormatLapTime(t.raceTime, total, sizeof total);
+    FormatLapTime(t.bestLap, best, sizeof best);
+    const int y = 186 - 20 * row;
+    if (k == 0) textColor = 2;
+    PrintText(170, y, 1, "%1i.", row + 1);
+    PrintText(200, y, 1, k == 0 ? "You" : "Truck %1i", k);
+    PrintText(330, y, 0, "%8s", total);
+    PrintText(450, y, 0, "%8s", best);
+    textColor = 0;
+  }
+  if (newLapRecord || newRaceRecord) {
+    textColor = 2;
+    PrintText(250, 96, 1, newLapRecord && newRaceRecord ? "New track records!"
+                          : newLapRecord                ? "New lap record!"
+                                                        : "New race record!");
+    textColor = 0;
+  }
+}
+
+void DrawTrackRecords(int track) {
+  if (track < 1 || track > kRecordTracks) return;
+  EnsureRecordsRead();
+  const TrackTimes& r = raceRecords[track - 1];
+  char lap[16], race[16];
+  FormatLapTime(r.bestLap, lap, sizeof lap);
+  FormatLapTime(r.bestRace, race, sizeof race);
+  // the track's name sits at the foot of the screen and the carousel above it: the
+  // records go just over the menu panel, on a dark strip over the garage floor
+  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, 800, 0, 600, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(0.0f, 0.0f, 0.0f, 0.6f);
+  glBegin(GL_QUADS);
+  glVertex2f(230, 160);
+  glVertex2f(570, 160);
+  glVertex2f(570, 206);
+  glVertex2f(230, 206);
+  glEnd();
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopAttrib();
+  glEnable(GL_BLEND);
+  if (r.bestLap > 0.0f) PrintText(245, 186, 1, "Best lap  %8s  car %2i", lap, r.lapVehicle + 1);
+  else PrintText(245, 186, 1, "Best lap  %8s", lap);
+  if (r.bestRace > 0.0f) PrintText(245, 166, 1, "Best race %8s  car %2i", race, r.raceVehicle + 1);
+  else PrintText(245, 166, 1, "Best race %8s", race);
+}

@@ -1,0 +1,12 @@
+// Time on the race screens: the HUD's lap times and course map, the results' times,
+// the track selection's records (race_times.cpp).
+#pragma once
+
+// In the top bar, between the lap and the place: the running lap and this race's best.
+void DrawLapTimes();
+// The racing line and the four trucks in the bottom-left corner.
+void DrawCourseMap();
+// Under the results panel: each truck's race time and best lap, and a new record.
+void DrawResultTimes();
+// The track's best lap and best race with their vehicles (Select track).
+void DrawTrackRecords(int track);

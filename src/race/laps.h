@@ -1,0 +1,131 @@
+// Time and memory of a race: the lap clock of every truck, the records file (best
+// lap and best race per track), the ghost of the best lap and the course map's
+// projection. Drawing lives in game/ (HUD, results, map) and render/ (ghost).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "math/vec.h"
+
+class Truck;
+
+// ---- lap clock, one race ---------------------------------------------------------
+// Every time here is in game seconds of simulation (0.01 per hundredth of frameStep
+// the world was advanced by): a frame the race stands in (pause, a stalled frame, the
+// countdown) adds nothing, whatever the frame rate.
+constexpr int kLapsKept = 4;  // the laps of a race; later laps (opponents rolling on) are not kept
+
+struct TruckLaps {
+  float lapStart = 0;              // raceClock when the running lap began (lap 1: the release)
+  float lapTimes[kLapsKept] = {};  // completed laps of the race
+  int lapCount = 0;                // completed laps, at most kLapsKept
+  float bestLap = 0;               // shortest of lapTimes; 0 before the first lap
+  float raceTime = 0;              // raceClock at the end of lap 4; 0 until then
+};
+
+extern float raceClock;         // game seconds since the release after the countdown
+extern TruckLaps truckLaps[4];  // per truck slot
+extern int lapClockTrack;       // track of the race being timed (1-based), 0 none
+extern float newBestFlash;      // game seconds the player's new best lap still flashes
+
+// At the load of a track: every clock at zero; the track's records and ghost are read.
+void StartLapClock(int track);
+// After each advance of the race world by frameStep hundredths (the race step).
+void AdvanceLapClock(float frameStepArg);
+// A truck reached the lap line (before its lap count rises); lapsBegun is its count
+// before this pass. Times the lap it ends, and for the player keeps the records.
+void LapLinePassed(int truckIndex, int lapsBegun);
+// False for races that are not the player's (the race runner's): nothing is written.
+extern bool raceMemorySaved;
+// At the finish and when the race is left: the records and the new record lap's ghost
+// saved. False when a save failed.
+bool SaveRaceMemory();
+// The player's running lap: game seconds since its start (frozen at the finish).
+float PlayerCurrentLap();
+
+// "m:ss.hh" (minutes, seconds, hundredths) into out; "-:--.--" for a time <= 0.
+void FormatLapTime(float seconds, char* out, int size);
+
+// ---- records, whole run -------------------------------------------------------------
+// Best lap and best race per track, each with the vehicle that set it, kept in a
+// records file of their own beside the career.
+constexpr int kRecordTracks = 20;
+struct TrackTimes {
+  float bestLap = 0;   // game seconds, 0 = none
+  int lapVehicle = -1;
+  float bestRace = 0;  // four laps from the release, 0 = none
+  int raceVehicle = -1;
+};
+extern TrackTimes raceRecords[kRecordTracks];  // index track - 1
+extern bool recordsChanged;                    // a record set since the last save
+// What the results announce: a record of this race (cleared at every race start).
+extern bool newLapRecord;
+extern bool newRaceRecord;
+
+// The records file's place: beside the career, wherever the saves go.
+std::string RecordsFilePath();
+// A whole regular file of at most maxBytes; false when missing, not a regular file,
+// longer than that or unreadable.
+bool ReadBoundedFile(const std::string& path, long maxBytes, std::vector<unsigned char>* bytes);
+// Missing, damaged or hostile file: no records (the file is replaced whole by the
+// next save). Never fails.
+void ReadRecords();
+// Reads the file the first time records are needed in a run (the track selection, a
+// race start); records set since are kept in memory even when a save failed.
+void EnsureRecordsRead();
+// Saves atomically when a record was set since the last save; false when a save
+// failed (the records stay in memory and the next race tries again).
+bool SaveRecordsIfChanged();
+// The byte image and its reader (bounded: every count and value checked before use).
+std::vector<unsigned char> EncodeRecords();
+bool DecodeRecords(const unsigned char* data, long size);
+
+// ---- ghost of the best lap ------------------------------------------------------------
+// The player's pose along a lap, sampled at least 25 times a game second.
+struct GhostSample {
+  float time = 0;  // game seconds since the lap began
+  Vec3 position;
+  Vec3 forward;    // body x axis in world space
+  Vec3 up;         // body y axis
+};
+constexpr float kGhostSampleSeconds = 0.04f;
+constexpr int kMaxGhostSamples = 8000;  // 320 s of lap; a longer lap keeps no ghost
+
+struct GhostLap {
+  int track = 0;
+  int vehicle = -1;
+  float lapTime = 0;
+  std::vector<GhostSample> samples;
+};
+extern GhostLap ghostRecording;  // the player's running lap
+extern GhostLap ghostReplay;     // the recorded best lap of this track (empty: none)
+extern bool ghostShown;          // G shows and hides it; kept for the run [true]
+
+// Recording: a fresh lap at each pass of the line, a sample when due.
+void GhostStartLap();
+void GhostRecordStep(const Vec3& position, const Vec3& forward, const Vec3& up, float lapTime);
+// The pose at the end of the lap, the path's last sample.
+void GhostRecordEnd(const Vec3& position, const Vec3& forward, const Vec3& up, float lapTime);
+// The replayed pose at a time into the lap, interpolated; false when there is none
+// (no ghost, or the time lies past its lap).
+bool GhostPoseAt(const GhostLap& lap, float time, GhostSample* pose);
+// The ghost of each track lives in a file of its own beside the records.
+std::string GhostFilePath(int track);
+std::vector<unsigned char> EncodeGhost(const GhostLap& lap);
+bool DecodeGhost(const unsigned char* data, long size, GhostLap* lap);
+bool SaveGhost(const GhostLap& lap);
+void LoadGhost(int track);
+// Whether the ghost is drawn this frame (shown, a record lap of this track, the
+// player racing), and its pose at the player's time into the running lap.
+bool GhostVisible(GhostSample* pose);
+
+// ---- course map -------------------------------------------------------------------------
+// The racing line seen from above (north, world -z, up; east, +x, right) fitted into a
+// square panel of the 800 x 600 HUD space.
+struct CourseMapFit {
+  float centreX = 0, centreZ = 0;  // world centre of the waypoint loop's bounds
+  float scale = 1;                 // panel units per world unit
+  float panelX = 0, panelY = 0;    // panel centre, HUD units (origin bottom left)
+};
+CourseMapFit FitCourseMap(const Vec3* points, int count, float panelX, float panelY, float panelSize);
+void ProjectCourseMap(const CourseMapFit& fit, const Vec3& world, float* x, float* y);

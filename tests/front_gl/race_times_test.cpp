@@ -1,0 +1,305 @@
+// Lap times, the course map, the ghost, the results' times and the track records,
+// drawn by the real race and menu frames with the game's content on an offscreen GL
+// context; a whole race simulated between the pictures. With TH_FRONT_SHOTS set to a
+// folder, the pictures are kept there as PPM files.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/platform.h"
+#include "audio/audio.h"
+#include "game/game.h"
+#include "race/laps.h"
+#include "race/race.h"
+#include "render/render.h"
+#include "sim/sim.h"
+
+namespace {
+
+struct Picture {
+  std::vector<unsigned char> rgb;  // bottom row first
+  const unsigned char* At(int x, int y) const { return &rgb[(size_t(y) * 800 + size_t(x)) * 3]; }
+};
+
+Picture ReadPicture() {
+  Picture f;
+  f.rgb.resize(800 * 600 * 3);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, f.rgb.data());
+  return f;
+}
+
+void Keep(const Picture& f, const char* name) {
+  const char* folder = std::getenv("TH_FRONT_SHOTS");
+  if (!folder) return;
+  FILE* out = std::fopen((std::string(folder) + "/" + name + ".ppm").c_str(), "wb");
+  if (!out) return;
+  std::fprintf(out, "P6\n800 600\n255\n");
+  for (int y = 599; y >= 0; --y) std::fwrite(f.At(0, y), 1, 800 * 3, out);
+  std::fclose(out);
+}
+
+template <typename Test>
+int Count(const Picture& f, int x0, int y0, int w, int h, Test test) {
+  int hits = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      const unsigned char* p = f.At(x, y);
+      if (test(p[0], p[1], p[2])) ++hits;
+    }
+  return hits;
+}
+
+bool White(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+bool Green(int r, int g, int b) { return g > 180 && r < 90 && b < 90; }
+// the player's dot on the map
+bool PlayerDot(int r, int g, int b) { return r > 230 && g > 210 && b > 130 && b < 210; }
+
+MessageBoxAnswer NoBox(const std::string& caption, const std::string& text, MessageBoxButtons, MessageBoxIcon) {
+  ADD_FAILURE() << "unexpected message box \"" << caption << "\": " << text;
+  return MessageBoxAnswer::Ok;
+}
+
+// The player's truck by the keys along the racing line; `slow` lets go of the pedal.
+void DriveByKeys(Truck& t, bool slow) {
+  for (int k : {kKeyLeft, kKeyRight, kKeyUp, kKeyDown}) keys[k] = false;
+  const Vec3 p = GetBodyPosition(t.body);
+  const float speed = GetBodyVelocity(t.body).Length();
+  float steerAngle = 0, lookAngle = 0;
+  OpponentRouteAngles(p, t.flatForward, t.aiWaypoint, t.aiLookahead, &steerAngle, &lookAngle);
+  AdvanceOpponentRoute(p, speed, &t.aiWaypoint, &t.aiLookahead);
+  if (!slow) keys[speed < OpponentSpeedLimit(lookAngle) ? kKeyUp : kKeyDown] = true;
+  const float wanted = OpponentSteer(steerAngle);
+  if (wanted > t.steer + 0.02f) keys[kKeyLeft] = true;
+  if (wanted < t.steer - 0.02f) keys[kKeyRight] = true;
+}
+
+class RaceTimes : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    messageBoxHook = NoBox;
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ready = false;
+    // a run folder whose base/ links to the build's content: the records land there
+    char pattern[] = "/tmp/th_race_times.XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    runDir = pattern;
+    char cwd[4096];
+    std::string build = std::getenv("TH_BUILD_DIR") ? std::getenv("TH_BUILD_DIR") : getcwd(cwd, sizeof cwd);
+    mkdir((runDir + "/base").c_str(), 0755);
+    if (DIR* dir = opendir((build + "/base").c_str())) {
+      while (dirent* e = readdir(dir)) {
+        std::string name = e->d_name;
+        if (name == "." || name == ".." || name.find(".inf") != std::string::npos) continue;
+        symlink((build + "/base/" + name).c_str(), (runDir + "/base/" + name).c_str());
+      }
+      closedir(dir);
+    }
+    if (!getcwd(startDir, sizeof startDir) || chdir(runDir.c_str()) != 0) return;
+    if (!OpenAudioDevice()) return;
+    LoadAllSamples();
+    if (!PlatformInitVideo()) return;
+    if (PlatformCreateWindow("Thunderhaul", 800, 600, 32, 24, false) != WindowError::None) return;
+    resolutionIndex = 1;
+    screenWidth = 800;
+    screenHeight = 600;
+    soundOn = musicOn = false;
+    ResizeScene(800, 600);
+    if (!InitRenderer()) return;
+    FinishLoadingPhase();
+    ready = true;
+  }
+  static void TearDownTestSuite() {
+    UnloadTrack();
+    messageBoxHook = nullptr;
+    if (PlatformHasContext()) PlatformReleaseContext();
+    if (PlatformWindowExists()) PlatformDestroyWindow();
+    ReleaseAllSamples();
+    CloseAudioDevice();
+    if (startDir[0] && chdir(startDir) != 0) std::fprintf(stderr, "could not go back to %s\n", startDir);
+    if (!runDir.empty()) {
+      std::string command = "rm -rf '" + runDir + "'";
+      if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", runDir.c_str());
+    }
+  }
+  void SetUp() override {
+    if (!ready) GTEST_SKIP() << "no GL context";
+    SetNewCareerValues();
+    ReadRecords();  // this folder's: none yet
+    raceMemorySaved = true;
+    ghostShown = true;
+  }
+  void TearDown() override {
+    UnloadTrack();
+    for (int k = 0; k < 256; ++k) keys[k] = false;
+    gameState = shownMenu = 1;
+    careerRace = careerAwardPending = false;
+  }
+  // Frames of the race without drawing, at 60 a second, until `until` holds.
+  template <typename Until>
+  static void Simulate(Until until, bool slow = false, int limit = 20000) {
+    for (int f = 0; f < limit && !until(); ++f) {
+      frameStep = 1.67f;
+      DriveByKeys(trucks[0], slow);
+      StepSimulation();
+      if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown();
+    }
+  }
+  // A frame as the game draws it, after two that let the glow settle; the race
+  // stands in them as in a stalled frame, so that pictures can be compared.
+  static Picture Draw() {
+    frameStep = 6.6f;
+    // no lightning in these pictures: they are compared with each other
+    thunderTimer = 0.0f;
+    lightningPhase = 0.0f;
+    for (int k = 0; k < 2; ++k) {
+      DrawFrame();
+      PlatformSwapBuffers();
+    }
+    DrawFrame();
+    Picture p = ReadPicture();
+    PlatformSwapBuffers();
+    return p;
+  }
+  static bool ready;
+  static std::string runDir;
+  static char startDir[4096];
+};
+char RaceTimes::startDir[4096];
+bool RaceTimes::ready = false;
+std::string RaceTimes::runDir;
+
+TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
+  selectedCar = 2;
+  carRating[0] = vehicleTable[selectedCar][0];
+  ASSERT_TRUE(LoadTrack(1));
+  gameState = 0;
+
+  // lap 1 and the start of lap 2: the best lap appears and flashes green
+  Simulate([] { return truckLaps[0].lapCount >= 1; });
+  ASSERT_EQ(truckLaps[0].lapCount, 1);
+  ASSERT_GT(newBestFlash, 0.0f);
+  // "Best m:ss.hh" in the small font at (318, 546)
+  newBestFlash = 2.2f;  // in the lit half of its blink
+  Picture flash = Draw();
+  EXPECT_GT(Count(flash, 318, 546, 130, 16, Green), 40) << "a new best lap flashes green";
+  newBestFlash = 0.0f;
+  Picture steady = Draw();
+  Keep(steady, "race_laps_map");
+  EXPECT_EQ(Count(steady, 318, 546, 130, 16, Green), 0);
+  EXPECT_GT(Count(steady, 368, 546, 80, 16, White), 40) << "the best lap's figures";
+  // the running lap in the large font, between the lap and the place
+  EXPECT_GT(Count(steady, 282, 566, 180, 27, White), 150);
+  // the map in the bottom-left corner: the racing line and the player's dot
+  EXPECT_GT(Count(steady, 6, 6, 160, 160, [](int r, int g, int b) { return r > 150 && g > 150 && b > 140; }), 200)
+      << "the racing line";
+  EXPECT_GE(Count(steady, 6, 6, 160, 160, PlayerDot), 20) << "the player's dot";
+  EXPECT_GT(Count(steady, 600, 0, 200, 200, White), 400) << "the dashboard is still there";
+
+  // lap 2 driven as lap 1 becomes the ghost; lap 3 begins slowly, so that it is ahead
+  Simulate([] { return truckLaps[0].lapCount >= 2; });
+  ASSERT_EQ(truckLaps[0].lapCount, 2);
+  ASSERT_FALSE(ghostReplay.samples.empty());
+  Simulate([] { return PlayerCurrentLap() > 4.0f; }, true);
+  Simulate([] { return PlayerCurrentLap() > 7.0f; });
+  GhostSample ghost;
+  ASSERT_TRUE(GhostVisible(&ghost));
+  // hidden, shown, hidden, hidden, hidden: the picture's slow drift (the exposure
+  // settling) lies between the neighbours of each picture
+  std::vector<Picture> pictures;
+  // the chase camera comes to rest behind the standing truck first
+  ghostShown = false;
+  for (int k = 0; k < 15; ++k) Draw();
+  for (bool shown : {false, true, false, false, false}) {
+    ghostShown = shown;
+    pictures.push_back(Draw());
+  }
+  ghostShown = true;
+  Keep(pictures[1], "race_ghost");
+  Keep(pictures[0], "race_no_ghost");
+
+  // where the ghost stands on the screen: the race view's projection and camera
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  UpdateChaseCamera(0);
+  GLdouble modelView[16], projection[16], sx = 0, sy = 0, sz = 0;
+  GLint viewport[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  ASSERT_TRUE(gluProject(ghost.position.x, ghost.position.y + 1.0, ghost.position.z, modelView, projection,
+                         viewport, &sx, &sy, &sz));
+  glLoadIdentity();
+  std::printf("the ghost at (%.0f, %.0f) on the screen\n", sx, sy);
+  ASSERT_TRUE(sx > 40 && sx < 760 && sy > 30 && sy < 570 && sz < 1.0) << "the ghost is in view";
+  // it lightens the picture there, and only while shown: pixels lighter than in
+  // both neighbouring pictures
+  auto lighter = [&](int k) {
+    int n = 0;
+    for (int y = int(sy) - 30; y < int(sy) + 30; ++y)
+      for (int x = int(sx) - 40; x < int(sx) + 40; ++x) {
+        auto sum = [&](int i) {
+          const unsigned char* p = pictures[size_t(i)].At(x, y);
+          return p[0] + p[1] + p[2];
+        };
+        if (sum(k) > std::max(sum(k - 1), sum(k + 1)) + 24) ++n;
+      }
+    return n;
+  };
+  std::printf("ghost: %d pixels lighter, %d without it\n", lighter(1), lighter(3));
+  EXPECT_GT(lighter(1), 150) << "the ghost is drawn";
+  EXPECT_LT(lighter(3) * 4, lighter(1)) << "G hides it";
+
+  // the rest of the race; the results a second after the finish
+  Simulate([] { return raceFinished; });
+  ASSERT_TRUE(raceFinished);
+  EXPECT_EQ(truckLaps[0].lapCount, 4);
+  EXPECT_GT(truckLaps[0].raceTime, 0.0f);
+  raceTimer = 1.5f;
+  Picture results = Draw();
+  Keep(results, "results_times");
+  // four rows of times under the panel, and the new records announced in green
+  for (int row = 0; row < 4; ++row) {
+    EXPECT_GT(Count(results, 330, 186 - 20 * row, 200, 16, [](int r, int g, int b) {
+                return White(r, g, b) || Green(r, g, b);
+              }),
+              40)
+        << "row " << row + 1;
+  }
+  EXPECT_TRUE(newLapRecord && newRaceRecord);
+  EXPECT_GT(Count(results, 250, 96, 200, 16, Green), 40) << "the records are announced";
+  UnloadTrack();
+
+  // the track selection shows the records of track 1 and none of track 2
+  std::vector<unsigned char> file;
+  ASSERT_TRUE(ReadBoundedFile(RecordsFilePath(), 1000, &file)) << "saved at the finish";
+  ReadRecords();
+  EXPECT_EQ(raceRecords[0].lapVehicle, 2);
+  tracksOpen = 2;
+  gameState = shownMenu = 22;
+  menuFade = 1.0f;
+  menuItem = 0;
+  Picture first = Draw();
+  Keep(first, "select_track_records");
+  menuItem = 1;
+  carouselOffset = 0;
+  Picture second = Draw();
+  // "car  3" after each record's time, over the menu panel
+  EXPECT_GT(Count(first, 425, 166, 120, 36, White), 60) << "track 1's records and their vehicle";
+  EXPECT_LT(Count(second, 425, 166, 120, 36, White), 10) << "track 2 has none";
+  EXPECT_GT(Count(second, 245, 166, 170, 36, White), 60) << "but says so";
+}
+
+}  // namespace
