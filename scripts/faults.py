@@ -171,9 +171,20 @@ def mount(*args):
     return subprocess.run(["mount", *args], capture_output=True, text=True).returncode == 0
 
 
-def prepare_read_only(run_base, work):
-    if not (mount("--bind", run_base, run_base) and mount("-o", "remount,bind,ro", run_base)):
+def read_only(folder):
+    if not (mount("--bind", folder, folder) and mount("-o", "remount,bind,ro", folder)):
         raise RuntimeError("mount refused")
+
+
+def prepare_read_only(run_base, work):
+    """Both places a save could go read-only: base/ (the game then saves in the home
+    folder) and the home save folder, which holds the player's career."""
+    home = os.path.join(work, "home", "thunderhaul")
+    os.makedirs(home)
+    for name in ("menu.inf", "career.inf"):
+        shutil.copy(os.path.join(run_base, name), home)
+    read_only(run_base)
+    read_only(home)
 
 
 def prepare_full(run_base, work):
@@ -198,8 +209,10 @@ def prepare_full(run_base, work):
 
 
 def verify_unchanged(run_base, work):
-    if open(os.path.join(run_base, "career.inf"), "rb").read() != SEED:
-        return "LOST CAREER (career.inf changed)"
+    for folder in (run_base, os.path.join(work, "home", "thunderhaul")):
+        path = os.path.join(folder, "career.inf")
+        if os.path.exists(path) and open(path, "rb").read() != SEED:
+            return "LOST CAREER (%s changed)" % os.path.relpath(path, work)
     return None
 
 
@@ -315,8 +328,10 @@ def run_case_on(build, base, key, victims, mode, index, menu_seconds, race_secon
     work = tempfile.mkdtemp(prefix="th_fault.")
     run_base = os.path.join(work, "base")
     display = ":%d" % number
-    # the game takes its data from the run folder, not from beside its executable
-    env = dict(os.environ, DISPLAY=display, ALSOFT_DRIVERS="null", THUNDERHAUL_DATA_DIR=work)
+    # the game takes its data from the run folder, not from beside its executable, and
+    # a save that goes to the home folder stays in the run folder too
+    env = dict(os.environ, DISPLAY=display, ALSOFT_DRIVERS="null", THUNDERHAUL_DATA_DIR=work,
+               XDG_DATA_HOME=os.path.join(work, "home"))
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(0.8)
@@ -412,7 +427,11 @@ def run_case_on(build, base, key, victims, mode, index, menu_seconds, race_secon
                 os.killpg(process.pid, signal.SIGKILL)
                 process.wait()
         if save and save[2]:
-            subprocess.run(["umount", "-l", run_base], capture_output=True)
+            # every mount the case made, deepest first
+            with open("/proc/mounts") as f:
+                points = [line.split()[1] for line in f if line.split()[1].startswith(work + "/")]
+            for point in sorted(points, key=len, reverse=True):
+                subprocess.run(["umount", "-l", point], capture_output=True)
         wm.terminate()
         xvfb.terminate()
         wm.wait()
