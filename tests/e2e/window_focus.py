@@ -230,8 +230,9 @@ def fitted(build, screen, answer):
                 time.sleep(0.5)
             time.sleep(0.1)
         expect(asked == (["Display"] if answer else []), "%s: questions asked %s" % (screen, asked))
-        s.wait(lambda st: st.get("state") == 1 and st.get("startup") == 0, 60, "the main menu")
-        time.sleep(0.6)
+        st = s.wait(lambda st: st.get("state") == 1 and st.get("startup") == 0, 60, "the main menu")
+        # a click while the menu still fades in is ignored: let it settle
+        s.wait(lambda now: now.get("frame", 0) >= st.get("frame", 0) + 100, 60, "100 frames of the menu")
         wid = s.window()
         geometry = s.xdo("getwindowgeometry", wid)
         size = re.search(r"Geometry: (\d+)x(\d+)", geometry)
@@ -243,7 +244,7 @@ def fitted(build, screen, answer):
         expect(x >= 0 and y >= 0 and x + w <= sw and y + h <= sh, "the window does not fit the screen")
         # " Competitions": a click on the select button in the window's own pixels
         s.xdo("mousemove", "--window", wid, round(SELECT[0] * 0.8), round(SELECT[1] * 0.8))
-        time.sleep(0.15)
+        time.sleep(0.3)
         s.xdo("click", "1")
         s.wait(lambda st: st.get("state") == 20, 10, "the competitions menu after a click")
         s.close_request()
