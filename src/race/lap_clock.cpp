@@ -124,6 +124,11 @@ void FormatLapTime(float seconds, char* out, int size) {
                 hundredths % 100);
 }
 
+void EndLapClock() {
+  SaveRaceMemory();
+  lapClockTrack = 0;  // no lap of a race that is over sets a record
+}
+
 bool SaveRaceMemory() {
   if (!raceMemorySaved) return true;
   // the ghost first: a ghost without its record is never raced, a record without its

@@ -40,6 +40,8 @@ extern bool raceMemorySaved;
 // At the finish and when the race is left: the records and the new record lap's ghost
 // saved. False when a save failed.
 bool SaveRaceMemory();
+// When the track is unloaded: the records saved, and the clock keeps none till the next.
+void EndLapClock();
 // The player's running lap: game seconds since its start (frozen at the finish).
 float PlayerCurrentLap();
 

@@ -104,7 +104,7 @@ bool LoadTrack(int track) {
 
 void UnloadTrack() {
   if (!TrackLoaded()) return;
-  SaveRaceMemory();  // records of a race left before its finish count too
+  EndLapClock();  // records of a race left before its finish count too
   StopRaceSounds();
   DestroyRacePhysics();
   DeleteModel(trackCollisionModel);

@@ -72,6 +72,9 @@ class LapClock : public ::testing::Test {
   void TearDown() override {
     UnloadTrack();
     for (int k = 0; k < 256; ++k) keys[k] = false;
+    // nothing of these laps is left to be saved by a later test's race
+    recordsChanged = false;
+    for (TrackTimes& r : raceRecords) r = TrackTimes();
     raceMemorySaved = true;
     messageBoxHook = nullptr;
   }

@@ -69,6 +69,8 @@ class RecordsFile : public ::testing::Test {
     std::string command = "rm -rf '" + folder + "'";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", folder.c_str());
     for (TrackTimes& r : raceRecords) r = TrackTimes();
+    recordsChanged = false;
+    lapClockTrack = 0;
     ghostReplay = GhostLap();
     ghostRecording = GhostLap();
   }

@@ -40,9 +40,16 @@ void CheckRace(int track, float frameStep) {
     EXPECT_LE(t.fourLapTime, bound) << "opponent " << i << "\n" << summary;
     EXPECT_LE(t.longestStuck, kLongestStuckAllowed) << "opponent " << i << "\n" << summary;
     EXPECT_LE(t.recoveries, kRecoveriesAllowed) << "opponent " << i << "\n" << summary;
-    // faster than the free speed limit all the way round means the loop was cut
+    // faster than the free speed limit all the way round means the loop was cut; a
+    // lap slower than a quarter of the four-lap bound, a truck held up for most of it
     for (float lap : t.lapTimes) {
       EXPECT_GT(lap, report.trackLength / (30.0f * 2.4f)) << "opponent " << i << "\n" << summary;
+      EXPECT_LT(lap, bound / 4.0f) << "opponent " << i << "\n" << summary;
+    }
+    // the game's lap clock against the runner's own count of frames between the passes
+    ASSERT_EQ(t.framedLaps.size(), t.lapTimes.size()) << summary;
+    for (size_t k = 0; k < t.lapTimes.size(); ++k) {
+      EXPECT_NEAR(t.lapTimes[k], t.framedLaps[k], 0.01f * frameStep + 1e-3f) << "opponent " << i << " lap " << k + 1;
     }
   }
 }

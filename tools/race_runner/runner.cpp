@@ -209,7 +209,6 @@ void WatchBends(const std::vector<Bend>& bends, const Truck& player, float dt,
     owner.peakScore = std::max(owner.peakScore, driftScore);
   }
   if (driftLevel <= 1.0f) watch->drift = -2;
-  if (RearSlides(player)) std::fprintf(stderr, "DBG wp %d bend %d side %.2f speed %.1f level %.2f score %.1f\n", NearestWaypoint(player), bend, player.rearSideSpeed, speed, driftLevel, driftScore);
   watch->levelBefore = driftLevel;
 }
 
@@ -355,15 +354,16 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
     if (i == 0 && report->finished) r.laps = std::min(r.laps, 4);
     for (size_t k = 0; k + 1 < passes.size() && k < 4; ++k) {
       float start = std::max(passes[k], releaseTime);
-      r.lapTimes.push_back(passes[k + 1] - start);
+      r.framedLaps.push_back(passes[k + 1] - start);
     }
+    r.lapTimes.assign(truckLaps[i].lapTimes, truckLaps[i].lapTimes + truckLaps[i].lapCount);
     if (!r.lapTimes.empty()) {
       r.bestLap = *std::min_element(r.lapTimes.begin(), r.lapTimes.end());
       float total = 0.0f;
       for (float lap : r.lapTimes) total += lap;
       r.averageSpeed =
           report->trackLength * float(r.lapTimes.size()) / (total * kKitSecondsPerGameSecond);
-      if (r.lapTimes.size() == 4) r.fourLapTime = passes[4] - releaseTime;
+      if (r.lapTimes.size() == 4) r.fourLapTime = truckLaps[i].raceTime;
     }
   }
   ReleaseKeys();

@@ -8,7 +8,8 @@ struct RunnerTruck {
   int vehicle = 0;
   int laps = 0;                 // laps begun, as the race counts them
   int checkpoints = 0;          // checkpoints passed
-  std::vector<float> lapTimes;  // game seconds of each completed lap, from the release
+  std::vector<float> lapTimes;  // game seconds of each completed lap, by the game's lap clock
+  std::vector<float> framedLaps;  // the same laps counted by the runner from its frames
   float bestLap = 0;            // game seconds; 0 until a lap is complete
   float fourLapTime = 0;        // game seconds from the release to the end of lap 4; 0 if none
   float averageSpeed = 0;       // speed units (the HUD's, x 6.5 km/h) over the completed laps
