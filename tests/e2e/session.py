@@ -102,8 +102,11 @@ class Session:
         raise Failure("timed out waiting for " + what + ": " + repr(self.state()))
 
     def wait_menu(self, state, timeout=30):
-        s = self.wait(lambda s: s.get("state") == state and s.get("startup") == 0, timeout, "menu %d" % state)
-        time.sleep(0.6)  # let the fade finish
+        # a select click counts once the screen has faded in whole (settled=1);
+        # on a loaded machine the first fade after the loading screen takes seconds
+        s = self.wait(lambda s: s.get("state") == state and s.get("startup") == 0 and s.get("settled", 1) == 1,
+                      timeout, "menu %d" % state)
+        time.sleep(0.5)  # and the carousel has glided to its item
         return s
 
     def click(self, point, settle=0.5):
