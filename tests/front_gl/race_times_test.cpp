@@ -72,15 +72,16 @@ MessageBoxAnswer NoBox(const std::string& caption, const std::string& text, Mess
   return MessageBoxAnswer::Ok;
 }
 
-// The player's truck by the keys along the racing line; `slow` lets go of the pedal.
-void DriveByKeys(Truck& t, bool slow) {
+// The player's truck by the keys along the racing line, taking the bends `bold`
+// times as fast as the opponents.
+void DriveByKeys(Truck& t, float bold) {
   for (int k : {kKeyLeft, kKeyRight, kKeyUp, kKeyDown}) keys[k] = false;
   const Vec3 p = GetBodyPosition(t.body);
   const float speed = GetBodyVelocity(t.body).Length();
   float steerAngle = 0, lookAngle = 0;
   OpponentRouteAngles(p, t.flatForward, t.aiWaypoint, t.aiLookahead, &steerAngle, &lookAngle);
   AdvanceOpponentRoute(p, speed, &t.aiWaypoint, &t.aiLookahead);
-  if (!slow) keys[speed < OpponentSpeedLimit(lookAngle) ? kKeyUp : kKeyDown] = true;
+  keys[speed < bold * OpponentSpeedLimit(lookAngle) ? kKeyUp : kKeyDown] = true;
   const float wanted = OpponentSteer(steerAngle);
   if (wanted > t.steer + 0.02f) keys[kKeyLeft] = true;
   if (wanted < t.steer - 0.02f) keys[kKeyRight] = true;
@@ -149,10 +150,10 @@ class RaceTimes : public ::testing::Test {
   }
   // Frames of the race without drawing, at 60 a second, until `until` holds.
   template <typename Until>
-  static void Simulate(Until until, bool slow = false, int limit = 20000) {
+  static void Simulate(Until until, float bold = 1.0f, int limit = 20000) {
     for (int f = 0; f < limit && !until(); ++f) {
       frameStep = 1.67f;
-      DriveByKeys(trucks[0], slow);
+      DriveByKeys(trucks[0], bold);
       StepSimulation();
       if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown();
     }
@@ -208,12 +209,15 @@ TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
   EXPECT_GE(Count(steady, 6, 6, 160, 160, PlayerDot), 20) << "the player's dot";
   EXPECT_GT(Count(steady, 600, 0, 200, 200, White), 400) << "the dashboard is still there";
 
-  // lap 2 driven as lap 1 becomes the ghost; lap 3 begins slowly, so that it is ahead
-  Simulate([] { return truckLaps[0].lapCount >= 2; });
+  // lap 2, taken boldly, is the ghost that lap 3 races
+  Simulate([] { return truckLaps[0].lapCount >= 2; }, 1.2f);
   ASSERT_EQ(truckLaps[0].lapCount, 2);
+  ASSERT_LT(truckLaps[0].lapTimes[1], truckLaps[0].lapTimes[0]);
   ASSERT_FALSE(ghostReplay.samples.empty());
-  Simulate([] { return PlayerCurrentLap() > 4.0f; }, true);
-  Simulate([] { return PlayerCurrentLap() > 7.0f; });
+  EXPECT_FLOAT_EQ(ghostReplay.lapTime, truckLaps[0].lapTimes[1]);
+  // lap 3 begins with the foot off the pedal: the ghost draws ahead
+  Simulate([] { return PlayerCurrentLap() > 1.8f; }, 0.0f);
+  Simulate([] { return PlayerCurrentLap() > 4.5f; });
   GhostSample ghost;
   ASSERT_TRUE(GhostVisible(&ghost));
   // hidden, shown, hidden, hidden, hidden: the picture's slow drift (the exposure
