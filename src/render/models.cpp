@@ -6,6 +6,13 @@
 
 #include "render/render_local.h"
 
+// The vertex-buffer entry points, fetched by InitVertexBuffers (null without the
+// extension); they live with the models, which own and release the buffers.
+PFNGLGENBUFFERSARBPROC pglGenBuffersARB = nullptr;
+PFNGLBINDBUFFERARBPROC pglBindBufferARB = nullptr;
+PFNGLBUFFERDATAARBPROC pglBufferDataARB = nullptr;
+PFNGLDELETEBUFFERSARBPROC pglDeleteBuffersARB = nullptr;
+
 namespace {
 
 // A cursor over the file buffer that refuses to read past its end.
