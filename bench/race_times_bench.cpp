@@ -1,7 +1,7 @@
-// What the ghost of the best lap costs a race frame: a real race on track 1, a lap
-// driven so that its ghost exists, then whole race frames at 800 x 600 with the
-// ghost shown and hidden in turn (so that the machine's load weighs on both alike).
-// The course map is part of every race frame's HUD (BM_RaceFrame of render_bench).
+// What the ghost of the best lap and the course map cost a race frame: a real race
+// on track 1, a lap driven so that its ghost exists, then whole race frames at
+// 800 x 600 with the one or the other shown and hidden in turn (so that the
+// machine's load weighs on both alike). Argument 0: the ghost, 1: the map.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -13,6 +13,7 @@
 #include "app/platform.h"
 #include "bench_setup.h"
 #include "game/game.h"
+#include "game/race_times.h"
 #include "race/laps.h"
 #include "race/race.h"
 #include "render/render.h"
@@ -41,12 +42,17 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-void BM_RaceFrameGhost(benchmark::State& state) {
-  if (!StartBenchRenderer(800, 600, false)) {
+void BM_RaceFrameGhostOrMap(benchmark::State& state) {
+  static bool started = false, startFailed = false;
+  if (!started && !startFailed) {
+    startFailed = !StartBenchRenderer(800, 600, false);
+    if (!startFailed) FinishLoadingPhase();
+    started = !startFailed;
+  }
+  if (!started) {
     state.SkipWithError("no GL context or no base/");
     return;
   }
-  FinishLoadingPhase();
   startupPhase = false;
   renderCostLevelHeld = true;
   renderCostLevel = 0;
@@ -74,22 +80,25 @@ void BM_RaceFrameGhost(benchmark::State& state) {
   std::vector<double> shown, hidden;
   int frame = 0;
   for (auto _ : state) {
-    ghostShown = frame++ % 2 == 0;
+    const bool on = frame++ % 2 == 0;
+    if (state.range(0) == 0) ghostShown = on;
+    else courseMapShown = on;
     DriveByKeys(trucks[0]);
     glFinish();
     double start = double(TimerGetTime());
     RenderFrame();
     glFinish();
-    (ghostShown ? shown : hidden).push_back(double(TimerGetTime()) - start);
+    (on ? shown : hidden).push_back(double(TimerGetTime()) - start);
     PlatformSwapBuffers();
   }
-  state.counters["ghost_shown_ms"] = Median(shown);
-  state.counters["ghost_hidden_ms"] = Median(hidden);
+  state.counters["shown_ms"] = Median(shown);
+  state.counters["hidden_ms"] = Median(hidden);
   keys[kKeyLeft] = keys[kKeyUp] = keys[kKeyRight] = keys[kKeyDown] = false;
   ghostShown = true;
+  courseMapShown = true;
   UnloadTrack();
   raceMemorySaved = true;
 }
-BENCHMARK(BM_RaceFrameGhost)->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RaceFrameGhostOrMap)->Arg(0)->Arg(1)->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -90,9 +90,11 @@ void DrawLapTimes() {
   textColor = 0;
 }
 
+bool courseMapShown = true;
+
 void DrawCourseMap() {
   // the results take the lower half of the screen after the finish
-  if (lastWaypoint < 1 || raceFinished) return;
+  if (!courseMapShown || lastWaypoint < 1 || raceFinished) return;
   UpdateMapCache();
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();

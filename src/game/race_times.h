@@ -4,7 +4,8 @@
 
 // In the top bar, between the lap and the place: the running lap and this race's best.
 void DrawLapTimes();
-// The racing line and the four trucks in the bottom-left corner.
+// The racing line and the four trucks in the bottom-left corner (while shown).
+extern bool courseMapShown;  // [true]; the benchmarks weigh the frame without it
 void DrawCourseMap();
 // Under the results panel: each truck's race time and best lap, and a new record.
 void DrawResultTimes();
