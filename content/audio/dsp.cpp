@@ -102,7 +102,7 @@ std::vector<int16_t> FinishLoop(Buffer buf, double peakDb) {
   for (float s : buf) mean += s;
   mean = buf.empty() ? 0 : mean / double(buf.size());
   for (float& s : buf) s = float(s - mean);
-  return Quantise(buf, peakDb);
+  return Quantise(buf, peakDb - kEffectsHeadroomDb);
 }
 
 std::vector<int16_t> FinishOneShot(Buffer buf, double peakDb, double fadeOutSeconds) {
@@ -129,7 +129,7 @@ std::vector<int16_t> FinishOneShot(Buffer buf, double peakDb, double fadeOutSeco
     for (int i = 0; i < n; ++i)
       buf[size_t(i)] -= float(k * (0.5 - 0.5 * std::cos(kTwoPi * (i + 0.5) / n)));
   }
-  return Quantise(buf, peakDb);
+  return Quantise(buf, peakDb - kEffectsHeadroomDb);
 }
 
 }  // namespace snd

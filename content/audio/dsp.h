@@ -131,8 +131,18 @@ Buffer LoopWobble(int n, uint64_t seed, double maxCyclesPerSecond, int sines = 4
 // cycles over the buffer.
 double LoopTuning(const Buffer& hz);
 
+// Room the race's mix needs. The levels below are set against each other with the
+// loudest sample near full scale, but a race plays four engines, the skid, the rain,
+// thunder and knocks at once at up to gain 1, and the music on top (in a mono mix
+// its two channels add up): at those levels the sum stood 6 dB over full scale
+// without music and 9 dB with it. So every sample is written kEffectsHeadroomDb
+// below the level given here, and the music kMusicHeadroomDb below its own.
+constexpr double kEffectsHeadroomDb = 12.0;
+constexpr double kMusicHeadroomDb = 14.0;
+
 // Final level: removes DC (the mean for loops, a 15 Hz high-pass for one-shots),
-// fades one-shots in and out, scales to peakDb and rounds to 16 bits.
+// fades one-shots in and out, scales to peakDb less the mix's headroom and rounds
+// to 16 bits.
 std::vector<int16_t> FinishLoop(Buffer buf, double peakDb);
 std::vector<int16_t> FinishOneShot(Buffer buf, double peakDb, double fadeOutSeconds);
 

@@ -456,7 +456,8 @@ Stereo RenderSong(const Song& song) {
   RunLoop(out.right, hr, Seconds(2.0));
   double peak = std::max({Peak(out.left), Peak(out.right), 1e-9});
   const double drive = song.master, norm = SoftClip(drive);
-  const double level = DbToGain(-4.0);  // room for the decoder's overshoot
+  // room for the decoder's overshoot, and for the effects the music plays under
+  const double level = DbToGain(-4.0 - kMusicHeadroomDb);
   for (int i = 0; i < n; ++i) {
     out.left[size_t(i)] = float(SoftClip(drive * out.left[size_t(i)] / peak) / norm * level);
     out.right[size_t(i)] = float(SoftClip(drive * out.right[size_t(i)] / peak) / norm * level);

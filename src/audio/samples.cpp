@@ -2,6 +2,7 @@
 // and the output device they play on.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <AL/alut.h>
 
 #include "app/app.h"
@@ -137,7 +138,12 @@ void SetListener(float x, float y, float z, float vx, float vy, float vz, float 
 bool OpenAudioDevice() {
   ALCdevice* device = alcOpenDevice(nullptr);
   if (device == nullptr) return false;
-  ALCcontext* context = alcCreateContext(device, nullptr);
+  // the samples leave room for a race's mix, but a pack of engines with thunder and
+  // a crash on top can still add up past full scale: let the device's limiter take
+  // those peaks down instead of clipping them, where the device has one
+  const ALCint limited[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+  const bool hasLimiter = alcIsExtensionPresent(device, "ALC_SOFT_output_limiter") == ALC_TRUE;
+  ALCcontext* context = alcCreateContext(device, hasLimiter ? limited : nullptr);
   if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE) {
     if (context != nullptr) alcDestroyContext(context);
     alcCloseDevice(device);

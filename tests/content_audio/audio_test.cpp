@@ -28,24 +28,25 @@ struct SampleCase {
 };
 
 // Levels as the game mixes them: most samples play at gain 1, the player's
-// engine loud and near, the menu ticks soft, the weather steady behind.
+// engine loud and near, the menu ticks soft, the weather steady behind; and all of
+// them well below full scale, since a race plays most of them at once.
 const SampleCase kSamples[] = {
-    {"en1.wav", true, 1.0, 4.0, -6, -1, -16, -6},
-    {"en2.wav", true, 1.0, 4.0, -6, -1, -16, -6},
-    {"en3.wav", true, 1.0, 4.0, -6, -1, -16, -6},
-    {"en4.wav", true, 1.0, 4.0, -6, -1, -16, -6},
-    {"en_pass.wav", true, 1.0, 4.0, -9, -1, -24, -12},
-    {"st.wav", true, 1.0, 5.0, -9, -1, -26, -14},
-    {"rain.wav", true, 8.0, 20.0, -10, -1, -28, -16},
-    {"thunder.wav", false, 4.0, 12.0, -3, -1, -26, -14},
-    {"cr0.wav", false, 0.3, 1.5, -14, -6, -34, -20},
-    {"cr1.wav", false, 0.3, 1.5, -10, -4, -30, -16},
-    {"cr2.wav", false, 0.5, 2.0, -6, -1, -28, -14},
-    {"cr3.wav", false, 1.0, 4.0, -3, -1, -26, -12},
-    {"point.wav", false, 0.5, 2.0, -8, -1, -28, -14},
-    {"gear.wav", false, 0.1, 0.6, -12, -4, -30, -16},
-    {"menu1.wav", false, 0.02, 0.2, -12, -4, -32, -16},
-    {"menu2.wav", false, 0.02, 0.2, -24, -12, -42, -26},
+    {"en1.wav", true, 1.0, 4.0, -18, -13, -28, -18},
+    {"en2.wav", true, 1.0, 4.0, -18, -13, -28, -18},
+    {"en3.wav", true, 1.0, 4.0, -18, -13, -28, -18},
+    {"en4.wav", true, 1.0, 4.0, -18, -13, -28, -18},
+    {"en_pass.wav", true, 1.0, 4.0, -21, -13, -36, -24},
+    {"st.wav", true, 1.0, 5.0, -21, -13, -38, -26},
+    {"rain.wav", true, 8.0, 20.0, -22, -13, -40, -28},
+    {"thunder.wav", false, 4.0, 12.0, -15, -12.9, -38, -26},
+    {"cr0.wav", false, 0.3, 1.5, -26, -18, -46, -32},
+    {"cr1.wav", false, 0.3, 1.5, -22, -16, -42, -28},
+    {"cr2.wav", false, 0.5, 2.0, -18, -13, -40, -26},
+    {"cr3.wav", false, 1.0, 4.0, -15, -13, -38, -24},
+    {"point.wav", false, 0.5, 2.0, -20, -13, -40, -26},
+    {"gear.wav", false, 0.1, 0.6, -24, -16, -42, -28},
+    {"menu1.wav", false, 0.02, 0.2, -24, -16, -44, -28},
+    {"menu2.wav", false, 0.02, 0.2, -36, -24, -54, -38},
 };
 
 const char* const kMusic[] = {"menu.maf", "1.maf", "2.maf", "3.maf", "4.maf"};
@@ -245,9 +246,10 @@ TEST(Music, StreamsLoopAndSitBelowTheEffects) {
     EXPECT_NE(pcm.Frames() % 65536, 0u);
     for (int c = 0; c < 2; ++c) {
       const std::vector<float>& x = pcm.ch[size_t(c)];
-      EXPECT_LE(audiotest::PeakDb(x), -1.0);
-      EXPECT_GE(audiotest::RmsDb(x), -22.0);
-      EXPECT_LE(audiotest::RmsDb(x), -10.0);
+      // the music is a bed under the effects: in a mono mix its two channels add up
+      EXPECT_LE(audiotest::PeakDb(x), -15.0);
+      EXPECT_GE(audiotest::RmsDb(x), -36.0);
+      EXPECT_LE(audiotest::RmsDb(x), -24.0);
       EXPECT_LT(std::fabs(audiotest::Mean(x)), 0.002);
       ExpectSeamless(x, std::string(name) + (c ? " right" : " left"));
     }
