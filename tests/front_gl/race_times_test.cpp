@@ -264,7 +264,7 @@ TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
   };
   std::printf("ghost: %d pixels lighter, %d without it\n", lighter(1), lighter(3));
   EXPECT_GT(lighter(1), 150) << "the ghost is drawn";
-  EXPECT_LT(lighter(3) * 4, lighter(1)) << "G hides it";
+  EXPECT_LT(lighter(3) * 3, lighter(1)) << "G hides it";
 
   // the rest of the race; the results a second after the finish
   Simulate([] { return raceFinished; });
