@@ -57,23 +57,23 @@ void Square(float x, float y, float half) {
   glVertex2f(x - half, y + half);
 }
 
-// The order of the trucks at the end: finished trucks by their race time, the others
-// by their progress; the player is put at the place the race gave.
-std::vector<int> ResultOrder() {
-  std::vector<int> opponents = {1, 2, 3};
-  std::stable_sort(opponents.begin(), opponents.end(), [](int a, int b) {
+}  // namespace
+
+void ResultOrder(int order[4]) {
+  // the opponents: those done with four laps by their race time, then the others by
+  // their progress
+  int opponents[3] = {1, 2, 3};
+  std::stable_sort(opponents, opponents + 3, [](int a, int b) {
     const TruckLaps& la = truckLaps[a];
     const TruckLaps& lb = truckLaps[b];
     if ((la.raceTime > 0.0f) != (lb.raceTime > 0.0f)) return la.raceTime > 0.0f;
     if (la.raceTime > 0.0f) return la.raceTime < lb.raceTime;
     return trucks[a].checkpointsPassed > trucks[b].checkpointsPassed;
   });
-  int place = std::clamp(playerPlace, 1, 4);
-  opponents.insert(opponents.begin() + (place - 1), 0);
-  return opponents;
+  // and the player at the place the race gave
+  const int place = std::clamp(playerPlace, 1, 4);
+  for (int row = 0, k = 0; row < 4; ++row) order[row] = row == place - 1 ? 0 : opponents[k++];
 }
-
-}  // namespace
 
 void DrawLapTimes() {
   char now[16], best[16];
@@ -144,7 +144,8 @@ void DrawCourseMap() {
 
 void DrawResultTimes() {
   // below the place panel: one line per truck in the order of the finish
-  const std::vector<int> order = ResultOrder();
+  int order[4];
+  ResultOrder(order);
   // a dark panel under the lines, so that they read over the moving scene
   glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
   glDisable(GL_TEXTURE_2D);
@@ -161,7 +162,7 @@ void DrawResultTimes() {
   glPopAttrib();
   PrintText(170, 206, 1, "      Truck        Time     Best lap");
   for (int row = 0; row < 4; ++row) {
-    const int k = order[size_t(row)];
+    const int k = order[row];
     const TruckLaps& t = truckLaps[k];
     char total[16], best[16];
     FormatLapTime(t.raceTime, total, sizeof total);
