@@ -1,6 +1,7 @@
 // The lap clock: every truck's laps timed on the simulation's own time, from the
 // release after the countdown. The player's laps also feed the records and the ghost.
 #include <cstdio>
+#include <cstdlib>
 
 #include "race/laps.h"
 #include "race/race.h"
@@ -53,6 +54,14 @@ void KeepPlayerRace(float total) {
 }  // namespace
 
 void StartLapClock(int track) {
+  // a game closed in the middle of a race never unloads its track: its records are
+  // saved on the way out (registered after every global is made, so this runs before
+  // any of them is taken down)
+  static bool savedAtExit = false;
+  if (!savedAtExit) {
+    savedAtExit = true;
+    std::atexit([] { SaveRaceMemory(); });
+  }
   raceClock = 0.0f;
   for (TruckLaps& t : truckLaps) t = TruckLaps();
   lapClockTrack = track;
@@ -130,7 +139,12 @@ void EndLapClock() {
 }
 
 bool SaveRaceMemory() {
-  if (!raceMemorySaved) return true;
+  if (!raceMemorySaved) {
+    // nor are they kept for a later save
+    ghostSavePending = false;
+    recordsChanged = false;
+    return true;
+  }
   // the ghost first: a ghost without its record is never raced, a record without its
   // ghost simply has none
   bool ok = true;

@@ -315,10 +315,33 @@ TEST_F(RecordsFile, ThePlayersLapsSetTheRecordsAndTheGhost) {
   raceRecords[4].bestLap = 1.0f;
   recordsChanged = true;
   EXPECT_TRUE(SaveRaceMemory());
+  EXPECT_FALSE(recordsChanged) << "nor kept for a later save";
   raceMemorySaved = true;
-  recordsChanged = false;
+  EXPECT_TRUE(SaveRaceMemory());
   ReadRecords();
   EXPECT_FLOAT_EQ(raceRecords[4].bestLap, 40.75f);
+}
+
+TEST_F(RecordsFile, AGameClosedInTheMiddleOfARaceKeepsItsRecords) {
+  // the child process: a lap record, then the program ends without unloading its track
+  EXPECT_EXIT(
+      {
+        StartLapClock(7);
+        raceCountdown = false;
+        trucks[0].vehicle = 5;
+        trucks[0].body = nullptr;
+        LapLinePassed(0, 0);
+        for (float t = 0.0f; t < 39.0f; t += 0.0167f) GhostRecordStep(Vec3(t, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), t);
+        raceClock = 39.0f;
+        LapLinePassed(0, 1);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ReadRecords();
+  EXPECT_FLOAT_EQ(raceRecords[6].bestLap, 39.0f);
+  EXPECT_EQ(raceRecords[6].lapVehicle, 5);
+  LoadGhost(7);
+  EXPECT_FALSE(ghostReplay.samples.empty()) << "and the lap's ghost";
 }
 
 TEST(LapTimeText, MinutesSecondsHundredths) {
