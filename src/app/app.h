@@ -74,6 +74,8 @@ bool SaveFileAtomically(const char* path, const void* data, unsigned long size, 
 
 // ---- window and input, whole run ----------------------------------------------
 extern bool fullscreen;       // true at start
+extern bool desktopResolution;  // this run draws at the desktop's own size ("Desktop")
+constexpr int kDesktopResolution = 5;  // optionsResolution of "Desktop", after the five
 extern bool windowActive;     // the message loop renders only while set
 extern bool quitRequested;    // set by "     Yes" in the quit confirmation
 extern bool keys[256];        // held keys by virtual-key code
@@ -82,6 +84,8 @@ extern bool showFps;          // FPS counter visible
 
 constexpr int kKeyEscape = 0x1B;
 constexpr int kKeySpace = 0x20;
+constexpr int kKeyReturn = 0x0D;
+constexpr int kKeyAlt = 0x12;
 constexpr int kKeyLeft = 0x25;
 constexpr int kKeyUp = 0x26;
 constexpr int kKeyRight = 0x27;
@@ -104,6 +108,39 @@ int FittingResolutionIndex(int index, int displayWidth, int displayHeight);
 // when it fits the desktop, otherwise the largest of the five that does.
 void FitResolutionToDisplay();
 void ResizeScene(int width, int height);
+// Full screen or a window (Alt+Enter, the options' "Display" row), at once; the
+// choice is kept in prefs.txt. A full screen the display refuses leaves the window.
+void SetFullscreen(bool on);
+// At start, from prefs.txt: the desktop's size when "Desktop" was accepted (else the
+// stored resolution fitted to the display), full screen or window; the size of the
+// window to open in *width, *height.
+void ApplyDisplayPrefs(int* width, int* height);
+// At shutdown: the accepted "Desktop" resolution into prefs.txt.
+void StoreDisplayPrefs();
+// A window resized by the player is reopened at that size.
+void RememberWindowSize(int width, int height);
+
+// ---- the drawing area and the 2D layer on any screen shape -----------------------
+// The drawing area in pixels: the window's size as it last reported it, or the
+// resolution's size before it has.
+void SetDrawingArea(int width, int height);
+void DrawingAreaSize(int* width, int* height);
+void ForgetDrawingArea();  // back to the resolution's size (tests)
+// The 2D layer (menus, HUD, text, cursor) is drawn in an 800 x 600 design space that
+// sits centred in the drawing area at full height, or at full width on a screen
+// narrower than 4:3; it is never stretched. These are the design coordinates of the
+// drawing area's edges (left <= 0, right >= 800, bottom <= 0, top >= 600).
+struct OverlayEdges {
+  float left, right, bottom, top;
+};
+OverlayEdges OverlayEdgesFor(int width, int height);
+OverlayEdges OverlayEdgesNow();
+// Multiplies the current matrix by the orthographic projection of the whole
+// drawing area in design units (in place of glOrtho(0, 800, 0, 600, -1, 1)).
+void OverlayOrtho();
+// A pixel of a width x height drawing area (origin top left) in 800 x 600 menu
+// space (origin top left, y down), by the same rule the layer is drawn with.
+void ScreenToMenu(int pixelX, int pixelY, int width, int height, int* menuX, int* menuY);
 
 // The window procedure: returns true when the message went the default way.
 bool WindowProc(const WindowMessage& message);

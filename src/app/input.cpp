@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/platform.h"
+#include "app/prefs.h"
 #include "audio/audio.h"
 #include "game/game.h"
 #include "race/laps.h"
@@ -42,15 +43,19 @@ bool AnyLatchKeyHeld(const bool* held) {
   return false;
 }
 
+// The pause menu over a running race; the countdown and the finish run on.
+void PauseRace() {
+  if (gameState != 0 || raceCountdown || raceFinished) return;
+  raceMusic.Stop();
+  gameState = kPauseState;
+  shownMenu = kPauseState;  // the pause menu shows at once, without a fade-out
+  menuFade = 0.0f;
+  menuItem = 0;
+}
+
 // The loop's key rules on one state of the held keys.
 void ApplyLoopKeys(const bool* held) {
-  if (held[kKeyEscape] && gameState == 0 && !raceCountdown && !raceFinished) {
-    raceMusic.Stop();
-    gameState = kPauseState;
-    shownMenu = kPauseState;  // the pause menu shows at once, without a fade-out
-    menuFade = 0.0f;
-    menuItem = 0;
-  }
+  if (held[kKeyEscape]) PauseRace();
   if (held['C'] && !keyLatch && gameState == 0) {
     keyLatch = true;
     cameraMode += 1;
@@ -62,6 +67,7 @@ void ApplyLoopKeys(const bool* held) {
   }
   if (held['G'] && !keyLatch && gameState == 0) {
     ghostShown = !ghostShown;  // the ghost of the best lap
+    SetPrefBool("ghost", ghostShown);  // and so it stays at the next start
     keyLatch = true;
   }
   // one latch for every single-press key: while any is held, 'C' and 'F' wait
@@ -91,6 +97,9 @@ void Activate() {
 
 void Deactivate() {
   windowActive = false;
+  // a player who switched away comes back to the pause menu, not to a race that
+  // ran on the instant the window had the focus again
+  if (!startupPhase) PauseRace();
   if (musicOn) {
     if (gameState == 0) {
       raceMusic.SetGain(0.0f);
@@ -103,6 +112,21 @@ void Deactivate() {
     musicFade = -1.5f;
   }
   if (fullscreen) PlatformRestoreDesktopMode();
+}
+
+// The menus from the keyboard: each press once, never its repeats.
+void MenuKeyDown(int key) {
+  if (gameState == 0 || startupPhase) return;
+  switch (key) {
+    case kKeyLeft: MenuKey(MenuInput::Left); break;
+    case kKeyRight: MenuKey(MenuInput::Right); break;
+    case kKeyUp: MenuKey(MenuInput::Up); break;
+    case kKeyDown: MenuKey(MenuInput::Down); break;
+    case kKeyReturn: case kKeySpace: MenuKey(MenuInput::Select); break;
+    // in the pause menu Escape keeps its race meaning and does nothing more
+    case kKeyEscape: if (gameState != kPauseState) MenuKey(MenuInput::Back); break;
+    default: break;
+  }
 }
 
 bool DefaultPath() {
@@ -124,11 +148,15 @@ bool WindowProc(const WindowMessage& message) {
       return false;
     case MessageType::KeyDown:
       if (message.key > 0 && message.key < 256) RecordKeyChange(message.key, true);
+      if (message.key == kKeyReturn && keys[kKeyAlt]) SetFullscreen(!fullscreen);  // Alt+Enter
+      else if (!message.repeat) MenuKeyDown(message.key);
       return false;
     case MessageType::KeyUp:
       if (message.key > 0 && message.key < 256) RecordKeyChange(message.key, false);
       return false;
     case MessageType::Size:
+      SetDrawingArea(message.width, message.height);  // the picture follows the window
+      RememberWindowSize(message.width, message.height);
       ResizeScene(message.width, message.height);
       return false;
     case MessageType::LButtonDown:

@@ -26,6 +26,7 @@ struct WindowMessage {
   bool active = false;
   bool minimized = false;
   int key = 0;
+  bool repeat = false;  // a key held down repeating
   int x = 0, y = 0;
   int width = 0, height = 0;
   int quitCode = 0;
@@ -68,6 +69,8 @@ void PlatformShowWindow();      // show, raise, focus
 bool PlatformSetFullscreenMode(int width, int height, int bits);
 void PlatformRestoreDesktopMode();
 void PlatformPlaceWindow(int x, int y, int width, int height);
+// Out of full screen into a resizable window of the given drawing size, centred.
+void PlatformMakeWindowed(int width, int height);
 int PlatformDisplayModeCount();
 bool PlatformGetDisplayMode(int index, int* width, int* height);
 void PlatformSwapBuffers();

@@ -204,6 +204,15 @@ void PlatformPlaceWindow(int x, int y, int width, int height) {
   SDL_ShowWindow(window);
 }
 
+void PlatformMakeWindowed(int width, int height) {
+  if (!window) return;
+  SDL_SetWindowFullscreen(window, 0);
+  SDL_SetWindowResizable(window, SDL_TRUE);
+  SDL_SetWindowSize(window, width, height);
+  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_ShowWindow(window);
+}
+
 int PlatformDisplayModeCount() {
   int n = SDL_GetNumDisplayModes(0);
   return n < 0 ? 0 : n;
@@ -266,6 +275,7 @@ WindowMessage Translate(const SDL_Event& e) {
     case SDL_KEYDOWN:
       m.type = MessageType::KeyDown;
       m.key = VirtualKey(e.key.keysym.sym);
+      m.repeat = e.key.repeat != 0;
       break;
     case SDL_KEYUP:
       m.type = MessageType::KeyUp;

@@ -8,8 +8,10 @@
 #include "app/app.h"
 #include "app/paths.h"
 #include "app/platform.h"
+#include "app/prefs.h"
 #include "audio/audio.h"
 #include "game/game.h"
+#include "race/laps.h"
 #include "race/race.h"
 
 #ifndef TH_STATS_ADDRESS
@@ -54,8 +56,11 @@ int ProgramMain() {
   // a second game on the same saves stops here, before any file is read or written
   if (!LockSaveFolder()) return 1;
   ReadSettings();
+  ReadPrefs();
+  ghostShown = PrefBool("ghost", true);
   const int storedResolution = resolutionIndex;
-  FitResolutionToDisplay();
+  int windowWidth = 0, windowHeight = 0;
+  ApplyDisplayPrefs(&windowWidth, &windowHeight);
   blurWidth = 256;
   blurHeight = 256;
   ReadCareer();
@@ -65,7 +70,7 @@ int ProgramMain() {
   menuMusic.Open("./base/music/menu.maf", true, true);
   alDistanceModel(AL_INVERSE_DISTANCE);
 
-  if (!CreateGameWindow("Thunderhaul", screenWidth, screenHeight, colorBits, true, depthBits)) {
+  if (!CreateGameWindow("Thunderhaul", windowWidth, windowHeight, colorBits, fullscreen, depthBits)) {
     // the window says why in its own message box; a failed start is not a success
     return 1;
   }
@@ -101,6 +106,8 @@ int ProgramMain() {
   // a size chosen for a smaller display is this run's; the file keeps the player's
   if (!optionsAccepted) resolutionIndex = storedResolution;
   WriteSettings();
+  StoreDisplayPrefs();
+  WritePrefs();
   WriteCareer();
   DestroyGameWindow();
   PlatformOpenUrl(StatisticsAddress());

@@ -16,6 +16,7 @@
 
 #include "app/app.h"
 #include "app/platform.h"
+#include "app/prefs.h"
 #include "game/game.h"
 
 int resolutionIndex = 1;
@@ -291,6 +292,7 @@ void UseSaveFolder(const std::string& folder, const std::string& dataBase) {
     settingsFallback = careerFallback = "";
     settingsSaveTold = careerSaveTold = true;
     saveFolderMissing = true;
+    UsePrefsFile(dataBase + "/prefs.txt", "");
   } else {
     saveFolderMissing = false;
     settingsPath = folder + "/menu.inf";
@@ -298,6 +300,7 @@ void UseSaveFolder(const std::string& folder, const std::string& dataBase) {
     bool same = folder == dataBase;
     settingsFallback = same ? "" : dataBase + "/menu.inf";
     careerFallback = same ? "" : dataBase + "/career.inf";
+    UsePrefsFile(folder + "/prefs.txt", same ? "" : dataBase + "/prefs.txt");
   }
   kSettingsPath = settingsPath.c_str();
   kCareerPath = careerPath.c_str();
@@ -435,6 +438,7 @@ bool LockSaveFolder() {
   saveFolderLock = fd;
   RemoveStaleTemporaries(kSettingsPath);
   RemoveStaleTemporaries(kCareerPath);
+  RemoveStaleTemporaries(PrefsPath());
   return true;
 }
 

@@ -2,13 +2,18 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/app.h"
 #include "app/platform.h"
+#include "app/prefs.h"
 #include "game/game.h"
 #include "render/render.h"
 #include "sim/sim.h"
 
 bool fullscreen = true;
+bool desktopResolution = false;
 
 namespace {
 
@@ -63,6 +68,7 @@ bool CreateGameWindow(const char* title, int width, int height, int colorBitsArg
     ErrorBox("Can't Activate The GL Rendering Context.");
     return false;
   }
+  if (!fullscreen) PlatformMakeWindowed(width, height);
   if (fullscreen) {
     if (PlatformSetFullscreenMode(width, height, colorBitsArg)) {
       PlatformShowCursor(false);
@@ -86,6 +92,7 @@ bool CreateGameWindow(const char* title, int width, int height, int colorBitsArg
   }
   PlatformShowWindow();
   PlatformDisableScreenSaver();
+  SetDrawingArea(width, height);
   ResizeScene(width, height);
   if (!InitRenderer()) {
     DestroyGameWindow();
@@ -147,4 +154,127 @@ void ResizeScene(int width, int height) {
   gluPerspective(fov, double(width) / double(height), 0.1, 15000.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+}
+
+namespace {
+int areaWidth = 0, areaHeight = 0;  // 0: not told yet
+}  // namespace
+
+void SetDrawingArea(int width, int height) {
+  if (width <= 0 || height <= 0) return;  // a minimised window keeps its last size
+  areaWidth = width;
+  areaHeight = height;
+}
+
+void ForgetDrawingArea() { areaWidth = areaHeight = 0; }
+
+void DrawingAreaSize(int* width, int* height) {
+  if (areaWidth > 0) {
+    *width = areaWidth;
+    *height = areaHeight;
+    return;
+  }
+  *width = 800;
+  *height = 600;
+  ResolutionSize(resolutionIndex, width, height);
+}
+
+OverlayEdges OverlayEdgesFor(int width, int height) {
+  OverlayEdges e{0.0f, 800.0f, 0.0f, 600.0f};
+  if (width <= 0 || height <= 0) return e;
+  // compared in whole numbers: 4:3 sizes give exactly the design space
+  long wide = long(width) * 3, tall = long(height) * 4;
+  if (wide > tall) {
+    float span = 600.0f * float(width) / float(height);
+    e.left = (800.0f - span) * 0.5f;
+    e.right = e.left + span;
+  } else if (wide < tall) {
+    float span = 800.0f * float(height) / float(width);
+    e.bottom = (600.0f - span) * 0.5f;
+    e.top = e.bottom + span;
+  }
+  return e;
+}
+
+OverlayEdges OverlayEdgesNow() {
+  int width, height;
+  DrawingAreaSize(&width, &height);
+  return OverlayEdgesFor(width, height);
+}
+
+void OverlayOrtho() {
+  OverlayEdges e = OverlayEdgesNow();
+  glOrtho(e.left, e.right, e.bottom, e.top, -1, 1);
+}
+
+void ScreenToMenu(int pixelX, int pixelY, int width, int height, int* menuX, int* menuY) {
+  if (width <= 0 || height <= 0) {
+    *menuX = pixelX;
+    *menuY = pixelY;
+    return;
+  }
+  OverlayEdges e = OverlayEdgesFor(width, height);
+  // design units per pixel, the same across and down
+  double scale = double(e.right - e.left) / double(width);
+  // menu y runs down from the design space's top edge, 600 - top below the screen's
+  double x = double(e.left) + double(pixelX) * scale;
+  double y = double(pixelY) * scale - (double(e.top) - 600.0);
+  *menuX = int(std::floor(x));
+  *menuY = int(std::floor(y));
+}
+
+void SetFullscreen(bool on) {
+  if (on == fullscreen || !PlatformWindowExists()) return;
+  if (on) {
+    if (!PlatformSetFullscreenMode(screenWidth, screenHeight, colorBits)) {
+      PlatformRestoreDesktopMode();  // refused: the window stays as it was
+      return;
+    }
+    fullscreen = true;
+    PlatformPlaceWindow(0, 0, screenWidth, screenHeight);
+    PlatformShowCursor(false);
+  } else {
+    fullscreen = false;
+    int width = PrefInt("window.width", screenWidth, 160, 16384);
+    int height = PrefInt("window.height", screenHeight, 120, 16384);
+    PlatformMakeWindowed(width, height);
+    PlatformShowCursor(true);
+  }
+  SetPrefText("display", fullscreen ? "fullscreen" : "window");
+}
+
+void RememberWindowSize(int width, int height) {
+  if (fullscreen || width <= 0 || height <= 0) return;
+  SetPrefInt("window.width", width);
+  SetPrefInt("window.height", height);
+}
+
+void ApplyDisplayPrefs(int* width, int* height) {
+  int desktopWidth = 0, desktopHeight = 0;
+  bool desktopKnown = PlatformDesktopSize(&desktopWidth, &desktopHeight);
+  desktopResolution = desktopKnown && PrefText("resolution", "") == "desktop";
+  if (desktopResolution) {
+    screenWidth = desktopWidth;
+    screenHeight = desktopHeight;
+  } else {
+    FitResolutionToDisplay();
+  }
+  fullscreen = PrefText("display", "fullscreen") != "window";
+  *width = screenWidth;
+  *height = screenHeight;
+  if (!fullscreen) {
+    *width = PrefInt("window.width", screenWidth, 160, 16384);
+    *height = PrefInt("window.height", screenHeight, 120, 16384);
+    // a window never opens larger than the desktop
+    if (desktopKnown) {
+      *width = std::min(*width, desktopWidth);
+      *height = std::min(*height, desktopHeight);
+    }
+  }
+}
+
+void StoreDisplayPrefs() {
+  if (!optionsAccepted) return;  // like the resolution in menu.inf
+  if (optionsResolution == kDesktopResolution) SetPrefText("resolution", "desktop");
+  else RemovePref("resolution");
 }

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "app/app.h"
 #include "game/game.h"
 #include "render/gl.h"
 #include "render/render.h"
@@ -42,7 +43,7 @@ void Print(unsigned int fontBase, int x, int y, int set, const char* text, bool 
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, 800, 0, 600, -1, 1);
+  OverlayOrtho();
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();

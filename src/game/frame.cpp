@@ -35,8 +35,8 @@ namespace {
 float MusicGain() { return std::clamp(musicFade, 0.0f, 1.0f); }
 
 void ResizeToSettings() {
-  int width = 800, height = 600;
-  ResolutionSize(resolutionIndex, &width, &height);
+  int width, height;
+  DrawingAreaSize(&width, &height);
   ResizeScene(width, height);
 }
 

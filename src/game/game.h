@@ -70,6 +70,17 @@ void UpdateMenuMouse(int pixelX, int pixelY);
 void DrawOptionsScreen();
 // The option-row part of a click on the options screen; true when a row was hit.
 bool OptionsClick();
+// What a click on a row does: 0 resolution, 1 colour, 2 depth, 3 display, 4 sound,
+// 5 music (top to bottom); false for no row.
+constexpr int kOptionsRows = 6;
+bool OptionsRowAction(int row);
+extern int optionsRow;  // the row the keyboard is on, -1 on the carousel below
+// The menus without the mouse: left and right move the carousel, Select picks the
+// item shown (once the screen has faded in, as a click), Back picks the screen's
+// back item; on the options screen up and down move between the rows and Select
+// changes the row the keyboard is on.
+enum class MenuInput { Left, Right, Up, Down, Select, Back };
+void MenuKey(MenuInput input);
 // The menu frame's rules without the drawing, in the order DrawMenus runs them:
 // the fade between shownMenu and gameState (and menuAlpha), the carousel glide,
 // a button's hover growth (slot 0 left, 1 right, 2 select).

@@ -1,5 +1,6 @@
 // The race HUD over the finished scene: the frame copy and its glow, the dashboard
 // with the engine needle, the top bar, speed, drift score, lap and place.
+#include "app/app.h"
 #include "game/game.h"
 #include "game/race_times.h"
 #include "race/race.h"
@@ -21,6 +22,38 @@ void Quad(float x0, float y0, float x1, float y1) {
   glTexCoord2f(0, 1);
   glVertex2f(x0, y1);
   glEnd();
+}
+
+// The same with s running from s0 to s1.
+void QuadSpan(float x0, float y0, float x1, float y1, float s0, float s1) {
+  glBegin(GL_QUADS);
+  glTexCoord2f(s0, 0);
+  glVertex2f(x0, y0);
+  glTexCoord2f(s1, 0);
+  glVertex2f(x1, y0);
+  glTexCoord2f(s1, 1);
+  glVertex2f(x1, y1);
+  glTexCoord2f(s0, 1);
+  glVertex2f(x0, y1);
+  glEnd();
+}
+
+// The top bar across a screen of any width: its two halves in the corners as drawn,
+// the gap between them filled by the bar's middle column.
+void TopBar(int darkSlot, int lightSlot, float left, float right) {
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glColor4f(1, 1, 1, 1);
+  for (int layer = 0; layer < 2; ++layer) {
+    glBlendFunc(layer == 0 ? GL_DST_COLOR : GL_ONE, layer == 0 ? GL_ZERO : GL_ONE);
+    glBindTexture(GL_TEXTURE_2D, bmpTextures[layer == 0 ? darkSlot : lightSlot]);
+    QuadSpan(left, 474, left + 400, 602, 0.0f, 0.5f);
+    if (right - left > 800.0f) QuadSpan(left + 400, 474, right - 400, 602, 0.5f, 0.5f);
+    QuadSpan(right - 400, 474, right, 602, 0.5f, 1.0f);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
 }
 
 // A layer pair: the first texture darkens what lies below (multiplying), the
@@ -54,8 +87,14 @@ void DrawHud() {
   CompositeFrame();
   glEnable(GL_TEXTURE_2D);
   float a = NeedleAngle(trucks[0].rpm);
+  // on a screen wider than 4:3 the dial and the place go to the right corners, the
+  // lap to the left; the rest stays in the middle
+  const OverlayEdges edges = OverlayEdgesNow();
+  const float toRight = edges.right - 800.0f;
+  const int toRightText = int(toRight), toLeftText = int(edges.left);
 
   glLoadIdentity();
+  glTranslatef(toRight, 0, 0);
   glTranslatef(6, -6, 0);
   MultiplyThenAdd(6, 7, 600, 0, 800, 200);
   glTranslatef(-6, 6, 0);
@@ -66,8 +105,9 @@ void DrawHud() {
   MultiplyThenAdd(8, 9, -9, -18, 9, 91);
   glRotatef(-(135.5f - a), 0, 0, 1);
   glTranslatef(-706, -94, 0);
+  glTranslatef(-toRight, 0, 0);
 
-  MultiplyThenAdd(30, 29, 0, 474, 800, 602);
+  TopBar(30, 29, edges.left, edges.right);
 
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
@@ -76,8 +116,8 @@ void DrawHud() {
   glEnable(GL_BLEND);
   glDisable(GL_LIGHTING);
 
-  PrintText(682, 35, 0, "%2i", int(playerSpeed * 6.5f));
-  PrintText(677, 20, 1, "km/h");
+  PrintText(682 + toRightText, 35, 0, "%2i", int(playerSpeed * 6.5f));
+  PrintText(677 + toRightText, 20, 1, "km/h");
 
   if (driftScore > 0.05f) {
     textAlpha = driftScore / 5.0f;
@@ -90,14 +130,14 @@ void DrawHud() {
     textColor = 0;
   }
 
-  PrintLargeText(60, 566, 1, "Lap");
-  if (trucks[0].laps < 2) PrintLargeText(60, 566, 0, "    %2i", 1);
-  else PrintLargeText(60, 566, 0, "    %1i", trucks[0].laps);
-  PrintLargeText(65, 566, 0, "      /%1i", lapsInRace);
+  PrintLargeText(60 + toLeftText, 566, 1, "Lap");
+  if (trucks[0].laps < 2) PrintLargeText(60 + toLeftText, 566, 0, "    %2i", 1);
+  else PrintLargeText(60 + toLeftText, 566, 0, "    %1i", trucks[0].laps);
+  PrintLargeText(65 + toLeftText, 566, 0, "      /%1i", lapsInRace);
 
-  PrintLargeText(610, 566, 1, "Place");
-  PrintLargeText(610, 566, 0, "      %1i", playerPlace);
-  PrintLargeText(615, 566, 0, "       /%1i", 4);
+  PrintLargeText(610 + toRightText, 566, 1, "Place");
+  PrintLargeText(610 + toRightText, 566, 0, "      %1i", playerPlace);
+  PrintLargeText(615 + toRightText, 566, 0, "       /%1i", 4);
   DrawLapTimes();
   DrawCourseMap();
   glDisable(GL_BLEND);

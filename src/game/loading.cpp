@@ -1,4 +1,5 @@
 // The loading screen: one of the two start-up pictures over the whole screen.
+#include "app/app.h"
 #include "game/game.h"
 #include "render/gl.h"
 #include "render/render.h"
@@ -25,7 +26,7 @@ void DrawLoadingScreen(int mode) {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, 800, 0, 600, -1, 1);
+  OverlayOrtho();
   glMatrixMode(GL_MODELVIEW);
   if (mode == 0) FullScreenQuad(startupTextures[0]);
   if (mode == 1) {

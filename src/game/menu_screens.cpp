@@ -277,7 +277,7 @@ void DrawSelectButton(bool hovered) {
 
 void DrawOptionsScreen() {
   static const char* const resolutions[] = {"640x480", "800x600", "1024x768", "1280x1024",
-                                            "1600x1200"};
+                                            "1600x1200", "Desktop"};
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 1);
@@ -300,7 +300,7 @@ void DrawOptionsScreen() {
 
   textAlpha = menuAlpha;
   PrintText(260, 450, 1, "Display resolution");
-  if (optionsResolution >= 0 && optionsResolution <= 4)
+  if (optionsResolution >= 0 && optionsResolution <= kDesktopResolution)
     PrintText(465, 450, 1, "%s", resolutions[optionsResolution]);
   PrintText(260, 400, 1, "Color depth");
   if (colorBits == 16) PrintText(470, 400, 1, "16 bit");
@@ -308,9 +308,13 @@ void DrawOptionsScreen() {
   PrintText(260, 350, 1, "Depth buffer");
   if (depthBits == 16) PrintText(470, 350, 1, "16 bit");
   else if (depthBits == 24) PrintText(470, 350, 1, "24 bit");
+  PrintText(260, 300, 1, "Display");
+  PrintText(470, 300, 1, fullscreen ? "Full screen" : "Window");
   PrintText(260, 250, 1, "Sound");
   PrintText(470, 250, 1, soundOn ? "Yes" : "No");
   PrintText(260, 200, 1, "Music");
   PrintText(470, 200, 1, musicOn ? "Yes" : "No");
+  // the row the keyboard is on
+  if (optionsRow >= 0 && optionsRow < kOptionsRows) PrintText(236, 450 - 50 * optionsRow, 1, ">");
   textAlpha = 1.0f;
 }

@@ -2,6 +2,7 @@
 // hover flags and their sound, the cursor in menu space, the fade between menus,
 // the carousel glide and the button animation. No GL here: the drawing lives in
 // menu_screens.cpp, so the state machine runs without a window.
+#include <algorithm>
 #include <cmath>
 
 #include "app/app.h"
@@ -135,7 +136,7 @@ void SelectMenuItem() {
       else if (menuItem == 1) StartPracticeRace();
       else if (menuItem == 2) {
         gameState = 5;
-        optionsResolution = resolutionIndex;
+        optionsResolution = desktopResolution ? kDesktopResolution : resolutionIndex;
       } else if (menuItem == 3) gameState = 90;
       break;
     case 90:
@@ -232,19 +233,11 @@ void ResetMenuHover() {
 }
 
 void UpdateMenuMouse(int pixelX, int pixelY) {
-  // display pixels into 800 x 600 menu space; 0.78 rather than 0.78125, so the
-  // right edge of a 1024-wide display ends just short of 800
-  float factor = 1.0f;
-  switch (resolutionIndex) {
-    case 0: factor = 1.25f; break;
-    case 1: factor = 1.0f; break;
-    case 2: factor = 0.78f; break;
-    case 3: factor = 0.625f; break;
-    case 4: factor = 0.5f; break;
-    default: break;
-  }
-  mouseX = int(float(pixelX) * factor);
-  mouseY = int(float(pixelY) * factor);
+  // window pixels into 800 x 600 menu space by the rule the menus are drawn with, so
+  // that a button is hit where it shows on any screen shape
+  int width, height;
+  DrawingAreaSize(&width, &height);
+  ScreenToMenu(pixelX, pixelY, width, height, &mouseX, &mouseY);
 }
 
 void StepMenuTransition() {
@@ -314,5 +307,70 @@ void FollowMenuSelection() {
     if (menuItem >= 0 && menuItem <= 11 && carUnlocked[menuItem]) selectedCar = menuItem;
   } else if (shownMenu == 22) {
     if (menuItem >= 0 && menuItem < tracksOpen) selectedTrack = menuItem + 1;
+  }
+}
+
+namespace {
+
+// The item a screen's back key picks: its "Back" (or "No", "Quit"), the Escape of
+// the keyboard; the pause menu has none, as Escape there means the race's pause.
+int BackItem() {
+  switch (gameState) {
+    case 1: return 3;             // "     Quit", which asks first
+    case 90: return 0;            // "     No"
+    case 20: case 2: return 2;    // "     Back"
+    case 21: return menuItem;     // every item goes back, with the car browsed to
+    case 22: return tracksOpen;   // "   Back" after the tracks
+    case 5: return 1;             // "     Back"
+    default: return -1;
+  }
+}
+
+void MoveCarousel(int step) {
+  if (step < 0 && menuItem > 0) {
+    menuItem -= 1;
+    carouselOffset -= 75.0f;
+  } else if (step > 0 && menuItem < menuItemCount - 1) {
+    menuItem += 1;
+    carouselOffset += 75.0f;
+  }
+  PlayClick();
+}
+
+}  // namespace
+
+void MenuKey(MenuInput input) {
+  if (gameState == 0 || startupPhase) return;
+  if (gameState != 5) optionsRow = -1;
+  switch (input) {
+    case MenuInput::Left:
+      MoveCarousel(-1);
+      break;
+    case MenuInput::Right:
+      MoveCarousel(+1);
+      break;
+    case MenuInput::Up:
+      if (gameState == 5) optionsRow = optionsRow < 0 ? kOptionsRows - 1 : std::max(0, optionsRow - 1);
+      break;
+    case MenuInput::Down:
+      if (gameState == 5 && optionsRow >= 0) optionsRow = optionsRow + 1 < kOptionsRows ? optionsRow + 1 : -1;
+      break;
+    case MenuInput::Select:
+      if (gameState == 5 && optionsRow >= 0) {
+        OptionsRowAction(optionsRow);
+        break;
+      }
+      PlayClick();
+      if (MenuSettled()) SelectMenuItem();
+      break;
+    case MenuInput::Back: {
+      int item = BackItem();
+      if (item < 0 || !MenuSettled()) break;
+      PlayClick();
+      optionsRow = -1;
+      menuItem = item;
+      SelectMenuItem();
+      break;
+    }
   }
 }

@@ -7,6 +7,7 @@
 
 int optionsResolution = 1;
 bool optionsAccepted = false;
+int optionsRow = -1;
 
 namespace {
 
@@ -16,16 +17,30 @@ void PlayHover() {
   if (soundOn) hoverSound.Play();
 }
 
-// The next resolution after the shown one that the display offers. Tries each of
-// the five once, so a display offering none leaves everything as it was.
+// "Desktop" is offered when the display's own size is not already one of the five.
+bool DesktopIsNoneOfTheFive(int* width, int* height) {
+  if (!PlatformDesktopSize(width, height)) return false;
+  for (int i = 0; i < 5; ++i) {
+    int w = 0, h = 0;
+    ResolutionSize(i, &w, &h);
+    if (w == *width && h == *height) return false;
+  }
+  return true;
+}
+
+// The next resolution after the shown one that the display offers, the desktop's
+// own size after the five. Tries each once, so a display offering none leaves
+// everything as it was.
 void NextResolution() {
   int p = optionsResolution;
-  for (int tries = 0; tries < 5; ++tries) {
-    if (p > 4 || p < 0) p = 0;
-    int next = p == 4 ? 0 : p + 1;
+  for (int tries = 0; tries < 6; ++tries) {
+    if (p > kDesktopResolution || p < 0) p = 0;
+    int next = p == kDesktopResolution ? 0 : p + 1;
     int width = 0, height = 0;
-    ResolutionSize(next, &width, &height);
-    if (IsDisplayModeAvailable(width, height)) {
+    bool offered = next == kDesktopResolution ? DesktopIsNoneOfTheFive(&width, &height)
+                                              : ResolutionSize(next, &width, &height) &&
+                                                    IsDisplayModeAvailable(width, height);
+    if (offered) {
       screenWidth = width;
       screenHeight = height;
       optionsResolution = next;
@@ -37,28 +52,35 @@ void NextResolution() {
 
 }  // namespace
 
-bool OptionsClick() {
-  if (InRow(131, 159)) {
+bool OptionsRowAction(int row) {
+  if (row == 0) {
     PlayHover();
     ResetMenuHover();
     NextResolution();
     return true;
   }
-  if (InRow(181, 209)) {
+  if (row == 1) {
     PlayHover();
     ResetMenuHover();
     if (colorBits == 16) colorBits = 32;
     else if (colorBits == 32) colorBits = 16;
     return true;
   }
-  if (InRow(231, 259)) {
+  if (row == 2) {
     PlayHover();
     ResetMenuHover();
     if (depthBits == 16) depthBits = 24;
     else if (depthBits == 24) depthBits = 16;
     return true;
   }
-  if (InRow(331, 359)) {
+  if (row == 3) {
+    // full screen or a window, at once (as Alt+Enter)
+    PlayHover();
+    ResetMenuHover();
+    SetFullscreen(!fullscreen);
+    return true;
+  }
+  if (row == 4) {
     // no click sound: the switch is heard in the rain stopping or starting
     ResetMenuHover();
     if (soundOn) {
@@ -69,7 +91,7 @@ bool OptionsClick() {
     }
     return true;
   }
-  if (InRow(381, 409)) {
+  if (row == 5) {
     ResetMenuHover();
     if (musicOn) {
       musicOn = false;
@@ -81,5 +103,13 @@ bool OptionsClick() {
     }
     return true;
   }
+  return false;
+}
+
+bool OptionsClick() {
+  // the mouse bands of the rows, top to bottom
+  static const int bands[kOptionsRows][2] = {{131, 159}, {181, 209}, {231, 259}, {281, 309}, {331, 359}, {381, 409}};
+  for (int row = 0; row < kOptionsRows; ++row)
+    if (InRow(bands[row][0], bands[row][1])) return OptionsRowAction(row);
   return false;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/app.h"
 #include "game/game.h"
 #include "race/laps.h"
 #include "race/race.h"
@@ -99,10 +100,11 @@ void DrawCourseMap() {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, 800, 0, 600, -1, 1);
+  OverlayOrtho();
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
+  glTranslatef(OverlayEdgesNow().left, 0, 0);  // in the screen's corner, however wide
   glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_LIGHTING);
@@ -197,7 +199,7 @@ void DrawTrackRecords(int track) {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, 800, 0, 600, -1, 1);
+  OverlayOrtho();
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();

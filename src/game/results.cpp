@@ -1,5 +1,6 @@
 // The result of a race drawn over its last frames: the place and, after a career
 // race, the award; ten seconds after the finish the game returns to the menus.
+#include "app/app.h"
 #include "game/game.h"
 #include "game/race_times.h"
 #include "race/race.h"
@@ -11,7 +12,7 @@ void DrawRaceResults() {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, 800, 0, 600, -1, 1);
+  OverlayOrtho();
   glMatrixMode(GL_MODELVIEW);
 
   if (raceTimer > 1.0f) {

@@ -1,6 +1,7 @@
 // The start countdown overlay: 3, 2, 1, go, drawn over the race view.
 #include <GL/gl.h>
 
+#include "app/app.h"
 #include "race/race.h"
 #include "render/render.h"
 
@@ -33,7 +34,7 @@ void StartCountdown() {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0.0, 800.0, 0.0, 600.0, -1.0, 1.0);
+    OverlayOrtho();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();

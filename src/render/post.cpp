@@ -6,11 +6,7 @@
 
 namespace {
 
-void DisplaySize(int* width, int* height) {
-  *width = 800;
-  *height = 600;
-  ResolutionSize(resolutionIndex, width, height);
-}
+void DisplaySize(int* width, int* height) { DrawingAreaSize(width, height); }
 
 // the part of the frame copy the 3D scene fills, in texture coordinates (all of it
 // unless the scene is drawn smaller than the window)
@@ -60,10 +56,22 @@ void CopyFrameToScreenTexture() {
   SceneSize(&sceneWidth, &sceneHeight);
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
-  if (width == screenWidth && height == screenHeight)
+  // the copy is made at the screen's size; a window resized since gets one of its
+  // new size, once
+  static unsigned int madeFor = 0;
+  static int madeWidth = 0, madeHeight = 0;
+  if (madeFor != screenCopyTexture) {
+    madeFor = screenCopyTexture;
+    madeWidth = screenWidth;
+    madeHeight = screenHeight;
+  }
+  if (width == madeWidth && height == madeHeight) {
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, sceneWidth, sceneHeight);
-  else
+  } else {
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, width, height, 0);
+    madeWidth = width;
+    madeHeight = height;
+  }
   sceneS = float(sceneWidth) / float(width);
   sceneT = float(sceneHeight) / float(height);
 }
@@ -144,12 +152,14 @@ void CompositeFrame() {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, 800, 0, 600, -1, 1);
+  OverlayOrtho();
   glMatrixMode(GL_MODELVIEW);
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
   glDisable(GL_DEPTH_TEST);
   glColor4f(1, 1, 1, 1);
+  // the picture fills the whole drawing area, whatever its shape
+  const OverlayEdges edges = OverlayEdgesNow();
   glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
   // texel for pixel the nearest texel is the filtered one, and cheaper; a scene drawn
   // smaller is filtered up to the window
@@ -170,7 +180,7 @@ void CompositeFrame() {
     for (const auto& c : corners) {
       glTexCoord2f(c[0] * sceneS, c[1] * sceneT);
       pglMultiTexCoord2fARB(GL_TEXTURE1_ARB, c[0] * glowShare, c[1] * glowShare);
-      glVertex2f(c[0] * 800, c[1] * 600);
+      glVertex2f(edges.left + c[0] * (edges.right - edges.left), edges.bottom + c[1] * (edges.top - edges.bottom));
     }
     glEnd();
     SelectTextureUnit(1);
@@ -179,11 +189,14 @@ void CompositeFrame() {
     SelectTextureUnit(0);
     glBlendFunc(GL_ONE, GL_ONE);  // left as the two-pass form leaves it
   } else {
-    Quad(800, 600, sceneS, sceneT);
+    glPushMatrix();
+    glTranslatef(edges.left, edges.bottom, 0);
+    Quad(edges.right - edges.left, edges.top - edges.bottom, sceneS, sceneT);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glBindTexture(GL_TEXTURE_2D, blurTextureA);
-    Quad(800, 600, glowShare, glowShare);
+    Quad(edges.right - edges.left, edges.top - edges.bottom, glowShare, glowShare);
+    glPopMatrix();
   }
   glDisable(GL_BLEND);
   // the caller draws on in the same space and pops the projection

@@ -77,8 +77,8 @@ bool ReflectionDue() {
 }
 
 void SceneSize(int* width, int* height) {
-  int w = 800, h = 600;
-  ResolutionSize(resolutionIndex, &w, &h);
+  int w, h;
+  DrawingAreaSize(&w, &h);
   float scale = SceneScale();
   *width = scale < 1.0f ? int(float(w) * scale + 0.5f) : w;
   *height = scale < 1.0f ? int(float(h) * scale + 0.5f) : h;

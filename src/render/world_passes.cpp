@@ -20,8 +20,8 @@ constexpr double kRainWidth = 0.03;  // half width of a streak across the view
 constexpr float kRainAlpha = 0.35f;
 
 void ResizeToSettings() {
-  int width = 800, height = 600;
-  ResolutionSize(resolutionIndex, &width, &height);
+  int width, height;
+  DrawingAreaSize(&width, &height);
   ResizeScene(width, height);
 }
 

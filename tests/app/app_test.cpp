@@ -269,6 +269,41 @@ TEST_F(Activation, MenuMusicComesBackOnlyInTheMenus) {
   menuMusicPending = false;
 }
 
+TEST_F(Activation, LosingTheFocusPausesOnlyARunningRace) {
+  struct Case {
+    int gameState;
+    bool countdown, finished, minimised;
+    int after;  // gameState when the window is active again
+  };
+  const Case cases[] = {{0, false, false, false, 4}, {0, false, false, true, 4}, {0, true, false, false, 0},
+                        {0, false, true, false, 0},  {1, false, false, false, 1}, {4, false, false, false, 4}};
+  for (const Case& c : cases) {
+    gameState = c.gameState;
+    raceCountdown = c.countdown;
+    raceFinished = c.finished;
+    menuItem = 2;
+    WindowMessage m;
+    m.type = MessageType::Activate;
+    m.active = c.minimised;
+    m.minimized = c.minimised;
+    WindowProc(m);
+    SwitchTo(true);
+    EXPECT_EQ(gameState, c.after) << "state " << c.gameState << " countdown " << c.countdown << " finished "
+                                  << c.finished << " minimised " << c.minimised;
+    if (c.after == 4 && c.gameState == 0) {
+      EXPECT_EQ(shownMenu, 4) << "the pause menu shows at once";
+      EXPECT_EQ(menuItem, 0) << "on Continue";
+    }
+  }
+  raceCountdown = raceFinished = false;
+  // during the loading phase nothing pauses
+  startupPhase = true;
+  gameState = 0;
+  SwitchTo(false);
+  EXPECT_EQ(gameState, 0);
+  SwitchTo(true);
+}
+
 // ---- the window size on a smaller display ----------------------------------------------
 
 TEST(DisplayFit, LargestOfTheFiveThatFits) {

@@ -2,6 +2,7 @@
 laps driven through the X server, the place and the award, back to the competition
 menu with track 2 open, quit; the career file holds the award."""
 import os
+import shutil
 import sys
 import time
 
@@ -30,6 +31,9 @@ def scenario(s):
     print("finished in place", place)
     time.sleep(2.0)  # the place and the award show one second after the finish
     shot = s.screenshot(os.path.join(s.work, "results.png"))
+    if os.environ.get("TH_E2E_SHOTS"):
+        os.makedirs(os.environ["TH_E2E_SHOTS"], exist_ok=True)
+        shutil.copy(shot, os.path.join(os.environ["TH_E2E_SHOTS"], "results_%s.png" % s.size))
     after = s.wait_menu(2, timeout=20)   # ten seconds after the finish
     if place <= 3 and after["open"] != 2:
         raise Failure("a podium on track 1 did not open track 2: %r" % after)
@@ -56,7 +60,25 @@ def scenario(s):
     print("results screenshot:", shot)
 
 
+def wide_scenario(s):
+    st = s.wait_menu(1, timeout=60)
+    if st.get("areaWidth") != 1280 or st.get("areaHeight") != 720:
+        raise Failure("the game does not draw at the desktop's 1280 x 720: %r" % st)
+    scenario(s)
+    # the desktop's size and full screen stay chosen
+    prefs = open(os.path.join(s.run_dir, "base", "prefs.txt")).read()
+    if "resolution = desktop" not in prefs:
+        raise Failure("prefs.txt lost the desktop resolution:\n" + prefs)
+
+
 if __name__ == "__main__":
+    if len(sys.argv) > 2 and sys.argv[2] == "wide":
+        # a 16:9 screen at the desktop's own size, as "Desktop" on the options screen
+        # leaves it: the menus at full height in the middle, the race across the width
+        def desktop(s):
+            with open(os.path.join(s.run_dir, "base", "prefs.txt"), "w") as f:
+                f.write("resolution = desktop\n")
+        sys.exit(run(sys.argv[1], wide_scenario, size="1280x720", settings=(0, 32, 24, 1, 1, 0), before=desktop))
     # the smallest display mode: four laps on a slow or busy machine still need frames
     # under the 65 ms beyond which the race stands still
     sys.exit(run(sys.argv[1], scenario, size="640x480", settings=(0, 32, 24, 1, 1, 0)))

@@ -23,8 +23,12 @@ class Failure(Exception):
 class Session:
     def __init__(self, build, size="800x600", settings=(1, 32, 24, 1, 1, 0), career=None):
         self.build = os.path.abspath(build)
-        # menu points are given in the game's 800 x 600 menu space
-        self.scale = int(size.split("x")[0]) / 800.0
+        # menu points are given in the game's 800 x 600 menu space, which the game
+        # draws centred at the screen's full height (full width if narrower than 4:3)
+        self.size = size
+        width, height = (int(v) for v in size.split("x"))
+        self.scale = min(width / 800.0, height / 600.0)
+        self.origin = ((width - 800 * self.scale) / 2, (height - 600 * self.scale) / 2)
         self.work = tempfile.mkdtemp(prefix="th_e2e.")
         self.run_dir = os.path.join(self.work, "run")
         self.telemetry_path = os.path.join(self.work, "telemetry.txt")
@@ -110,7 +114,8 @@ class Session:
         return s
 
     def click(self, point, settle=0.5):
-        self.xdo("mousemove", round(point[0] * self.scale), round(point[1] * self.scale))
+        self.xdo("mousemove", round(self.origin[0] + point[0] * self.scale),
+                 round(self.origin[1] + point[1] * self.scale))
         time.sleep(0.15)
         self.xdo("click", "1")
         time.sleep(settle)
@@ -169,12 +174,15 @@ class Session:
         shutil.rmtree(self.work, ignore_errors=True)
 
 
-def run(build, scenario, **session):
+def run(build, scenario, before=None, **session):
     """Plays scenario(session) in a fresh game and its own display (Session's keyword
-    arguments pass through); prints PASS, or FAIL with the end of the game's log.
-    Returns the exit status for the script."""
+    arguments pass through; before(session), if given, runs before the game starts);
+    prints PASS, or FAIL with the end of the game's log. Returns the exit status for
+    the script."""
     s = Session(build, **session)
     try:
+        if before:
+            before(s)
         s.start()
         scenario(s)
         print("PASS")

@@ -174,9 +174,12 @@ TEST_F(Menus, CursorScaledIntoMenuSpace) {
   struct Scale {
     int index, px, py, x, y;
   };
+  // 1024 x 768 maps exactly (799, not 797, at the right edge); 1280 x 1024 shows the
+  // design space at full width with 32 pixels above and below
   const Scale cases[] = {{0, 639, 479, 798, 598}, {1, 799, 599, 799, 599},
-                         {2, 1023, 767, 797, 598}, {3, 1279, 1023, 799, 639},
-                         {4, 1599, 1199, 799, 599}, {2, 513, 0, 400, 0}};
+                         {2, 1023, 767, 799, 599}, {3, 1279, 1023, 799, 619},
+                         {3, 0, 32, 0, 0},         {4, 1599, 1199, 799, 599}, {2, 513, 0, 400, 0}};
+  ForgetDrawingArea();  // the window's size is the resolution's
   for (const Scale& c : cases) {
     resolutionIndex = c.index;
     UpdateMenuMouse(c.px, c.py);

@@ -82,7 +82,8 @@ TEST_F(Options, DepthRowsToggleTheirValues) {
   EXPECT_FALSE(ClickAt(240, 195));
   EXPECT_FALSE(ClickAt(560, 195));
   EXPECT_FALSE(ClickAt(kRowX, 210));
-  EXPECT_FALSE(ClickAt(kRowX, 300)) << "between depth buffer and sound";
+  EXPECT_FALSE(ClickAt(kRowX, 270)) << "between depth buffer and display";
+  EXPECT_FALSE(ClickAt(kRowX, 320)) << "between display and sound";
   EXPECT_EQ(colorBits, 16);
   // outside the options screen the rows are not there
   gameState = 1;

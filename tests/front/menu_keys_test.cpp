@@ -1,0 +1,133 @@
+// The menus from the keyboard, key messages through the window procedure as the
+// window layer hands them over.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/platform.h"
+#include "front/front_util.h"
+#include "game/game.h"
+
+using namespace fronttest;
+
+namespace {
+
+void Press(int key, bool repeat = false) {
+  WindowMessage m;
+  m.type = MessageType::KeyDown;
+  m.key = key;
+  m.repeat = repeat;
+  WindowProc(m);
+  m.type = MessageType::KeyUp;
+  WindowProc(m);
+}
+
+// the screen fades in whole, as several menu frames would bring it
+void Settle() {
+  shownMenu = gameState;
+  menuFade = 1.0f;
+}
+
+class MenuKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetFrontState();
+    startupPhase = false;
+    Settle();
+    menuItemCount = 4;
+  }
+  void TearDown() override { ResetFrontState(); }
+};
+
+TEST_F(MenuKeys, ArrowsMoveTheCarouselAndEnterOrSpaceSelects) {
+  Press(kKeyRight);
+  Press(kKeyRight);
+  EXPECT_EQ(menuItem, 2);
+  EXPECT_EQ(carouselOffset, 150.0f) << "glides like a click on the arrow";
+  Press(kKeyLeft);
+  Press(kKeyRight, true);  // a repeat of a held key moves nothing
+  EXPECT_EQ(menuItem, 1);
+  Press(kKeyRight);
+  Press(kKeyRight);
+  Press(kKeyRight);
+  EXPECT_EQ(menuItem, 3) << "stops at the last item";
+  Press(kKeyReturn);
+  EXPECT_EQ(gameState, 90) << "\"     Quit\" asks first";
+  // a screen still fading in takes no selection, as with the mouse
+  menuItem = 1;
+  Press(kKeySpace);
+  EXPECT_EQ(gameState, 90);
+  Settle();
+  menuItem = 0;
+  Press(kKeySpace);
+  EXPECT_EQ(gameState, 1) << "\"     No\"";
+}
+
+TEST_F(MenuKeys, EscapePicksTheBackItemOfEachScreen) {
+  struct Case {
+    int from, to;
+  };
+  // the competitions screens and the options go back; the main menu asks to quit;
+  // the quit question answers no; select car and select track go to the competition
+  const Case cases[] = {{20, 1}, {2, 1}, {5, 1}, {1, 90}, {90, 1}, {21, 2}, {22, 2}};
+  for (const Case& c : cases) {
+    gameState = c.from;
+    Settle();
+    menuItem = 0;
+    Press(kKeyEscape);
+    EXPECT_EQ(gameState, c.to) << "from " << c.from;
+    EXPECT_FALSE(quitRequested);
+  }
+  // the pause menu: Escape keeps its race meaning only
+  gameState = 4;
+  Settle();
+  Press(kKeyEscape);
+  EXPECT_EQ(gameState, 4);
+}
+
+TEST_F(MenuKeys, OptionsRowsByUpDownAndEnter) {
+  gameState = 5;
+  Settle();
+  menuItemCount = 2;
+  soundOn = true;
+  Press(kKeyUp);
+  EXPECT_EQ(optionsRow, 5) << "up from the carousel reaches the lowest row, music";
+  Press(kKeyUp);
+  EXPECT_EQ(optionsRow, 4);
+  Press(kKeyReturn);
+  EXPECT_FALSE(soundOn) << "Enter changes the row";
+  EXPECT_EQ(gameState, 5);
+  Press(kKeyReturn);
+  EXPECT_TRUE(soundOn);
+  for (int i = 0; i < 8; ++i) Press(kKeyUp);
+  EXPECT_EQ(optionsRow, 0) << "stops at the top row";
+  int depth = depthBits;
+  Press(kKeyDown);
+  Press(kKeyDown);
+  Press(kKeyReturn);
+  EXPECT_NE(depthBits, depth) << "the depth buffer row";
+  for (int i = 0; i < 4; ++i) Press(kKeyDown);
+  EXPECT_EQ(optionsRow, -1) << "below the last row lies the carousel";
+  Press(kKeyReturn);
+  EXPECT_TRUE(optionsAccepted) << "\"    Accept\" on the carousel";
+  Press(kKeyUp);
+  Press(kKeyEscape);
+  EXPECT_EQ(gameState, 1);
+  EXPECT_EQ(optionsRow, -1);
+}
+
+TEST_F(MenuKeys, NothingDuringTheRaceOrTheLoading) {
+  gameState = 0;
+  menuItem = 0;
+  Press(kKeyRight);
+  Press(kKeyReturn);
+  EXPECT_EQ(menuItem, 0);
+  EXPECT_EQ(gameState, 0);
+  gameState = 1;
+  startupPhase = true;
+  Press(kKeyRight);
+  Press(kKeyReturn);
+  EXPECT_EQ(menuItem, 0);
+  EXPECT_EQ(gameState, 1);
+}
+
+}  // namespace
