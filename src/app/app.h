@@ -81,6 +81,8 @@ extern bool quitRequested;    // set by "     Yes" in the quit confirmation
 extern bool keys[256];        // held keys by virtual-key code
 extern bool keyLatch;         // single-press latch of 'C' and 'F'
 extern bool showFps;          // FPS counter visible
+// The pad's left stick across, past its dead zone: -1 full left .. 1 full right.
+extern float padSteer;
 
 constexpr int kKeyEscape = 0x1B;
 constexpr int kKeySpace = 0x20;

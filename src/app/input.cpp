@@ -1,5 +1,7 @@
 // The window procedure: keys, activation, resizes, close requests and menu mouse
 // input; the single-press keys of the message loop.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "app/app.h"
@@ -15,6 +17,7 @@ bool quitRequested = false;
 bool keys[256];
 bool keyLatch = false;
 bool showFps = false;
+float padSteer = 0.0f;
 
 namespace {
 
@@ -31,9 +34,27 @@ KeyChange keyChanges[64];
 int keyChangeCount = 0;
 bool keysAtLastRead[256];
 
-void RecordKeyChange(int key, bool down) {
-  keys[key] = down;
+// A key counts as held while the keyboard or a pad holds it: both work at once.
+bool keyboardHeld[256];
+bool padHeld[256];
+
+void AppendKeyChange(int key, bool down) {
   if (keyChangeCount < int(sizeof keyChanges / sizeof keyChanges[0])) keyChanges[keyChangeCount++] = {key, down};
+}
+
+void RecordKeyChange(int key, bool down) {
+  keyboardHeld[key] = down;
+  keys[key] = down || padHeld[key];
+  AppendKeyChange(key, keys[key]);
+}
+
+void PadHold(int key, bool down) {
+  if (padHeld[key] == down) return;
+  padHeld[key] = down;
+  bool held = down || keyboardHeld[key];
+  if (keys[key] == held) return;
+  keys[key] = held;
+  AppendKeyChange(key, held);
 }
 
 bool AnyLatchKeyHeld(const bool* held) {
@@ -129,6 +150,66 @@ void MenuKeyDown(int key) {
   }
 }
 
+// ---- pads ----------------------------------------------------------------------------
+constexpr float kStickDeadZone = 0.15f;
+constexpr float kTriggerPressed = 0.25f;
+int stickMenuSide = 0;  // -1 or 1 while the stick is pushed aside in the menus
+
+void PadAxisMoved(int axis, float value) {
+  if (axis == kPadLeftX) {
+    float size = std::fabs(value);
+    float share = size <= kStickDeadZone ? 0.0f : std::min((size - kStickDeadZone) / (1.0f - kStickDeadZone), 1.0f);
+    padSteer = value < 0.0f ? -share : share;
+    // in the menus a push aside moves the carousel once, like an arrow key
+    if (gameState != 0 && !startupPhase) {
+      if (value < -0.5f && stickMenuSide != -1) MenuKey(MenuInput::Left);
+      if (value > 0.5f && stickMenuSide != 1) MenuKey(MenuInput::Right);
+    }
+    if (value < -0.5f) stickMenuSide = -1;
+    else if (value > 0.5f) stickMenuSide = 1;
+    else if (std::fabs(value) < 0.3f) stickMenuSide = 0;
+  } else if (axis == kPadRightTrigger) {
+    PadHold(kKeyUp, value > kTriggerPressed);  // accelerates
+  } else if (axis == kPadLeftTrigger) {
+    PadHold(kKeyDown, value > kTriggerPressed);  // brakes and reverses
+  }
+}
+
+void PadButton(int button, bool down) {
+  switch (button) {
+    case kPadStart: PadHold(kKeyEscape, down); break;  // pauses
+    case kPadY: PadHold('C', down); break;              // the camera
+    case kPadDpadLeft:
+      PadHold(kKeyLeft, down);
+      if (down && gameState != 0 && !startupPhase) MenuKey(MenuInput::Left);
+      break;
+    case kPadDpadRight:
+      PadHold(kKeyRight, down);
+      if (down && gameState != 0 && !startupPhase) MenuKey(MenuInput::Right);
+      break;
+    case kPadDpadUp:
+      if (down && gameState != 0 && !startupPhase) MenuKey(MenuInput::Up);
+      break;
+    case kPadDpadDown:
+      if (down && gameState != 0 && !startupPhase) MenuKey(MenuInput::Down);
+      break;
+    case kPadA:
+      if (down && gameState != 0 && !startupPhase) MenuKey(MenuInput::Select);
+      break;
+    case kPadB:
+      if (down && gameState != 0 && !startupPhase) MenuKey(MenuInput::Back);
+      break;
+    default: break;
+  }
+}
+
+// A pad pulled out lets go of all it held.
+void PadGone() {
+  padSteer = 0.0f;
+  stickMenuSide = 0;
+  for (int key = 0; key < 256; ++key) PadHold(key, false);
+}
+
 bool DefaultPath() {
   if (gameState != 0) MenuHoverUpdate();
   return true;
@@ -164,6 +245,14 @@ bool WindowProc(const WindowMessage& message) {
         UpdateMenuMouse(message.x, message.y);
         if (MenuClick()) return DefaultPath();
       }
+      return false;
+    case MessageType::PadAxis:
+      if (message.key < 0) PadGone();
+      else PadAxisMoved(message.key, message.value);
+      return false;
+    case MessageType::PadButtonDown:
+    case MessageType::PadButtonUp:
+      PadButton(message.key, message.type == MessageType::PadButtonDown);
       return false;
     case MessageType::LButtonUp:
     case MessageType::RButtonDown:

@@ -17,6 +17,9 @@ enum class MessageType {
   RButtonDown,
   RButtonUp,
   MouseMove,    // x, y in window pixels
+  PadAxis,      // key: PadAxis, value -1..1 (triggers 0..1)
+  PadButtonDown,  // key: PadButton
+  PadButtonUp,
   Quit,         // the quit message posted by PostQuitMessage
   Other,        // anything else (goes the default way)
 };
@@ -30,7 +33,14 @@ struct WindowMessage {
   int x = 0, y = 0;
   int width = 0, height = 0;
   int quitCode = 0;
+  float value = 0.0f;
 };
+
+// A game controller's parts as the window layer reports them (any pad SDL's
+// game-controller layer knows, in the common layout).
+enum PadAxisId { kPadLeftX, kPadLeftY, kPadLeftTrigger, kPadRightTrigger, kPadAxisCount };
+enum PadButtonId { kPadA, kPadB, kPadY, kPadStart, kPadDpadLeft, kPadDpadRight, kPadDpadUp, kPadDpadDown,
+                   kPadButtonCount };
 
 enum class MessageBoxButtons { Ok, YesNo };
 enum class MessageBoxIcon { Exclamation, Information, Stop, Warning };
@@ -47,6 +57,9 @@ extern MessageBoxHook messageBoxHook;  // null: real boxes; whole run
 // Starts the video system; false when it cannot start. From then on a hang-up
 // (SIGHUP) ends the game like SIGTERM and SIGINT: as a close request.
 bool PlatformInitVideo();
+// Starts the game-controller layer (done by PlatformInitVideo too): pads plugged in
+// now or later are opened as they arrive; false when pads cannot be used at all.
+bool PlatformInitPads();
 void PlatformQuitVideo();
 // False when no display could be reached and the video system fell back to a
 // driver that shows nothing anywhere; a driver chosen by SDL_VIDEODRIVER (as the

@@ -94,7 +94,12 @@ bool PlatformInitVideo() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return false;
   videoStarted = true;
   EndOnHangUp();
+  PlatformInitPads();  // a game without pads plays on with the keys
   return true;
+}
+
+bool PlatformInitPads() {
+  return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0 || SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
 bool PlatformWindowsVisible() {
@@ -266,9 +271,59 @@ bool TakeOwnMessage(WindowMessage* out) {
   return true;
 }
 
+int PadAxisOf(Uint8 axis) {
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return kPadLeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY: return kPadLeftY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return kPadLeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return kPadRightTrigger;
+    default: return -1;
+  }
+}
+
+int PadButtonOf(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return kPadA;
+    case SDL_CONTROLLER_BUTTON_B: return kPadB;
+    case SDL_CONTROLLER_BUTTON_Y: return kPadY;
+    case SDL_CONTROLLER_BUTTON_START: return kPadStart;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return kPadDpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return kPadDpadRight;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return kPadDpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return kPadDpadDown;
+    default: return -1;
+  }
+}
+
 WindowMessage Translate(const SDL_Event& e) {
   WindowMessage m;
   switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      // plugged in now or at the start: opened, and its events come from here on
+      SDL_GameControllerOpen(e.cdevice.which);
+      m.type = MessageType::Other;
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) SDL_GameControllerClose(pad);
+      // a pad pulled out lets go of everything it held
+      m.type = MessageType::PadAxis;
+      m.key = -1;
+      break;
+    case SDL_CONTROLLERAXISMOTION: {
+      int axis = PadAxisOf(e.caxis.axis);
+      m.type = axis < 0 ? MessageType::Other : MessageType::PadAxis;
+      m.key = axis;
+      m.value = e.caxis.value < 0 ? float(e.caxis.value) / 32768.0f : float(e.caxis.value) / 32767.0f;
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      int button = PadButtonOf(e.cbutton.button);
+      m.type = button < 0 ? MessageType::Other
+                          : e.type == SDL_CONTROLLERBUTTONDOWN ? MessageType::PadButtonDown : MessageType::PadButtonUp;
+      m.key = button;
+      break;
+    }
     case SDL_QUIT:
       m.type = MessageType::Close;
       break;

@@ -132,6 +132,10 @@ void UpdatePlayer(float dt) {
     t.steer = std::min(t.steer + 0.04f * dt, 0.7f * limit);
   } else if (keys[kKeyRight]) {
     t.steer = std::max(t.steer - 0.04f * dt, -0.7f * limit);
+  } else if (padSteer != 0.0f) {
+    // a stick steers to its share of the limit, turning the wheels as fast as the keys
+    float goal = -padSteer * 0.7f * limit;
+    t.steer = t.steer < goal ? std::min(t.steer + 0.04f * dt, goal) : std::max(t.steer - 0.04f * dt, goal);
   } else {
     t.steer -= 0.15f * t.steer * dt;
     if (std::fabs(t.steer) < 0.02f) t.steer = 0;

@@ -62,8 +62,9 @@ def scenario(s):
 
 def wide_scenario(s):
     st = s.wait_menu(1, timeout=60)
-    if st.get("areaWidth") != 1280 or st.get("areaHeight") != 720:
-        raise Failure("the game does not draw at the desktop's 1280 x 720: %r" % st)
+    width, height = (int(v) for v in s.size.split("x"))
+    if st.get("areaWidth") != width or st.get("areaHeight") != height:
+        raise Failure("the game does not draw at the desktop's %s: %r" % (s.size, st))
     scenario(s)
     # the desktop's size and full screen stay chosen
     prefs = open(os.path.join(s.run_dir, "base", "prefs.txt")).read()
@@ -78,7 +79,8 @@ if __name__ == "__main__":
         def desktop(s):
             with open(os.path.join(s.run_dir, "base", "prefs.txt"), "w") as f:
                 f.write("resolution = desktop\n")
-        sys.exit(run(sys.argv[1], wide_scenario, size="1280x720", settings=(0, 32, 24, 1, 1, 0), before=desktop))
+        size = sys.argv[3] if len(sys.argv) > 3 else "1280x720"
+        sys.exit(run(sys.argv[1], wide_scenario, size=size, settings=(0, 32, 24, 1, 1, 0), before=desktop))
     # the smallest display mode: four laps on a slow or busy machine still need frames
     # under the 65 ms beyond which the race stands still
     sys.exit(run(sys.argv[1], scenario, size="640x480", settings=(0, 32, 24, 1, 1, 0)))
