@@ -84,6 +84,19 @@ extern bool showFps;          // FPS counter visible
 // The pad's left stick across, past its dead zone: -1 full left .. 1 full right.
 extern float padSteer;
 
+// The actions the player can put on other keys, and the key each is on (a
+// virtual-key code, 0 while unbound). Saved in prefs.txt as key.<name>.
+enum Action { kActAccelerate, kActBrake, kActLeft, kActRight, kActPause, kActCamera, kActFps, kActionCount };
+extern int keyBinding[kActionCount];
+extern const char* const kActionNames[kActionCount];  // "accelerate" ... as in prefs.txt
+bool ActionHeld(int action);  // its key is held (by the keyboard or a pad)
+// Puts action on key; an action that had the key gives it up and stays unbound
+// until set again. Saved into the settings at once.
+void BindKey(int action, int key);
+void RestoreDefaultKeys();  // the arrows, Escape, C and F
+void ReadKeyBindings();     // from the settings read at start; values out of shape keep the default
+const char* KeyName(int key);  // "Up", "Esc", "W", ... ; "-" for none
+
 constexpr int kKeyEscape = 0x1B;
 constexpr int kKeySpace = 0x20;
 constexpr int kKeyReturn = 0x0D;

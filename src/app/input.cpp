@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "app/app.h"
 #include "app/platform.h"
@@ -18,6 +19,72 @@ bool keys[256];
 bool keyLatch = false;
 bool showFps = false;
 float padSteer = 0.0f;
+int keyBinding[kActionCount] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyEscape, 'C', 'F'};
+const char* const kActionNames[kActionCount] = {"accelerate", "brake", "left", "right", "pause", "camera", "fps"};
+
+namespace {
+const int kDefaultKeys[kActionCount] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyEscape, 'C', 'F'};
+}  // namespace
+
+bool ActionHeld(int action) {
+  int key = action >= 0 && action < kActionCount ? keyBinding[action] : 0;
+  return key > 0 && key < 256 && keys[key];
+}
+
+void BindKey(int action, int key) {
+  if (action < 0 || action >= kActionCount || key <= 0 || key >= 256) return;
+  for (int a = 0; a < kActionCount; ++a)
+    if (a != action && keyBinding[a] == key) {
+      keyBinding[a] = 0;  // taken over: unbound until the player sets it
+      SetPrefInt((std::string("key.") + kActionNames[a]).c_str(), 0);
+    }
+  keyBinding[action] = key;
+  SetPrefInt((std::string("key.") + kActionNames[action]).c_str(), key);
+}
+
+void RestoreDefaultKeys() {
+  for (int a = 0; a < kActionCount; ++a) {
+    keyBinding[a] = kDefaultKeys[a];
+    RemovePref((std::string("key.") + kActionNames[a]).c_str());
+  }
+}
+
+void ReadKeyBindings() {
+  for (int a = 0; a < kActionCount; ++a)
+    keyBinding[a] = PrefInt((std::string("key.") + kActionNames[a]).c_str(), kDefaultKeys[a], 0, 255);
+  // a hand-edited file may put two actions on one key: the first keeps it
+  for (int a = 0; a < kActionCount; ++a)
+    for (int b = 0; b < a; ++b)
+      if (keyBinding[a] != 0 && keyBinding[a] == keyBinding[b]) keyBinding[a] = 0;
+}
+
+const char* KeyName(int key) {
+  static char one[2];
+  switch (key) {
+    case 0: return "-";
+    case kKeyUp: return "Up";
+    case kKeyDown: return "Down";
+    case kKeyLeft: return "Left";
+    case kKeyRight: return "Right";
+    case kKeyEscape: return "Esc";
+    case kKeySpace: return "Space";
+    case kKeyReturn: return "Enter";
+    case 0x08: return "Backspace";
+    case 0x09: return "Tab";
+    case 0x10: return "Shift";
+    case 0x11: return "Ctrl";
+    case kKeyAlt: return "Alt";
+    default: break;
+  }
+  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
+    one[0] = char(key);
+    one[1] = 0;
+    return one;
+  }
+  static const char* const fkeys[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+  if (key >= 0x70 && key <= 0x7B) return fkeys[key - 0x70];
+  return "?";
+}
 
 namespace {
 
@@ -61,6 +128,9 @@ bool AnyLatchKeyHeld(const bool* held) {
   static const int latchKeys[] = {0x20, 'Y', 'R', 'F', 'L', 'K', 'C', 'X', 'Z', 'O', 'P', 'I', 'U', 'G'};
   for (int key : latchKeys)
     if (held[key]) return true;
+  // the camera and frame-rate keys wherever the player put them
+  for (int action : {kActCamera, kActFps})
+    if (keyBinding[action] && held[keyBinding[action]]) return true;
   return false;
 }
 
@@ -76,13 +146,14 @@ void PauseRace() {
 
 // The loop's key rules on one state of the held keys.
 void ApplyLoopKeys(const bool* held) {
-  if (held[kKeyEscape]) PauseRace();
-  if (held['C'] && !keyLatch && gameState == 0) {
+  const int pauseKey = keyBinding[kActPause], cameraKey = keyBinding[kActCamera], fpsKey = keyBinding[kActFps];
+  if (pauseKey && held[pauseKey]) PauseRace();
+  if (cameraKey && held[cameraKey] && !keyLatch && gameState == 0) {
     keyLatch = true;
     cameraMode += 1;
     if (cameraMode > 1) cameraMode = 0;
   }
-  if (held['F'] && !keyLatch) {
+  if (fpsKey && held[fpsKey] && !keyLatch) {
     showFps = !showFps;
     keyLatch = true;
   }
@@ -155,6 +226,20 @@ constexpr float kStickDeadZone = 0.15f;
 constexpr float kTriggerPressed = 0.25f;
 int stickMenuSide = 0;  // -1 or 1 while the stick is pushed aside in the menus
 
+// A pad part holds the key its action is on at the press, and lets go of that one.
+enum PadHoldSlot { kPadHoldAccelerate, kPadHoldBrake, kPadHoldPause, kPadHoldCamera, kPadHoldSlots };
+int padHoldingKey[kPadHoldSlots];
+
+void PadHoldAction(int slot, int action, bool down) {
+  if (down && !padHoldingKey[slot] && keyBinding[action]) {
+    padHoldingKey[slot] = keyBinding[action];
+    PadHold(padHoldingKey[slot], true);
+  } else if (!down && padHoldingKey[slot]) {
+    PadHold(padHoldingKey[slot], false);
+    padHoldingKey[slot] = 0;
+  }
+}
+
 void PadAxisMoved(int axis, float value) {
   if (axis == kPadLeftX) {
     float size = std::fabs(value);
@@ -169,16 +254,16 @@ void PadAxisMoved(int axis, float value) {
     else if (value > 0.5f) stickMenuSide = 1;
     else if (std::fabs(value) < 0.3f) stickMenuSide = 0;
   } else if (axis == kPadRightTrigger) {
-    PadHold(kKeyUp, value > kTriggerPressed);  // accelerates
+    PadHoldAction(kPadHoldAccelerate, kActAccelerate, value > kTriggerPressed);
   } else if (axis == kPadLeftTrigger) {
-    PadHold(kKeyDown, value > kTriggerPressed);  // brakes and reverses
+    PadHoldAction(kPadHoldBrake, kActBrake, value > kTriggerPressed);  // and reverses
   }
 }
 
 void PadButton(int button, bool down) {
   switch (button) {
-    case kPadStart: PadHold(kKeyEscape, down); break;  // pauses
-    case kPadY: PadHold('C', down); break;              // the camera
+    case kPadStart: PadHoldAction(kPadHoldPause, kActPause, down); break;
+    case kPadY: PadHoldAction(kPadHoldCamera, kActCamera, down); break;
     case kPadDpadLeft:
       PadHold(kKeyLeft, down);
       if (down && gameState != 0 && !startupPhase) MenuKey(MenuInput::Left);
@@ -207,6 +292,7 @@ void PadButton(int button, bool down) {
 void PadGone() {
   padSteer = 0.0f;
   stickMenuSide = 0;
+  for (int& key : padHoldingKey) key = 0;
   for (int key = 0; key < 256; ++key) PadHold(key, false);
 }
 
@@ -230,7 +316,11 @@ bool WindowProc(const WindowMessage& message) {
     case MessageType::KeyDown:
       if (message.key > 0 && message.key < 256) RecordKeyChange(message.key, true);
       if (message.key == kKeyReturn && keys[kKeyAlt]) SetFullscreen(!fullscreen);  // Alt+Enter
-      else if (!message.repeat) MenuKeyDown(message.key);
+      else if (!message.repeat && message.key > 0 && ControlsTakeKey(message.key)) {
+        // the controls screen took the key for the action it waits for
+      } else if (!message.repeat) {
+        MenuKeyDown(message.key);
+      }
       return false;
     case MessageType::KeyUp:
       if (message.key > 0 && message.key < 256) RecordKeyChange(message.key, false);

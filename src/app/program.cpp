@@ -58,6 +58,7 @@ int ProgramMain() {
   ReadSettings();
   ReadPrefs();
   ghostShown = PrefBool("ghost", true);
+  ReadKeyBindings();
   const int storedResolution = resolutionIndex;
   int windowWidth = 0, windowHeight = 0;
   ApplyDisplayPrefs(&windowWidth, &windowHeight);

@@ -81,6 +81,16 @@ extern int optionsRow;  // the row the keyboard is on, -1 on the carousel below
 // changes the row the keyboard is on.
 enum class MenuInput { Left, Right, Up, Down, Select, Back };
 void MenuKey(MenuInput input);
+
+// ---- the controls screen (from the options) ------------------------------------------
+constexpr int kControlsState = 6;
+extern int controlsRow;      // the action row the keyboard is on, -1 on the carousel
+extern int controlsWaiting;  // the action waiting for its new key, -1 for none
+void DrawControlsScreen();
+bool ControlsClick();         // a click on an action's row: it waits for a key
+void PickControlsRow(int row);
+// A key pressed while an action waits: bound (Escape cancels). True when taken.
+bool ControlsTakeKey(int key);
 // The menu frame's rules without the drawing, in the order DrawMenus runs them:
 // the fade between shownMenu and gameState (and menuAlpha), the carousel glide,
 // a button's hover growth (slot 0 left, 1 right, 2 select).

@@ -35,14 +35,16 @@ int MenuIcon(int menu, int position, int count) {
   static const int startIcons[] = {5, 6, 4};
   static const int competitionIcons[] = {8, 7, 4};
   static const int pauseIcons[] = {9, 10, 4};
-  static const int optionsIcons[] = {13, 4};
+  static const int optionsIcons[] = {13, 4, 3};
+  static const int controlsIcons[] = {13, 4};
   switch (menu) {
     case 1: return position < 4 ? mainIcons[position] : -1;
     case 90: return position < 2 ? quitIcons[position] : -1;
     case 20: return position < 3 ? startIcons[position] : -1;
     case 2: return position < 3 ? competitionIcons[position] : -1;
     case 4: return position < 3 ? pauseIcons[position] : -1;
-    case 5: return position < 2 ? optionsIcons[position] : -1;
+    case 5: return position < 3 ? optionsIcons[position] : -1;
+    case kControlsState: return position < 2 ? controlsIcons[position] : -1;
     case 22: return position == count - 1 ? 4 : -1;  // the last item goes back
     default: return -1;
   }
@@ -166,6 +168,7 @@ void DrawMenus() {
     case 22: DrawSelectTrack(); break;
     case 4: DrawPauseMenu(); break;
     case 5: DrawOptionsScreen(); break;
+    case kControlsState: DrawControlsScreen(); break;
     default: break;
   }
   textAlpha = 1.0f;
@@ -284,11 +287,12 @@ void DrawOptionsScreen() {
   BindTga(9);
   Quad(110, 140, 690, 600);
 
-  DrawCarousel(13, 2);
+  DrawCarousel(13, 3);
   textAlpha = menuAlpha;
   PrintText(350, 550, 1, "Options");
   if (menuItem == 0) PrintText(330, 15, 1, "    Accept");
   else if (menuItem == 1) PrintText(330, 15, 1, "     Back");
+  else if (menuItem == 2) PrintText(330, 15, 1, "   Controls");
 
   if (optionsAccepted) {
     // a slow pulse; above 1 it draws fully opaque

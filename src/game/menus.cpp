@@ -166,6 +166,11 @@ void SelectMenuItem() {
     case 5:
       if (menuItem == 0) optionsAccepted = true;
       else if (menuItem == 1) gameState = 1;
+      else if (menuItem == 2) gameState = kControlsState;
+      break;
+    case kControlsState:
+      if (menuItem == 0) RestoreDefaultKeys();
+      else if (menuItem == 1) gameState = 5;
       break;
     case 4:
       if (menuItem == 0) ContinueRace();
@@ -215,6 +220,7 @@ bool MenuClick() {
     return true;
   }
   if (gameState == 5) return OptionsClick();
+  if (gameState == kControlsState) return ControlsClick();
   return false;
 }
 
@@ -322,6 +328,7 @@ int BackItem() {
     case 21: return menuItem;     // every item goes back, with the car browsed to
     case 22: return tracksOpen;   // "   Back" after the tracks
     case 5: return 1;             // "     Back"
+    case kControlsState: return 1;  // "     Back"
     default: return -1;
   }
 }
@@ -342,6 +349,22 @@ void MoveCarousel(int step) {
 void MenuKey(MenuInput input) {
   if (gameState == 0 || startupPhase) return;
   if (gameState != 5) optionsRow = -1;
+  if (gameState != kControlsState) controlsRow = -1;
+  if (gameState == kControlsState) {
+    // the action rows above the carousel, as the option rows
+    if (input == MenuInput::Up) {
+      controlsRow = controlsRow < 0 ? kActionCount - 1 : std::max(0, controlsRow - 1);
+      return;
+    }
+    if (input == MenuInput::Down) {
+      if (controlsRow >= 0) controlsRow = controlsRow + 1 < kActionCount ? controlsRow + 1 : -1;
+      return;
+    }
+    if (input == MenuInput::Select && controlsRow >= 0) {
+      PickControlsRow(controlsRow);
+      return;
+    }
+  }
   switch (input) {
     case MenuInput::Left:
       MoveCarousel(-1);

@@ -91,7 +91,7 @@ void UpdatePlayer(float dt) {
   engineSound[0].SetPitch(pitch);
   enginePassSound.SetPitch(pitch);
 
-  if (keys[kKeyUp]) {
+  if (ActionHeld(kActAccelerate)) {
     t.reverseArmed = false;
     t.braking = false;
     ChangeGear(t);
@@ -102,7 +102,7 @@ void UpdatePlayer(float dt) {
     while (s > row->upToSpeed) ++row;
     t.wantedGear = row->gear;
     t.driveForce = row->drive * power;
-  } else if (keys[kKeyDown]) {
+  } else if (ActionHeld(kActBrake)) {
     t.braking = true;
     // the gear follows whether or not sound is on; only the click needs sound
     ChangeGear(t);
@@ -128,9 +128,9 @@ void UpdatePlayer(float dt) {
   }
 
   float limit = (40.0f - s) * 0.02f;
-  if (keys[kKeyLeft]) {
+  if (ActionHeld(kActLeft)) {
     t.steer = std::min(t.steer + 0.04f * dt, 0.7f * limit);
-  } else if (keys[kKeyRight]) {
+  } else if (ActionHeld(kActRight)) {
     t.steer = std::max(t.steer - 0.04f * dt, -0.7f * limit);
   } else if (padSteer != 0.0f) {
     // a stick steers to its share of the limit, turning the wheels as fast as the keys

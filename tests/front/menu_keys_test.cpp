@@ -2,8 +2,11 @@
 // window layer hands them over.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/app.h"
 #include "app/platform.h"
+#include "app/prefs.h"
 #include "front/front_util.h"
 #include "game/game.h"
 
@@ -128,6 +131,76 @@ TEST_F(MenuKeys, NothingDuringTheRaceOrTheLoading) {
   Press(kKeyReturn);
   EXPECT_EQ(menuItem, 0);
   EXPECT_EQ(gameState, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuKeys, ControlsScreenRebindsTakesOverAndRestores) {
+  RestoreDefaultKeys();
+  gameState = 5;
+  Settle();
+  menuItemCount = 3;
+  menuItem = 2;
+  Press(kKeyReturn);
+  ASSERT_EQ(gameState, kControlsState) << "\"   Controls\" after Back on the options carousel";
+  Settle();
+  menuItemCount = 2;
+  // the mouse on the accelerate row, then W
+  ASSERT_TRUE(ClickAt(400, 600 - 470 - 7));
+  EXPECT_EQ(controlsWaiting, kActAccelerate);
+  Press('W');
+  EXPECT_EQ(controlsWaiting, -1);
+  EXPECT_EQ(keyBinding[kActAccelerate], 'W');
+  EXPECT_EQ(gameState, kControlsState) << "the key was taken, not a menu key";
+  // the keyboard on the left row: Left takes W over, accelerate stays unbound
+  Press(kKeyUp);
+  EXPECT_EQ(controlsRow, kActionCount - 1);
+  for (int i = 0; i < 4; ++i) Press(kKeyUp);
+  EXPECT_EQ(controlsRow, kActLeft);
+  Press(kKeyReturn);
+  EXPECT_EQ(controlsWaiting, kActLeft);
+  Press('W');
+  EXPECT_EQ(keyBinding[kActLeft], 'W');
+  EXPECT_EQ(keyBinding[kActAccelerate], 0) << "one key, one action";
+  EXPECT_STREQ(KeyName(keyBinding[kActAccelerate]), "-");
+  // Escape cancels a wait and binds nothing
+  Press(kKeyReturn);
+  Press(kKeyEscape);
+  EXPECT_EQ(keyBinding[kActLeft], 'W');
+  EXPECT_EQ(gameState, kControlsState);
+  // the bindings reach the settings file's text and come back from it
+  std::string text = EncodePrefs();
+  EXPECT_NE(text.find("key.left = 87"), std::string::npos) << text;
+  EXPECT_NE(text.find("key.accelerate = 0"), std::string::npos) << text;
+  RestoreDefaultKeys();
+  DecodePrefs(text.data(), long(text.size()));
+  ReadKeyBindings();
+  EXPECT_EQ(keyBinding[kActLeft], 'W');
+  EXPECT_EQ(keyBinding[kActAccelerate], 0);
+  // "Defaults" on the carousel
+  for (int i = 0; i < kActionCount; ++i) Press(kKeyDown);
+  EXPECT_EQ(controlsRow, -1) << "below the last row lies the carousel";
+  menuItem = 0;
+  Press(kKeyReturn);
+  EXPECT_EQ(keyBinding[kActAccelerate], kKeyUp);
+  EXPECT_EQ(keyBinding[kActLeft], kKeyLeft);
+  Press(kKeyEscape);
+  EXPECT_EQ(gameState, 5) << "back to the options";
+  ForgetPrefs();
+}
+
+TEST_F(MenuKeys, HandEditedBindingsOnOneKeyLeaveTheSecondUnbound) {
+  const std::string text = "key.camera = 70\nkey.fps = 70\nkey.pause = 999\nkey.left = -3\n";
+  DecodePrefs(text.data(), long(text.size()));
+  ReadKeyBindings();
+  EXPECT_EQ(keyBinding[kActCamera], 'F');
+  EXPECT_EQ(keyBinding[kActFps], 0);
+  EXPECT_EQ(keyBinding[kActPause], kKeyEscape) << "out of range: the default";
+  EXPECT_EQ(keyBinding[kActLeft], kKeyLeft);
+  ForgetPrefs();
+  RestoreDefaultKeys();
 }
 
 }  // namespace
