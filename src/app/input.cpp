@@ -264,6 +264,7 @@ void PadButton(int button, bool down) {
   switch (button) {
     case kPadStart: PadHoldAction(kPadHoldPause, kActPause, down); break;
     case kPadY: PadHoldAction(kPadHoldCamera, kActCamera, down); break;
+    case kPadX: PadHold('G', down); break;  // shows and hides the ghost, as G does
     case kPadDpadLeft:
       PadHold(kKeyLeft, down);
       if (down && gameState != 0 && !startupPhase) MenuKey(MenuInput::Left);

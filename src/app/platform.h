@@ -39,7 +39,7 @@ struct WindowMessage {
 // A game controller's parts as the window layer reports them (any pad SDL's
 // game-controller layer knows, in the common layout).
 enum PadAxisId { kPadLeftX, kPadLeftY, kPadLeftTrigger, kPadRightTrigger, kPadAxisCount };
-enum PadButtonId { kPadA, kPadB, kPadY, kPadStart, kPadDpadLeft, kPadDpadRight, kPadDpadUp, kPadDpadDown,
+enum PadButtonId { kPadA, kPadB, kPadX, kPadY, kPadStart, kPadDpadLeft, kPadDpadRight, kPadDpadUp, kPadDpadDown,
                    kPadButtonCount };
 
 enum class MessageBoxButtons { Ok, YesNo };

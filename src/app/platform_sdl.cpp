@@ -285,6 +285,7 @@ int PadButtonOf(Uint8 button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_A: return kPadA;
     case SDL_CONTROLLER_BUTTON_B: return kPadB;
+    case SDL_CONTROLLER_BUTTON_X: return kPadX;
     case SDL_CONTROLLER_BUTTON_Y: return kPadY;
     case SDL_CONTROLLER_BUTTON_START: return kPadStart;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return kPadDpadLeft;

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/platform.h"
 #include "game/game.h"
+#include "race/laps.h"
 #include "race/race.h"
 #include "scene_util.h"
 #include "sim/sim.h"
@@ -184,6 +185,13 @@ TEST_F(PadDriving, TriggersAndButtonsActAsTheirKeysBesideTheKeyboard) {
   Button(SDL_CONTROLLER_BUTTON_Y, false);
   HandleLoopKeys();
   EXPECT_EQ(cameraMode, 1);
+  // X shows and hides the ghost as G does
+  const bool ghostBefore = ghostShown;
+  Button(SDL_CONTROLLER_BUTTON_X, true);
+  Button(SDL_CONTROLLER_BUTTON_X, false);
+  HandleLoopKeys();
+  EXPECT_EQ(ghostShown, !ghostBefore);
+  ghostShown = ghostBefore;
   Button(SDL_CONTROLLER_BUTTON_START, true);
   Button(SDL_CONTROLLER_BUTTON_START, false);
   HandleLoopKeys();
