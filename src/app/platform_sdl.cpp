@@ -1,4 +1,5 @@
-// The window layer on SDL2. This is the only file of the game that includes SDL.
+// The window layer on SDL2. This file and platform_x11.cpp are the only ones of the
+// game that include SDL.
 #include <SDL2/SDL.h>
 
 #include <csignal>
@@ -8,6 +9,8 @@
 #include "app/platform.h"
 
 MessageBoxHook messageBoxHook = nullptr;
+
+bool ServerWindowSize(SDL_Window* window, int* width, int* height);  // platform_x11.cpp
 
 namespace {
 
@@ -368,11 +371,20 @@ WindowMessage Translate(const SDL_Event& e) {
           m.active = true;
           m.minimized = true;
           break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
           m.type = MessageType::Size;
           m.width = e.window.data1;
           m.height = e.window.data2;
+          int width = 0, height = 0;
+          bool windowed = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0;
+          if (windowed && ServerWindowSize(window, &width, &height) && width > 0 && height > 0 &&
+              (width != m.width || height != m.height)) {
+            SDL_SetWindowSize(window, width, height);  // SDL's own idea of the size mended too
+            m.width = width;
+            m.height = height;
+          }
           break;
+        }
         // a close request also arrives as SDL_QUIT; one is enough
         default:
           m.type = MessageType::Other;

@@ -1,7 +1,8 @@
 """The game on a 1920 x 1080 screen at the desktop's own size: the menus and the race
 drawn in the 16:9 shape, the mouse landing on the buttons where they show, the
 options' "Display" row and Alt+Enter switching between a window and full screen, a
-resized window followed by the picture, a race paused by losing the focus; the
+resized window followed by the picture, a race paused by losing the focus and put
+back into its window after that; the
 choices kept in prefs.txt. With TH_E2E_SHOTS=folder the screenshots are kept there."""
 import os
 import shutil
@@ -93,12 +94,21 @@ def scenario(s):
     s.xdo("windowactivate", s.window())
     time.sleep(1.5)
     expect(s.state().get("state") == 4, "the race ran on when the window came back: %r" % s.state())
+    # back from the task bar, Alt+Enter still gives the window at its kept size
+    s.xdo("windowactivate", "--sync", s.window())
+    s.xdo("key", "--clearmodifiers", "alt+Return")
+    s.wait(lambda st: st.get("fullscreen") == 0 and st.get("areaWidth") == 1280 and st.get("areaHeight") == 720,
+           10, "the paused race in its 1280 x 720 window after Alt+Enter")
+    geometry = s.xdo("getwindowgeometry", s.window())
+    expect("1280x720" in geometry, "the window is not 1280 x 720: %s" % geometry)
+    time.sleep(1.0)
+    shot(s, "paused_window.png")
 
     s.close_request()
     code = s.wait_exit()
     expect(code == 0, "exit code %d" % code)
     prefs = open(os.path.join(s.run_dir, "base", "prefs.txt")).read()
-    for line in ("resolution = desktop", "display = fullscreen", "window.width = 1280", "window.height = 720"):
+    for line in ("resolution = desktop", "display = window", "window.width = 1280", "window.height = 720"):
         expect(line in prefs, "prefs.txt lacks %r:\n%s" % (line, prefs))
 
 

@@ -159,6 +159,41 @@ TEST_F(PadDriving, SteeringReachesTheSticksShareOfTheLimitAtTheKeysRate) {
   scene.Destroy();
 }
 
+TEST_F(PadDriving, ThePadAloneDrivesTheBendsOfTrackOne) {
+  if (!LoadTrackPhysics(1)) GTEST_SKIP() << "no generated track 1";
+  frameStep = kFrame;
+  raceCountdown = true;
+  for (int i = 0; i < 400; ++i) StepSimulation();
+  raceCountdown = false;
+  Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f);
+  // a player with a pad: the stick pushed towards the next waypoint, as far as the
+  // bend asks for, no key pressed
+  int target = 0;
+  float turned = 0, last = Heading(trucks[0]), widest = 0;
+  for (int i = 0; i < 60 * 60; ++i) {
+    if ((GetBodyPosition(trucks[0].body) - waypoints[target].position).Length() < 15)
+      target = target == lastWaypoint ? 0 : target + 1;
+    Vec3 to = waypoints[target].position - GetBodyPosition(trucks[0].body);
+    to.y = 0;
+    float share = std::clamp(-2.0f * YawDifference(trucks[0].flatForward, to), -1.0f, 1.0f);
+    if (i % 6 == 0) Stick(std::fabs(share) < 0.02f ? 0.0f : std::copysign(0.15f + 0.85f * std::fabs(share), share));
+    widest = std::fmax(widest, std::fabs(padSteer));
+    StepSimulation();
+    float now = Heading(trucks[0]);
+    turned += std::fabs(std::remainder(now - last, 2.0f * float(M_PI)));
+    last = now;
+  }
+  EXPECT_FALSE(keys[kKeyLeft] || keys[kKeyRight]) << "a steering key held";
+  std::printf("[ pad ] track 1 in 60 s: %d checkpoints, heading turned %.1f rad, widest stick %.2f\n",
+              trucks[0].checkpointsPassed, turned, widest);
+  EXPECT_GE(trucks[0].checkpointsPassed, 3) << "the pad drives the course as the keys do";
+  EXPECT_GT(turned, 6.0f) << "through the bends, not down a straight";
+  EXPECT_GT(widest, 0.25f);
+  Stick(0);
+  Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+  UnloadTrackPhysics();
+}
+
 TEST_F(PadDriving, TriggersAndButtonsActAsTheirKeysBesideTheKeyboard) {
   Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f);
   EXPECT_TRUE(keys[kKeyUp]) << "the right trigger accelerates";
