@@ -1,6 +1,7 @@
 // The four shader programs, their uniform locations, and the light set: four
 // headlights, the sky light that flashes with the lightning, and the eye point,
 // carried into the space of each model before it is drawn.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -170,9 +171,9 @@ bool BuildProgram(ProgramSlot slot, unsigned int* name, int* locations, const ch
 // ---- the light program's variants ----
 // The light program is built five times, lit by 0 to 4 headlights. A draw binds the
 // variant with as many headlights as can reach what it draws, with those lights in
-// its first slots: a beam gives exactly nothing behind the plane through its lamp
-// across its axis, so leaving out such a light changes no pixel, and its cost per
-// pixel is saved. The uniforms the game sets are kept here and handed to whichever
+// its first slots: a beam gives nothing behind the plane through its lamp across its
+// axis, and less than a level of the picture far off its axis or far away, so leaving
+// out such a light changes no pixel that shows, and its cost per pixel is saved. The uniforms the game sets are kept here and handed to whichever
 // variant draws.
 enum UniformKind { kUnset, kInt1, kFloat1, kFloat2, kFloat3, kFloat4 };
 struct CachedUniform {
@@ -339,6 +340,33 @@ void SetUniform2f(Uniform u, float a, float b) {
 
 bool LightProgramBound() { return boundLightVariant >= 0; }
 
+// Whether a headlight's beam gives a box any light worth a level of the picture. The
+// beam's cone is cos^5 of the angle off its axis times a falloff of at most 3.2: past
+// 77 degrees off the axis (cos^5 * 3.2 under half a level of 255) or further than
+// 2200 units (the falloff under a level) it gives nothing that shows. The box is taken
+// as its bounding sphere, so a box the beam touches at all is never left dark.
+namespace {
+
+bool BeamReaches(const float lamp[3], const float axis[3], const float boxMin[3], const float boxMax[3]) {
+  constexpr float kFarthest = 2200.0f;
+  constexpr float kWidest = 77.0f * 3.14159265f / 180.0f;
+  float toCentre[3], radius2 = 0, length2 = 0, along = 0;
+  for (int i = 0; i < 3; ++i) {
+    float half = 0.5f * (boxMax[i] - boxMin[i]);
+    toCentre[i] = boxMin[i] + half - lamp[i];
+    radius2 += half * half;
+    length2 += toCentre[i] * toCentre[i];
+    along += toCentre[i] * axis[i];
+  }
+  if (length2 <= radius2) return true;  // the lamp inside the sphere
+  float length = std::sqrt(length2), radius = std::sqrt(radius2);
+  if (length - radius > kFarthest) return false;
+  float offAxis = std::acos(std::clamp(along / length, -1.0f, 1.0f));
+  return offAxis - std::asin(radius / length) < kWidest;
+}
+
+}  // namespace
+
 void SelectHeadlightsFor(const float boxMin[3], const float boxMax[3]) {
   if (boundLightVariant < 0) return;
   int slots[4], count = 0;
@@ -351,15 +379,7 @@ void SelectHeadlightsFor(const float boxMin[3], const float boxMax[3]) {
     }
     const float* a = ori.v;
     if (a[0] == 0 && a[1] == 0 && a[2] == 0) continue;  // an empty slot lights nothing
-    // does any corner of the box lie in front of the lamp?
-    bool reaches = false;
-    for (int corner = 0; corner < 8 && !reaches; ++corner) {
-      float x = (corner & 1) ? boxMax[0] : boxMin[0];
-      float y = (corner & 2) ? boxMax[1] : boxMin[1];
-      float z = (corner & 4) ? boxMax[2] : boxMin[2];
-      reaches = (x - pos.v[0]) * a[0] + (y - pos.v[1]) * a[1] + (z - pos.v[2]) * a[2] > 0.0f;
-    }
-    if (reaches) slots[count++] = i;
+    if (BeamReaches(pos.v, a, boxMin, boxMax)) slots[count++] = i;
   }
   BindLightVariant(count, slots);
 }

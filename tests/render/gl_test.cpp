@@ -504,8 +504,9 @@ GLuint BoundProgram() {
   return GLuint(name);
 }
 
-// The headlights a draw keeps: those whose lamp has some of the box in front of it,
-// packed into the first slots of the variant with that many headlights.
+// The headlights a draw keeps: those whose beam reaches the box (in front of the lamp,
+// near enough, not too far off the beam's axis), packed into the first slots of the
+// variant with that many headlights.
 TEST_F(PassTest, DrawsKeepOnlyTheHeadlightsThatReachTheirBox) {
   UseProgram(kLightSlot);
   const GLuint full = lightProgram;
@@ -552,6 +553,23 @@ TEST_F(PassTest, DrawsKeepOnlyTheHeadlightsThatReachTheirBox) {
   SelectHeadlightsFor(boxMin, boxMax);
   EXPECT_EQ(BoundProgram(), full);
   EXPECT_EQ(UniformValue(lightProgram, "lightPos")[2], 0.0f);
+
+  // in front of the lamp is not enough: too far away, or so far off the beam's axis
+  // that its cone gives the box nothing that shows
+  const Lamp more[4] = {
+      {{3010, 1, 0}, {-1, 0, 0}},  // facing the box from 3000 units
+      {{5, 1, -60}, {1, 0, 0}},    // beside it: the box 83 degrees off the axis
+      {{20, 1, 0}, {-1, 0, 0}},    // facing it
+      {{5, 1, -10}, {1, 0, 0}},    // beside it, near: the box reaches into the cone
+  };
+  for (int i = 0; i < 4; ++i) {
+    SetUniform4f(Uniform(kLightPos + i), more[i].pos[0], more[i].pos[1], more[i].pos[2], 1);
+    SetUniform3f(Uniform(kLightOri + i), more[i].axis[0], more[i].axis[1], more[i].axis[2]);
+  }
+  SelectHeadlightsFor(boxMin, boxMax);
+  GLuint near = BoundProgram();
+  EXPECT_EQ(near, two) << "two of the four give the box light";
+  EXPECT_EQ(UniformValue(near, "lightPos")[0], 20.0f) << "the lamp facing it first, the near one after";
   UnbindProgram();
 }
 
