@@ -53,6 +53,9 @@ void DrawReflectionPass(bool inRace) {
   glViewport(0, 0, 256, 256);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
+  // the paint mirrors the world: in a race the image is drawn flipped left to right,
+  // at once, instead of copied, drawn again flipped and copied once more
+  if (inRace) glScalef(-1, 1, 1);
   gluPerspective(90.0, 1.0, 0.01, 8000.0);
   glMatrixMode(GL_MODELVIEW);
   glEnable(GL_TEXTURE_2D);
@@ -62,6 +65,7 @@ void DrawReflectionPass(bool inRace) {
   glLoadIdentity();
 
   if (inRace) {
+    glFrontFace(GL_CW);  // the mirror turns every triangle over
     UseProgram(kLightSlot);
     Vec3 from;
     if (trucks[0].body) from = GetBodyPosition(trucks[0].body);
@@ -95,27 +99,7 @@ void DrawReflectionPass(bool inRace) {
   glDisable(GL_LIGHTING);
   glBindTexture(GL_TEXTURE_2D, reflectionTexture);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 256, 256);
-
-  if (inRace) {
-    // the paint mirrors the world: flip the image left to right
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, 256, 0, 256, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glBegin(GL_QUADS);
-    Corner(1, 0, 0, 0, 0);
-    Corner(0, 0, 256, 0, 0);
-    Corner(0, 1, 256, 256, 0);
-    Corner(1, 1, 0, 256, 0);
-    glEnd();
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 256, 256);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-  }
+  glFrontFace(GL_CCW);
   ResizeToSettings();
 }
 
