@@ -127,14 +127,11 @@ void PostProcessStep(int program, int kind) {
     Quad2(float(glowWidth), float(glowHeight), glowShare, glowShare, glowShare);
   UnbindProgram();
 
-  glBindTexture(GL_TEXTURE_2D, blurTextureA);
+  // The last step's glow goes into B alone: the composite adds it from there, and the
+  // next frame's tone mapping reads its red channel there (what a luminance copy would
+  // keep, without a change of format), so it is copied once, not into A as well.
+  glBindTexture(GL_TEXTURE_2D, program == 2 && kind == 2 ? blurTextureB : blurTextureA);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, glowWidth, glowHeight);
-  if (program == 2 && kind == 2) {
-    // the glow of this frame feeds the next frame's tone mapping, which reads its red
-    // channel: what a luminance copy would keep, without a change of format
-    glBindTexture(GL_TEXTURE_2D, blurTextureB);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, glowWidth, glowHeight);
-  }
   if (program == 3) {
     SelectTextureUnit(1);
     glDisable(GL_TEXTURE_2D);
@@ -172,7 +169,7 @@ void CompositeFrame() {
     // full-screen layer less
     SelectTextureUnit(1);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, blurTextureA);
+    glBindTexture(GL_TEXTURE_2D, blurTextureB);  // the glow's last step
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
     SelectTextureUnit(0);
     glBegin(GL_QUADS);
@@ -194,7 +191,7 @@ void CompositeFrame() {
     Quad(edges.right - edges.left, edges.top - edges.bottom, sceneS, sceneT);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    glBindTexture(GL_TEXTURE_2D, blurTextureA);
+    glBindTexture(GL_TEXTURE_2D, blurTextureB);
     Quad(edges.right - edges.left, edges.top - edges.bottom, glowShare, glowShare);
     glPopMatrix();
   }
