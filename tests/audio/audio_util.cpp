@@ -68,7 +68,7 @@ const std::string& RecordingPath() { return recordingPath; }
 bool StartRecording() {
   std::remove(recordingPath.c_str());
   if (!OpenAudioDevice()) return false;
-  alDistanceModel(AL_INVERSE_DISTANCE);
+  UseInverseDistanceModel();  // as the game selects it
   return true;
 }
 

@@ -3,8 +3,6 @@
 // program lights the road far ahead of a headlight.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "readers.h"
+#include "render/gl.h"
 
 // Mesa's shader compiler (LLVM) keeps a few allocations until the process ends;
 // they are not ours, so sanitizer builds leave them out of the leak report.

@@ -7,9 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +19,7 @@
 #include "game/game.h"
 #include "race/laps.h"
 #include "race/race.h"
+#include "render/gl.h"
 #include "render/render.h"
 #include "sim/sim.h"
 

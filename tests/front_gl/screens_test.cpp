@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <GL/gl.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +16,7 @@
 #include "audio/audio.h"
 #include "game/game.h"
 #include "race/race.h"
+#include "render/gl.h"
 #include "render/render.h"
 #include "sim/sim.h"
 

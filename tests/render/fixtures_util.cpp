@@ -6,9 +6,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include <GL/gl.h>
-
 #include "app/platform.h"
+#include "render/gl.h"
 
 namespace fixture {
 
