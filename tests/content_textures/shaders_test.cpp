@@ -27,7 +27,7 @@ using Uniforms = std::map<std::string, std::string>;  // name -> type
 
 std::string ShaderText(const std::string& file) {
   std::vector<uint8_t> bytes;
-  EXPECT_TRUE(texture_test::ReadFile(std::string(TH_SHADER_SOURCE_DIR) + "/" + file, &bytes)) << file;
+  EXPECT_TRUE(testcommon::ReadFileBytes(std::string(TH_SHADER_SOURCE_DIR) + "/" + file, &bytes)) << file;
   return std::string(bytes.begin(), bytes.end());
 }
 

@@ -66,7 +66,7 @@ bool Red(int r, int g, int b) { return r > 180 && g < 90 && b < 90; }
 // A run folder whose base/ links to the build's content, so that the career the
 // results save lands there and not in the build.
 std::string MakeRunDir() {
-  char pattern[] = "/tmp/th_front_gl.XXXXXX";
+  char pattern[] = "/tmp/th_game_gl.XXXXXX";
   if (!mkdtemp(pattern)) return "";
   std::string run = pattern;
   char cwd[4096];
