@@ -17,9 +17,8 @@
 #                   gain, a virtual pad, a decoded stream) and make files and
 #                   folders of their own, so they may include SDL, OpenAL, ALUT,
 #                   Vorbis and the operating system's headers. GL still goes
-#                   through "render/gl.h"; render_local.h only in tests/render and
-#                   bench/ (the renderer's tests and its benchmark reach its
-#                   insides); Bullet only in tests/sim.
+#                   through "render/gl.h"; render_local.h only in tests/render (the
+#                   renderer's tests reach its insides); Bullet only in tests/sim.
 #   fuzz/           harnesses of the readers: the operating system's headers only
 #                   (temporary files), none of the libraries.
 #   content/        the content generator, a program apart from the game: Vorbis
