@@ -14,13 +14,12 @@
 #include <string>
 #include <vector>
 
-#include <GL/gl.h>
-
 #include "app/app.h"
 #include "app/platform.h"
 #include "audio/audio.h"
 #include "game/game.h"
 #include "race/race.h"
+#include "render/gl.h"
 #include "render/render.h"
 #include "bench_setup.h"
 

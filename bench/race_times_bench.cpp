@@ -4,8 +4,6 @@
 // machine's load weighs on both alike). Argument 0: the ghost, 1: the map.
 #include <benchmark/benchmark.h>
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "game/race_times.h"
 #include "race/laps.h"
 #include "race/race.h"
+#include "render/gl.h"
 #include "render/render.h"
 #include "sim/sim.h"
 

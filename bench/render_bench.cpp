@@ -19,13 +19,13 @@
 #include <ctime>
 #include <vector>
 
-#include <GL/gl.h>
-
 #include "app/app.h"
 #include "app/platform.h"
 #include "audio/audio.h"
+#include "common/ppm.h"
 #include "game/game.h"
 #include "race/race.h"
+#include "render/gl.h"
 #include "render/render.h"
 #include "sim/sim.h"
 #include "bench_setup.h"
@@ -217,12 +217,7 @@ bool SaveFrame(const std::string& path) {
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, screenWidth, screenHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) return false;
-  fprintf(file, "P6\n%d %d\n255\n", screenWidth, screenHeight);
-  for (int y = screenHeight - 1; y >= 0; --y)
-    fwrite(&rgb[size_t(y) * size_t(screenWidth) * 3], 1, size_t(screenWidth) * 3, file);
-  return fclose(file) == 0;
+  return testcommon::WritePpm(path, rgb.data(), screenWidth, screenHeight);
 }
 
 // Not a measurement: with TH_SHOTS_DIR set, pictures of a race at fixed moments,

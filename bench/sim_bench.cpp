@@ -9,27 +9,13 @@
 #include <cstdlib>
 
 #include "app/app.h"
+#include "common/track_physics.h"
 #include "game/game.h"
 #include "race/race.h"
 #include "render/render.h"
 #include "sim/sim.h"
 
 namespace {
-
-bool LoadCollision(int track) {
-  if (!ReadWaypointFile(track)) return false;
-  char path[64];
-  std::snprintf(path, sizeof path, "base/maps/%d/map.ms3d", track);
-  Ms3dModel* model = new Ms3dModel;
-  if (!model->LoadModelData(path) || model->triangleCount == 0) {
-    delete model;
-    return false;
-  }
-  model->AssignSurfaceClasses();
-  delete trackCollisionModel;
-  trackCollisionModel = model;
-  return true;
-}
 
 void GoToBuildDirectory() {
   if (const char* build = std::getenv("TH_BUILD_DIR")) {
@@ -46,7 +32,7 @@ void GoToBuildDirectory() {
 void BM_StepSimulation(benchmark::State& state) {
   GoToBuildDirectory();
   int track = int(state.range(0));
-  if (!LoadCollision(track)) {
+  if (!testcommon::LoadTrackCollision(track)) {
     state.SkipWithError("no generated track: build the content, run from the build directory");
     return;
   }
@@ -87,7 +73,7 @@ class HoldWeight : public ControllerCallback {
 
 void BM_KitSubStep(benchmark::State& state) {
   GoToBuildDirectory();
-  if (!LoadCollision(int(state.range(0)))) {
+  if (!testcommon::LoadTrackCollision(int(state.range(0)))) {
     state.SkipWithError("no generated track: build the content, run from the build directory");
     return;
   }

@@ -67,10 +67,7 @@ void EncodeSettings(unsigned char out[24]);
 void EncodeCareer(unsigned char out[708]);
 bool DecodeSettings(const unsigned char* data, long size);  // false when short
 bool DecodeCareer(const unsigned char* data, long size);
-// Writes bytes atomically: a temporary file of a unique name made exclusively in the
-// same folder, renamed over the target. Durable: the file and then the folder are
-// synced to disk. False with errno set when the target was left as it was.
-bool SaveFileAtomically(const char* path, const void* data, unsigned long size, bool durable = true);
+// SaveFileAtomically, with which all of them are written, is a service of platform.h.
 
 // ---- window and input, whole run ----------------------------------------------
 extern bool fullscreen;       // true at start

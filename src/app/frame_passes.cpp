@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "app/app.h"
-#include <GL/gl.h>
+#include "render/gl.h"
 
 FramePassTimes* framePassTimes = nullptr;
 

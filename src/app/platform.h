@@ -1,5 +1,6 @@
 // The window layer: the only services of the operating system the game uses.
-// Implemented on SDL2 in platform_sdl.cpp; no other file includes SDL.
+// The window, input and timers are implemented on SDL2 in platform_sdl.cpp (no other
+// file includes SDL); files and folders on POSIX in platform_files.cpp.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -107,3 +108,32 @@ uint32_t PlatformTicks();
 
 // Hands an address to the desktop's browser; returns at once.
 void PlatformOpenUrl(const std::string& address);
+
+// ---- files and folders (platform_files.cpp) ---------------------------------------
+// The folder a path lies in ("." for a bare name).
+std::string FolderOf(const std::string& path);
+// What PlatformReadFile found: nothing by that name, something that is not a regular
+// file (a FIFO, a directory, a device; never waited on), a file that could not be
+// looked at or opened, or a regular file that was read.
+enum class FileRead { Missing, NotRegular, Failed, Read };
+// The first `limit` bytes of a regular file (fewer when it is shorter) into *bytes,
+// which is emptied first. A caller that must know whether a file was longer than a
+// bound asks for one byte more.
+FileRead PlatformReadFile(const std::string& path, long limit, std::string* bytes);
+// Writes bytes atomically: a temporary file of a unique name made exclusively in the
+// same folder, renamed over the target. Durable: the file and then the folder are
+// synced to disk. False with errno set when the target was left as it was.
+bool SaveFileAtomically(const char* path, const void* data, unsigned long size, bool durable = true);
+// Moves a damaged file aside to <path>.damaged, or .damaged.1, .damaged.2 ... when
+// that name is taken: an earlier damaged file is never replaced. Returns the new
+// name, empty when the file could not be moved.
+std::string PlatformMoveAside(const char* path);
+// Removes the temporaries a killed SaveFileAtomically of path left behind
+// (<file>.<six letters>.tmp). Only safe while no other game can be saving there.
+void PlatformRemoveStaleTemporaries(const std::string& path);
+// An advisory lock on a folder itself (no file is made or touched to take it), held
+// through *handle until PlatformUnlockFolder. HeldElsewhere: another process has it;
+// Unavailable: no such folder, or a file system without locks (*handle is -1).
+enum class FolderLock { Taken, HeldElsewhere, Unavailable };
+FolderLock PlatformLockFolder(const std::string& folder, int* handle);
+void PlatformUnlockFolder(int handle);

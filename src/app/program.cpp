@@ -1,6 +1,4 @@
 // Program entry: start-up, the message loop and shutdown, in their fixed orders.
-#include <AL/al.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -69,7 +67,7 @@ int ProgramMain() {
   if (!OpenAudioDevice()) return -1;  // silently, nothing saved
   LoadAllSamples();
   menuMusic.Open("./base/music/menu.maf", true, true);
-  alDistanceModel(AL_INVERSE_DISTANCE);
+  UseInverseDistanceModel();
 
   if (!CreateGameWindow("Thunderhaul", windowWidth, windowHeight, colorBits, fullscreen, depthBits)) {
     // the window says why in its own message box; a failed start is not a success

@@ -1,18 +1,10 @@
 // The settings file base/menu.inf (6 integers) and the career file base/career.inf
 // (177 integers): 32-bit little-endian, no header. Booleans are written as 0 or 1.
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
 #include <string>
-#include <sys/file.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/app.h"
 #include "app/platform.h"
@@ -170,44 +162,18 @@ enum class FileState { Missing, Whole, Damaged };
 // regular file that cannot be read whole (short, unreadable) is damaged. A longer
 // file is read as far as the format goes.
 FileState ReadSaveFile(const char* path, unsigned char* buffer, long size) {
-  struct stat st;
-  if (stat(path, &st) != 0) return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Damaged;
-  if (!S_ISREG(st.st_mode)) return FileState::Missing;
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? FileState::Missing : FileState::Damaged;
-  // checked again on what was opened: the name may have changed since
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return FileState::Missing;
+  std::string bytes;
+  switch (PlatformReadFile(path, size, &bytes)) {
+    case FileRead::Missing:
+    case FileRead::NotRegular:
+      return FileState::Missing;
+    case FileRead::Failed:
+      return FileState::Damaged;
+    case FileRead::Read:
+      break;
   }
-  long got = 0;
-  while (got < size) {
-    ssize_t n = read(fd, buffer + got, size_t(size - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += long(n);
-  }
-  close(fd);
-  return got == size ? FileState::Whole : FileState::Damaged;
-}
-
-// Moves a damaged file aside to <path>.damaged, or .damaged.1, .damaged.2 ... when
-// that name is taken: an earlier damaged file is never replaced. Returns the new
-// name, empty when the file could not be moved.
-std::string MoveAside(const char* path) {
-  for (int n = 0; n < 1000; ++n) {
-    std::string target = std::string(path) + ".damaged" + (n ? "." + std::to_string(n) : std::string());
-    if (renameat2(AT_FDCWD, path, AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
-    if (errno == EEXIST) continue;
-    if (errno != EINVAL && errno != ENOSYS) return std::string();
-    // a file system without the no-replace rename: a link fails on a taken name too
-    if (link(path, target.c_str()) == 0) {
-      unlink(path);
-      return target;
-    }
-    if (errno != EEXIST) return std::string();
-  }
-  return std::string();
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  return long(bytes.size()) == size ? FileState::Whole : FileState::Damaged;
 }
 
 // Whether this run told the player that a file could not be saved (once per file).
@@ -227,52 +193,7 @@ void TellSaveFailed(const char* what, const char* path, int error, bool* told) {
                      MessageBoxButtons::Ok, MessageBoxIcon::Exclamation);
 }
 
-// Six letters for a temporary file's name; the name is only ever taken exclusively,
-// so a guessable one costs a retry, never a file.
-std::string RandomLetters() {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  unsigned char bytes[6];
-  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != ssize_t(sizeof bytes)) {
-    static unsigned counter = 0;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    unsigned long mix = (unsigned long)now.tv_nsec * 2654435761u ^ (unsigned long)getpid() << 16 ^ ++counter;
-    for (unsigned char& b : bytes) {
-      b = (unsigned char)mix;
-      mix = mix >> 8 | mix << 56;
-    }
-  }
-  std::string letters;
-  for (unsigned char b : bytes) letters += kLetters[b % 62];
-  return letters;
-}
-
 int saveFolderLock = -1;
-
-// The folder a path lies in ("." for a bare name).
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return path.substr(0, slash ? slash : 1);
-}
-
-// Temporaries a killed save of the file left behind: <file>.<six letters>.tmp. Only
-// called under the lock, when no other game can have a save under way.
-void RemoveStaleTemporaries(const std::string& path) {
-  DIR* d = opendir(FolderOf(path).c_str());
-  if (!d) return;
-  std::string file = path.substr(path.rfind('/') + 1) + ".";
-  while (dirent* e = readdir(d)) {
-    std::string name = e->d_name;
-    if (name.size() != file.size() + 10 || name.compare(0, file.size(), file) != 0 ||
-        name.compare(name.size() - 4, 4, ".tmp") != 0)
-      continue;
-    bool letters = true;
-    for (size_t i = file.size(); i < file.size() + 6; ++i) letters = letters && std::isalnum((unsigned char)name[i]);
-    if (letters) unlinkat(dirfd(d), name.c_str(), 0);
-  }
-  closedir(d);
-}
 
 // The save folder's file, or while it has none the data folder's copy (only read,
 // never moved or written).
@@ -311,7 +232,7 @@ bool SavesWithoutFolder() { return saveFolderMissing; }
 void ReadSettings() {
   unsigned char data[24];
   FileState state = ReadSaveOrDataCopy(kSettingsPath, settingsFallback, data, sizeof data);
-  if (state == FileState::Damaged) MoveAside(kSettingsPath);  // kept for the curious, without a word
+  if (state == FileState::Damaged) PlatformMoveAside(kSettingsPath);  // kept for the curious, without a word
   if (state != FileState::Whole || !DecodeSettings(data, sizeof data)) ApplyDefaultSettings();
   if (!ResolutionSize(resolutionIndex, &screenWidth, &screenHeight)) {
     resolutionIndex = DefaultResolutionIndex();
@@ -327,7 +248,7 @@ void ReadCareer() {
   SetNewCareerValues();
   if (state != FileState::Damaged) return;
   // a career that exists but cannot be read is never lost: it moves aside
-  std::string aside = MoveAside(kCareerPath);
+  std::string aside = PlatformMoveAside(kCareerPath);
   std::string text = std::string("The career in ") + kCareerPath + " could not be read.\n";
   if (!aside.empty()) {
     text += "A new career begins; the old file is kept as " + aside + ".";
@@ -336,58 +257,6 @@ void ReadCareer() {
     text += "It could not be moved aside either, so it is left as it is and this run's career will not be saved.";
   }
   PlatformMessageBox("Career", text, MessageBoxButtons::Ok, MessageBoxIcon::Exclamation);
-}
-
-bool SaveFileAtomically(const char* path, const void* data, unsigned long size, bool durable) {
-  // The temporary file lives beside the target, so that the rename stays on one file
-  // system, under a name of its own made exclusively: a second game or a planted link
-  // can neither truncate it nor redirect the write.
-  std::string target(path);
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = target + "." + RandomLetters() + ".tmp";
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  const unsigned char* bytes = static_cast<const unsigned char*>(data);
-  unsigned long done = 0;
-  bool ok = true;
-  while (ok && done < size) {
-    ssize_t n = write(fd, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      ok = false;
-    } else {
-      done += (unsigned long)n;
-    }
-  }
-  if (ok && durable && fsync(fd) != 0) ok = false;
-  int error = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && std::rename(temp.c_str(), path) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    unlink(temp.c_str());
-    errno = error;
-    return false;
-  }
-  if (durable) {
-    // the rename itself reaches the disk with the folder
-    int dir = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      fsync(dir);
-      close(dir);
-    }
-  }
-  return true;
 }
 
 bool WriteSettings() {
@@ -421,29 +290,28 @@ void ForgetSaveNotices() {
 
 bool LockSaveFolder() {
   if (saveFolderLock >= 0) return true;
-  // the lock is on the folder itself: no file is made or touched to take it
   std::string folder = FolderOf(kCareerPath);
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return true;  // no folder, nothing two games could overwrite
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    int error = errno;
-    close(fd);
-    if (error != EWOULDBLOCK) return true;  // a file system without locks: play on as before
-    PlatformMessageBox("ERROR",
-                       "Thunderhaul is already running with the saves in this folder (" + folder +
-                           "/).\nOnly one game at a time can keep a career there.",
-                       MessageBoxButtons::Ok, MessageBoxIcon::Stop);
-    return false;
+  switch (PlatformLockFolder(folder, &saveFolderLock)) {
+    case FolderLock::Unavailable:
+      return true;  // no folder, or a file system without locks: play on as before
+    case FolderLock::HeldElsewhere:
+      PlatformMessageBox("ERROR",
+                         "Thunderhaul is already running with the saves in this folder (" + folder +
+                             "/).\nOnly one game at a time can keep a career there.",
+                         MessageBoxButtons::Ok, MessageBoxIcon::Stop);
+      return false;
+    case FolderLock::Taken:
+      break;
   }
-  saveFolderLock = fd;
-  RemoveStaleTemporaries(kSettingsPath);
-  RemoveStaleTemporaries(kCareerPath);
-  RemoveStaleTemporaries(PrefsPath());
+  // under the lock no other game can have a save under way
+  PlatformRemoveStaleTemporaries(kSettingsPath);
+  PlatformRemoveStaleTemporaries(kCareerPath);
+  PlatformRemoveStaleTemporaries(PrefsPath());
   return true;
 }
 
 void UnlockSaveFolder() {
   if (saveFolderLock < 0) return;
-  close(saveFolderLock);
+  PlatformUnlockFolder(saveFolderLock);
   saveFolderLock = -1;
 }

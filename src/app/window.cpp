@@ -1,7 +1,4 @@
 // The game window and its OpenGL context, display modes and the scene projection.
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +6,7 @@
 #include "app/platform.h"
 #include "app/prefs.h"
 #include "game/game.h"
+#include "render/gl.h"
 #include "render/render.h"
 #include "sim/sim.h"
 

@@ -1,6 +1,7 @@
 // Audio: the device, the sixteen sound samples and the streamed music.
 // Everything here runs on the game's one thread and needs the context made by
-// OpenAudioDevice (the program entry selects the inverse-distance model after it).
+// OpenAudioDevice (the program entry selects the inverse-distance model after it
+// with UseInverseDistanceModel).
 #pragma once
 
 // One WAV file in one buffer, played from one source (pitch 1, maximum gain 1,
@@ -40,6 +41,9 @@ extern SoundSample hoverSound;
 // Opens the default output device and makes a context current; false when none opens.
 bool OpenAudioDevice();
 void CloseAudioDevice();
+// The game's distance model, inverse distance without clamping (gain x reference /
+// distance); the program entry selects it once the menu music is open.
+void UseInverseDistanceModel();
 void LoadAllSamples();     // the sixteen, in table order
 void ReleaseAllSamples();  // the same order
 // The eight race sounds stopped by the track loader and the sound switch.

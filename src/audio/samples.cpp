@@ -153,6 +153,8 @@ bool OpenAudioDevice() {
   return true;
 }
 
+void UseInverseDistanceModel() { alDistanceModel(AL_INVERSE_DISTANCE); }
+
 void CloseAudioDevice() {
   ALCcontext* context = alcGetCurrentContext();
   if (context == nullptr) return;

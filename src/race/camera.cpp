@@ -1,13 +1,11 @@
 // The chase camera, the audio listener behind the player's truck and the placement of
 // the engine and player sounds.
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <cmath>
 
 #include "app/app.h"
 #include "audio/audio.h"
 #include "race/race.h"
+#include "render/gl.h"
 #include "sim/sim.h"
 
 int cameraMode = 0;

@@ -1,8 +1,7 @@
 // The start countdown overlay: 3, 2, 1, go, drawn over the race view.
-#include <GL/gl.h>
-
 #include "app/app.h"
 #include "race/race.h"
+#include "render/gl.h"
 #include "render/render.h"
 
 namespace {

@@ -1,12 +1,11 @@
 // Route markers: translucent strips along the racing line and pulsing squares at the
 // checkpoints, faded in between 10 and 20 units from the player's truck.
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "app/app.h"
 #include "race/race.h"
+#include "render/gl.h"
 #include "render/render.h"
 #include "sim/sim.h"
 

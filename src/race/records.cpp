@@ -1,16 +1,13 @@
 // The records file: the best lap and the best race of every track with the vehicles
 // that set them. A file that is not exactly what the game writes counts as no records
 // at all and is replaced whole by the next save.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "app/app.h"
+#include "app/platform.h"
 #include "race/laps.h"
 
 TrackTimes raceRecords[kRecordTracks];
@@ -65,30 +62,10 @@ std::string RecordsFilePath() {
 
 bool ReadBoundedFile(const std::string& path, long maxBytes, std::vector<unsigned char>* bytes) {
   bytes->clear();
-  // opened without waiting (a FIFO put in its place must not hang the game), then
-  // checked on what was opened: a regular file no longer than the format allows
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
-    close(fd);
-    return false;
-  }
-  bytes->resize(size_t(maxBytes) + 1);
-  size_t got = 0;
-  while (got < bytes->size()) {
-    ssize_t n = read(fd, bytes->data() + got, bytes->size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += size_t(n);
-  }
-  close(fd);
-  // grown since it was opened: as damaged as too long
-  if (got > size_t(maxBytes)) {
-    bytes->clear();
-    return false;
-  }
-  bytes->resize(got);
+  // a regular file no longer than the format allows; one byte more tells a longer one
+  std::string read;
+  if (PlatformReadFile(path, maxBytes + 1, &read) != FileRead::Read || long(read.size()) > maxBytes) return false;
+  bytes->assign(read.begin(), read.end());
   return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/app.h"
 #include "audio/audio.h"
+#include "common/files.h"
 #include "game/game.h"
 #include "race/race.h"
 
@@ -338,20 +339,9 @@ class Files : public ::testing::Test {
     std::string cmd = "rm -rf '" + dir_ + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
-  static std::vector<unsigned char> Read(const char* path) {
-    std::vector<unsigned char> v;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return v;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) v.push_back(static_cast<unsigned char>(c));
-    std::fclose(f);
-    return v;
-  }
+  static std::vector<unsigned char> Read(const char* path) { return testcommon::ReadFileBytes(path); }
   static void Write(const char* path, const std::vector<int32_t>& ints) {
-    FILE* f = std::fopen(path, "wb");
-    ASSERT_TRUE(f);
-    std::fwrite(ints.data(), 4, ints.size(), f);
-    std::fclose(f);
+    ASSERT_TRUE(testcommon::WriteFileBytes(path, ints.data(), ints.size() * 4)) << path;
   }
   std::string dir_;
   char old_[4096];

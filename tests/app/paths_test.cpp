@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "app/paths.h"
 #include "app/platform.h"
+#include "common/files.h"
 
 namespace {
 
@@ -155,11 +156,6 @@ TEST_F(PathsTest, AHomeThatCannotHoldTheFolderGivesNone) {
   EXPECT_TRUE(IsWritableFolder(root));
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 int boxCount = 0;
 MessageBoxAnswer CountBox(const std::string&, const std::string&, MessageBoxButtons, MessageBoxIcon) {
   ++boxCount;
@@ -173,7 +169,7 @@ TEST_F(PathsTest, HomeSavesStartFromTheDataCopiesAndNeverWriteThem) {
   // the data folder's settings: 1024 x 768, 16 bits, 24, sound off, music on
   const int32_t values[6] = {2, 16, 24, 0, 1, 0};
   std::ofstream(data + "/menu.inf", std::ios::binary).write(reinterpret_cast<const char*>(values), 24);
-  const std::string dataCopy = ReadText(data + "/menu.inf");
+  const std::string dataCopy = testcommon::ReadFileText(data + "/menu.inf");
   boxCount = 0;
   messageBoxHook = CountBox;
   const char* oldSettings = kSettingsPath;
@@ -185,8 +181,8 @@ TEST_F(PathsTest, HomeSavesStartFromTheDataCopiesAndNeverWriteThem) {
   EXPECT_EQ(colorBits, 16);
   soundOn = true;
   EXPECT_TRUE(WriteSettings());
-  EXPECT_EQ(ReadText(saves + "/menu.inf").size(), 24u);
-  EXPECT_EQ(ReadText(data + "/menu.inf"), dataCopy);
+  EXPECT_EQ(testcommon::ReadFileText(saves + "/menu.inf").size(), 24u);
+  EXPECT_EQ(testcommon::ReadFileText(data + "/menu.inf"), dataCopy);
   ReadSettings();  // the home's own file wins from now on
   EXPECT_TRUE(soundOn);
 
@@ -197,7 +193,7 @@ TEST_F(PathsTest, HomeSavesStartFromTheDataCopiesAndNeverWriteThem) {
   EXPECT_FALSE(soundOn);
   EXPECT_FALSE(WriteSettings());
   EXPECT_FALSE(WriteCareer());
-  EXPECT_EQ(ReadText(data + "/menu.inf"), dataCopy);
+  EXPECT_EQ(testcommon::ReadFileText(data + "/menu.inf"), dataCopy);
   EXPECT_FALSE(std::ifstream(data + "/career.inf").good());
   EXPECT_EQ(boxCount, 0);
 

@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "app/platform.h"
 #include "app/prefs.h"
+#include "common/files.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ class Prefs : public ::testing::Test {
     UsePrefsFile("base/prefs.txt", "");
     ForgetPrefs();
   }
-  void Write(const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
+  void Write(const std::string& text) { ASSERT_TRUE(testcommon::WriteFileBytes(path, text)) << path; }
 };
 
 TEST_F(Prefs, RoundTripThroughTheFileKeepsEveryValueAndUnknownKeys) {

@@ -23,6 +23,7 @@
 
 #include "app/app.h"
 #include "app/platform.h"
+#include "common/files.h"
 #include "game/game.h"
 
 namespace {
@@ -45,22 +46,8 @@ MessageBoxAnswer RecordBox(const std::string& caption, const std::string& text, 
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes ReadAll(const std::string& path) {
-  Bytes v;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return v;
-  int c;
-  while ((c = std::fgetc(f)) != EOF) v.push_back(static_cast<unsigned char>(c));
-  std::fclose(f);
-  return v;
-}
-
-bool WriteAll(const std::string& path, const Bytes& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
+Bytes ReadAll(const std::string& path) { return testcommon::ReadFileBytes(path); }
+bool WriteAll(const std::string& path, const Bytes& bytes) { return testcommon::WriteFileBytes(path, bytes); }
 
 Bytes Ints(const std::vector<int32_t>& ints) {
   Bytes v(ints.size() * 4);

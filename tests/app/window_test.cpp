@@ -1,8 +1,6 @@
 // The game window on the real X server (the suite runs under Xvfb at 800 x 600).
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include "app/app.h"
 #include "app/platform.h"
 #include "game/game.h"
+#include "render/gl.h"
 #include "sim/sim.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // silent device the other suites use; the choice has to be made before any device opens.
 #include <gtest/gtest.h>
 
-#include "audio/audio_util.h"
+#include "audio/recording.h"
 
 int main(int argc, char** argv) {
   audiotest::ConfigureWaveOutput();

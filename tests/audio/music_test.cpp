@@ -12,7 +12,8 @@
 
 #include "app/platform.h"
 #include "audio/audio.h"
-#include "audio/audio_util.h"
+#include "audio/recording.h"
+#include "common/files.h"
 
 using namespace audiotest;
 
@@ -83,13 +84,13 @@ TEST_F(MusicTest, OpensOnlyOggVorbisFilesNamedMaf) {
   for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.3f * std::sin(0.05f * i);
   const std::string ogg = dir.File("source.ogg");
   ASSERT_TRUE(WriteOggVorbis(ogg, tone, 1, 22050));
-  const std::string oggBytes = ReadBytes(ogg);
+  const std::string oggBytes = testcommon::ReadFileText(ogg);
   ASSERT_FALSE(oggBytes.empty());
   ASSERT_TRUE(WriteWav(dir.File("tone.wav"), Sine(440, 0.3f, 0.2f, 22050), 22050));
-  const std::string wavBytes = ReadBytes(dir.File("tone.wav"));
+  const std::string wavBytes = testcommon::ReadFileText(dir.File("tone.wav"));
   const std::string surround = dir.File("surround.ogg");
   ASSERT_TRUE(WriteOggVorbis(surround, std::vector<float>(3 * 4000, 0.1f), 3, 22050));
-  const std::string surroundBytes = ReadBytes(surround);
+  const std::string surroundBytes = testcommon::ReadFileText(surround);
   struct Case {
     const char* name;
     const std::string* bytes;  // null: no such file
@@ -110,7 +111,7 @@ TEST_F(MusicTest, OpensOnlyOggVorbisFilesNamedMaf) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.File(c.name);
     if (c.bytes) {
-      ASSERT_TRUE(WriteBytes(path, *c.bytes));
+      ASSERT_TRUE(testcommon::WriteFileBytes(path, *c.bytes));
     }
     MusicStream stream;
     EXPECT_EQ(stream.Open(path.c_str(), true, true), c.opens);

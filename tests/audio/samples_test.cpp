@@ -11,7 +11,7 @@
 
 #include "app/app.h"
 #include "audio/audio.h"
-#include "audio/audio_util.h"
+#include "audio/recording.h"
 
 using namespace audiotest;
 

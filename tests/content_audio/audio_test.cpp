@@ -11,7 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "audio_util.h"
+#include "common/audio_util.h"
+#include "common/files.h"
 
 using audiotest::Pcm;
 
@@ -55,7 +56,7 @@ Pcm LoadWav(const std::string& name) {
   Pcm pcm;
   std::string error;
   const std::string path = kBase + "/sound/" + name;
-  std::vector<uint8_t> bytes = audiotest::ReadFile(path);
+  std::vector<uint8_t> bytes = testcommon::ReadFileBytes(path);
   EXPECT_FALSE(bytes.empty()) << path;
   EXPECT_TRUE(audiotest::ParseWav(bytes, pcm, error)) << path << ": " << error;
   return pcm;
@@ -146,7 +147,7 @@ TEST(Samples, LoadThroughTheGamesWavLoader) {
 
 TEST(Samples, RejectsBrokenWavFiles) {
   // the test's own reader must not accept what the game's loader would choke on
-  std::vector<uint8_t> good = audiotest::ReadFile(kBase + "/sound/menu2.wav");
+  std::vector<uint8_t> good = testcommon::ReadFileBytes(kBase + "/sound/menu2.wav");
   ASSERT_GT(good.size(), 44u);
   Pcm pcm;
   std::string error;
@@ -296,7 +297,7 @@ TEST(Generator, SameBytesOnEveryRun) {
   for (const SampleCase& c : kSamples) files.push_back(std::string("sound/") + c.file);
   for (const char* m : kMusic) files.push_back(std::string("music/") + m);
   for (const std::string& f : files) {
-    std::vector<uint8_t> a = audiotest::ReadFile(kBase + "/" + f), b = audiotest::ReadFile(out + "/" + f);
+    std::vector<uint8_t> a = testcommon::ReadFileBytes(kBase + "/" + f), b = testcommon::ReadFileBytes(out + "/" + f);
     EXPECT_FALSE(a.empty()) << f;
     EXPECT_TRUE(a == b) << f << " differs between two runs";
   }

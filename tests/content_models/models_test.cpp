@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "common/files.h"
 #include "ms3d_reader_util.h"
 #include "render/render.h"
 
@@ -310,17 +311,8 @@ TEST(ContentModels, TrucksCoverTheirBoxesAndMeetTheirWheels) {
 
 namespace {
 bool SameBytes(const std::string& a, const std::string& b) {
-  FILE* fa = std::fopen(a.c_str(), "rb");
-  FILE* fb = std::fopen(b.c_str(), "rb");
-  bool same = fa && fb;
-  while (same) {
-    int ca = std::fgetc(fa), cb = std::fgetc(fb);
-    if (ca != cb) same = false;
-    if (ca == EOF || cb == EOF) break;
-  }
-  if (fa) std::fclose(fa);
-  if (fb) std::fclose(fb);
-  return same;
+  std::vector<unsigned char> x, y;
+  return testcommon::ReadFileBytes(a, &x) && testcommon::ReadFileBytes(b, &y) && x == y;
 }
 }  // namespace
 

@@ -5,21 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/bytes.h"
+#include "common/files.h"
+
 namespace testmodels {
 
 namespace {
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fseek(f, 0, SEEK_END);
-  long size = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
-  bytes->resize(size_t(std::max(0L, size)));
-  bool ok = std::fread(bytes->data(), 1, bytes->size(), f) == bytes->size();
-  std::fclose(f);
-  return ok;
-}
 
 struct In {
   const std::vector<uint8_t>& b;
@@ -32,16 +23,14 @@ struct In {
   uint8_t U8() { return Need(1) ? b[at++] : 0; }
   uint16_t U16() {
     if (!Need(2)) return 0;
-    uint16_t v = uint16_t(b[at] | (b[at + 1] << 8));
+    uint16_t v = testcommon::GetU16(&b[at]);
     at += 2;
     return v;
   }
   int32_t I32() {
     if (!Need(4)) return 0;
-    uint32_t u = uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+    int32_t v = testcommon::GetI32(&b[at]);
     at += 4;
-    int32_t v;
-    std::memcpy(&v, &u, 4);
     return v;
   }
   float F32() {
@@ -66,7 +55,7 @@ int SurfaceClass(float t) {
 
 bool LoadMs3d(const std::string& path, Model* m, std::string* error) {
   std::vector<uint8_t> bytes;
-  if (!ReadFile(path, &bytes)) {
+  if (!testcommon::ReadFileBytes(path, &bytes)) {
     *error = "cannot read " + path;
     return false;
   }
@@ -154,7 +143,7 @@ bool LoadMs3d(const std::string& path, Model* m, std::string* error) {
 
 bool LoadWaypoints(const std::string& path, std::vector<Waypoint>* out) {
   std::vector<uint8_t> bytes;
-  if (!ReadFile(path, &bytes)) return false;
+  if (!testcommon::ReadFileBytes(path, &bytes)) return false;
   In in{bytes};
   int last = in.I32();
   if (!in.ok || last < 0 || last > 599) return false;
@@ -171,7 +160,7 @@ bool LoadWaypoints(const std::string& path, std::vector<Waypoint>* out) {
 
 bool TgaSize(const std::string& path, int* w, int* h, int* bits) {
   std::vector<uint8_t> bytes;
-  if (!ReadFile(path, &bytes) || bytes.size() < 18) return false;
+  if (!testcommon::ReadFileBytes(path, &bytes) || bytes.size() < 18) return false;
   static const uint8_t head[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   if (std::memcmp(bytes.data(), head, 12) != 0) return false;
   *w = bytes[12] | bytes[13] << 8;

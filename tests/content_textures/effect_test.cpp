@@ -25,7 +25,7 @@ struct Dust {
 
 bool ReadDust(Dust* d) {
   std::vector<uint8_t> b;
-  if (!texture_test::ReadFile(std::string(TH_BASE_DIR) + "/effects/dust.eff", &b) || b.size() != 96) return false;
+  if (!testcommon::ReadFileBytes(std::string(TH_BASE_DIR) + "/effects/dust.eff", &b) || b.size() != 96) return false;
   uint32_t v[24];
   for (int i = 0; i < 24; ++i)
     v[i] = uint32_t(b[size_t(i) * 4]) | uint32_t(b[size_t(i) * 4 + 1]) << 8 | uint32_t(b[size_t(i) * 4 + 2]) << 16 |

@@ -2,21 +2,13 @@
 
 #include <cstdio>
 
+#include "common/bytes.h"
+#include "common/files.h"
+
 namespace texture_test {
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  bytes->clear();
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  uint8_t buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
-  std::fclose(f);
-  return true;
-}
-
-static uint32_t Le16(const std::vector<uint8_t>& b, size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; }
-static uint32_t Le32(const std::vector<uint8_t>& b, size_t at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
+static uint32_t Le16(const std::vector<uint8_t>& b, size_t at) { return testcommon::GetU16(&b[at]); }
+static uint32_t Le32(const std::vector<uint8_t>& b, size_t at) { return testcommon::GetU32(&b[at]); }
 
 bool ParseTga(const std::vector<uint8_t>& b, Texels* out, std::string* why) {
   static const uint8_t kHeader[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -70,7 +62,7 @@ bool ParseBmp(const std::vector<uint8_t>& b, Texels* out, std::string* why) {
 
 bool LoadTexels(const std::string& path, Texels* out, std::string* why) {
   std::vector<uint8_t> bytes;
-  if (!ReadFile(path, &bytes)) return *why = "cannot open " + path, false;
+  if (!testcommon::ReadFileBytes(path, &bytes)) return *why = "cannot open " + path, false;
   const bool tga = path.size() > 4 && path.compare(path.size() - 4, 4, ".tga") == 0;
   return tga ? ParseTga(bytes, out, why) : ParseBmp(bytes, out, why);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/files.h"  // the files are read whole by testcommon::ReadFileBytes
+
 namespace texture_test {
 
 // Pixels as the game uploads them: row 0 is the first row of the file, which is
@@ -19,7 +21,6 @@ struct Texels {
   const uint8_t* FromTop(int x, int y) const { return At(x, height - 1 - y); }
 };
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes);
 // Uncompressed true-colour TGA with the fixed 12 header bytes; fails on any other
 // header, a size mismatch or a depth other than 24 or 32.
 bool ParseTga(const std::vector<uint8_t>& bytes, Texels* out, std::string* why);

@@ -3,8 +3,6 @@
 // program lights the road far ahead of a headlight.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "readers.h"
+#include "render/gl.h"
 
 // Mesa's shader compiler (LLVM) keeps a few allocations until the process ends;
 // they are not ours, so sanitizer builds leave them out of the leak report.
@@ -28,7 +27,7 @@ using Uniforms = std::map<std::string, std::string>;  // name -> type
 
 std::string ShaderText(const std::string& file) {
   std::vector<uint8_t> bytes;
-  EXPECT_TRUE(texture_test::ReadFile(std::string(TH_SHADER_SOURCE_DIR) + "/" + file, &bytes)) << file;
+  EXPECT_TRUE(testcommon::ReadFileBytes(std::string(TH_SHADER_SOURCE_DIR) + "/" + file, &bytes)) << file;
   return std::string(bytes.begin(), bytes.end());
 }
 

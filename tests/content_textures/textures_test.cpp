@@ -90,7 +90,7 @@ TEST(TextureFiles, TgaHeadersAreTheFixedUncompressedForm) {
     char name[16];
     std::snprintf(name, sizeof(name), "tex%02d.tga", i);
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(texture_test::ReadFile(kTextures + name, &bytes)) << name;
+    ASSERT_TRUE(testcommon::ReadFileBytes(kTextures + name, &bytes)) << name;
     ASSERT_GE(bytes.size(), 18u);
     const uint8_t fixed[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int k = 0; k < 12; ++k) EXPECT_EQ(bytes[size_t(k)], fixed[k]) << name << " byte " << k;
@@ -118,7 +118,7 @@ void ListFiles(const std::string& dir, const std::string& rel, std::map<std::str
     if (S_ISDIR(st.st_mode)) {
       ListFiles(dir, rel + "/" + n, out);
     } else {
-      texture_test::ReadFile(path, &(*out)[rel + "/" + n]);
+      testcommon::ReadFileBytes(path, &(*out)[rel + "/" + n]);
     }
   }
   closedir(d);

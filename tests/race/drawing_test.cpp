@@ -3,15 +3,13 @@
 // plain colour.
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <cstdlib>
 
 #include "app/app.h"
 #include "app/platform.h"
 #include "race/race.h"
 #include "race/race_util.h"
+#include "render/gl.h"
 #include "sim/sim.h"
 
 namespace {

@@ -2,26 +2,18 @@
 
 #include <cstring>
 
+#include "common/bytes.h"
 #include "race/race.h"
-
-namespace {
-
-void Put(std::vector<unsigned char>& out, const void* value) {
-  const unsigned char* b = static_cast<const unsigned char*>(value);
-  out.insert(out.end(), b, b + 4);  // the machine is little-endian, as the file is
-}
-
-}  // namespace
 
 std::vector<unsigned char> WaypointFileBytes(const std::vector<WaypointRecord>& records) {
   std::vector<unsigned char> out;
   int last = int(records.size()) - 1;
-  Put(out, &last);
+  testcommon::PutI32(out, last);
   for (const WaypointRecord& r : records) {
-    Put(out, &r.x);
-    Put(out, &r.y);
-    Put(out, &r.z);
-    Put(out, &r.flag);
+    testcommon::PutF32(out, r.x);
+    testcommon::PutF32(out, r.y);
+    testcommon::PutF32(out, r.z);
+    testcommon::PutI32(out, r.flag);
   }
   return out;
 }

@@ -15,27 +15,17 @@
 #include <vector>
 
 #include "app/app.h"
+#include "common/files.h"
 #include "race/laps.h"
 #include "race/race.h"
 #include "sim/sim.h"
 
 namespace {
 
-std::vector<unsigned char> ReadAll(const std::string& path) {
-  std::vector<unsigned char> bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back((unsigned char)c);
-    std::fclose(f);
-  }
-  return bytes;
-}
+std::vector<unsigned char> ReadAll(const std::string& path) { return testcommon::ReadFileBytes(path); }
 
 void WriteAll(const std::string& path, const std::vector<unsigned char>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+  ASSERT_TRUE(testcommon::WriteFileBytes(path, bytes)) << path;
 }
 
 void PutFloat(std::vector<unsigned char>& bytes, size_t at, float value) {

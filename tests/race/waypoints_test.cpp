@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/files.h"
 #include "race/race.h"
 #include "race/race_util.h"
 
@@ -116,10 +117,7 @@ class WaypointFiles : public ::testing::Test {
     std::string path = "base/maps/" + std::to_string(track) + "/points";
     std::string cmd = "mkdir -p " + path;
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::FILE* f = std::fopen((path + "/level.ai").c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    ASSERT_TRUE(testcommon::WriteFileBytes(path + "/level.ai", bytes)) << path;
   }
   std::string dir_;
   char oldDir_[4096] = {};

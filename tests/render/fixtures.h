@@ -4,14 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes.h"
+#include "common/files.h"
+
 namespace fixture {
 
 using Bytes = std::vector<unsigned char>;
 
-void PutU8(Bytes& b, unsigned v);
-void PutU16(Bytes& b, unsigned v);
-void PutI32(Bytes& b, int32_t v);
-void PutF32(Bytes& b, float v);
+// little-endian values (common/bytes.h)
+using testcommon::PutF32;
+using testcommon::PutI32;
+using testcommon::PutU16;
+using testcommon::PutU8;
 void PutText(Bytes& b, const std::string& text, size_t width);  // zero padded
 
 struct Ms3dTri {
@@ -38,8 +42,10 @@ Bytes TgaFile(int width, int height, int bits, const Bytes& pixels, int type = 2
 // A 24-bit bottom-up BMP from RGB rows, bottom row first.
 Bytes BmpFile(int width, int height, const Bytes& rgbBottomUp);
 
-bool WriteFile(const std::string& path, const Bytes& bytes);
-bool WriteText(const std::string& path, const std::string& text);
+inline bool WriteFile(const std::string& path, const Bytes& bytes) { return testcommon::WriteFileBytes(path, bytes); }
+inline bool WriteText(const std::string& path, const std::string& text) {
+  return testcommon::WriteFileBytes(path, text);
+}
 // A fresh folder under /tmp; the test changes into it and back.
 std::string MakeTempDir();
 void MakeDirs(const std::string& path);

@@ -6,26 +6,11 @@
 #include <string>
 #include <sys/stat.h>
 
-#include <GL/gl.h>
-
 #include "app/platform.h"
+#include "render/gl.h"
 
 namespace fixture {
 
-void PutU8(Bytes& b, unsigned v) { b.push_back((unsigned char)(v & 0xff)); }
-void PutU16(Bytes& b, unsigned v) {
-  PutU8(b, v);
-  PutU8(b, v >> 8);
-}
-void PutI32(Bytes& b, int32_t v) {
-  uint32_t u = uint32_t(v);
-  for (int i = 0; i < 4; ++i) PutU8(b, u >> (8 * i));
-}
-void PutF32(Bytes& b, float v) {
-  int32_t bits;
-  memcpy(&bits, &v, 4);
-  PutI32(b, bits);
-}
 void PutText(Bytes& b, const std::string& text, size_t width) {
   for (size_t i = 0; i < width; ++i) PutU8(b, i < text.size() ? (unsigned char)text[i] : 0);
 }
@@ -134,17 +119,6 @@ Bytes BmpFile(int width, int height, const Bytes& rgb) {
     for (size_t i = size_t(width) * 3; i < stride; ++i) PutU8(b, 0);
   }
   return b;
-}
-
-bool WriteFile(const std::string& path, const Bytes& bytes) {
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return fclose(f) == 0 && ok;
-}
-
-bool WriteText(const std::string& path, const std::string& text) {
-  return WriteFile(path, Bytes(text.begin(), text.end()));
 }
 
 std::string MakeTempDir() {

@@ -7,11 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include <GL/gl.h>
-
 #include "app/app.h"
 #include "app/platform.h"
 #include "game/game.h"
+#include "render/gl.h"
 #include "render/render.h"
 
 namespace {

@@ -32,32 +32,7 @@ void AdvanceFrame(float step) {
   AdvanceWorld(physicsWorld, step * kKitSecondsPerFrameStep, kSubStepsPerFrame, nullptr);
 }
 
-#include <cstdio>
-
 #include "race/race.h"
-#include "render/render.h"
-
-bool LoadTrackPhysics(int track) {
-  UnloadTrackPhysics();
-  if (!ReadWaypointFile(track)) return false;
-  char path[64];
-  std::snprintf(path, sizeof path, "base/maps/%d/map.ms3d", track);
-  Ms3dModel* model = new Ms3dModel;
-  if (!model->LoadModelData(path) || model->triangleCount == 0) {
-    delete model;
-    return false;
-  }
-  model->AssignSurfaceClasses();
-  trackCollisionModel = model;
-  SetUpRacePhysics();
-  return true;
-}
-
-void UnloadTrackPhysics() {
-  DestroyRacePhysics();
-  delete trackCollisionModel;
-  trackCollisionModel = nullptr;
-}
 
 void SteerPlayerAt(int target) {
   Truck& t = trucks[0];

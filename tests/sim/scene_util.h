@@ -1,5 +1,6 @@
 // Trucks on a flat test ground, for the truck, driving and race-world tests.
 #pragma once
+#include "common/track_physics.h"
 #include "sim_util.h"
 
 // A race-like world (the game's gravity and frictionless material rows) on a flat
@@ -19,10 +20,9 @@ void PlaceTruck(int slot, const Vec3& position, const Vec3& direction);
 void AdvanceFrame(float step);
 
 // The physics of generated track n as LoadTrack builds it, without the drawn models:
-// its waypoints, its collision model and SetUpRacePhysics. False when the track's
-// files are missing (run from the build directory).
-bool LoadTrackPhysics(int track);
-void UnloadTrackPhysics();
+// its waypoints, its collision model and SetUpRacePhysics (common/track_physics.h).
+using testcommon::LoadTrackPhysics;
+using testcommon::UnloadTrackPhysics;
 // Arrow keys that steer the player's truck at waypoint target, throttle held.
 void SteerPlayerAt(int target);
 

@@ -7,9 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,39 +17,17 @@
 #include "app/platform.h"
 #include "audio/audio.h"
 #include "game/game.h"
+#include "game_gl/frame_util.h"
 #include "race/laps.h"
 #include "race/race.h"
+#include "render/gl.h"
 #include "render/render.h"
 #include "sim/sim.h"
 
 namespace {
 
-struct Picture {
-  std::vector<unsigned char> rgb;  // bottom row first
-  const unsigned char* At(int x, int y) const { return &rgb[(size_t(y) * 800 + size_t(x)) * 3]; }
-};
-
-Picture ReadPicture() {
-  Picture f;
-  f.rgb.resize(800 * 600 * 3);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, f.rgb.data());
-  return f;
-}
-
-void Keep(const Picture& f, const char* name) {
-  const char* folder = std::getenv("TH_FRONT_SHOTS");
-  if (!folder) return;
-  FILE* out = std::fopen((std::string(folder) + "/" + name + ".ppm").c_str(), "wb");
-  if (!out) return;
-  std::fprintf(out, "P6\n800 600\n255\n");
-  for (int y = 599; y >= 0; --y) std::fwrite(f.At(0, y), 1, 800 * 3, out);
-  std::fclose(out);
-}
-
 template <typename Test>
-int Count(const Picture& f, int x0, int y0, int w, int h, Test test) {
+int Count(const Frame& f, int x0, int y0, int w, int h, Test test) {
   int hits = 0;
   for (int y = y0; y < y0 + h; ++y)
     for (int x = x0; x < x0 + w; ++x) {
@@ -160,7 +135,7 @@ class RaceTimes : public ::testing::Test {
   }
   // A frame as the game draws it, after two that let the glow settle; the race
   // stands in them as in a stalled frame, so that pictures can be compared.
-  static Picture Draw() {
+  static Frame Draw() {
     frameStep = 6.6f;
     // no lightning in these pictures: they are compared with each other
     thunderTimer = 0.0f;
@@ -170,7 +145,7 @@ class RaceTimes : public ::testing::Test {
       PlatformSwapBuffers();
     }
     DrawFrame();
-    Picture p = ReadPicture();
+    Frame p = ReadFrame();
     PlatformSwapBuffers();
     return p;
   }
@@ -194,11 +169,11 @@ TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
   ASSERT_GT(newBestFlash, 0.0f);
   // "Best m:ss.hh" in the small font at (318, 546)
   newBestFlash = 2.2f;  // in the lit half of its blink
-  Picture flash = Draw();
+  Frame flash = Draw();
   EXPECT_GT(Count(flash, 318, 546, 130, 16, Green), 40) << "a new best lap flashes green";
   newBestFlash = 0.0f;
-  Picture steady = Draw();
-  Keep(steady, "race_laps_map");
+  Frame steady = Draw();
+  KeepFrame(steady, "race_laps_map");
   EXPECT_EQ(Count(steady, 318, 546, 130, 16, Green), 0);
   EXPECT_GT(Count(steady, 368, 546, 80, 16, White), 40) << "the best lap's figures";
   // the running lap in the large font, between the lap and the place
@@ -222,7 +197,7 @@ TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
   ASSERT_TRUE(GhostVisible(&ghost));
   // hidden, shown, hidden, hidden, hidden: the picture's slow drift (the exposure
   // settling) lies between the neighbours of each picture
-  std::vector<Picture> pictures;
+  std::vector<Frame> pictures;
   // the chase camera comes to rest behind the standing truck first
   ghostShown = false;
   for (int k = 0; k < 15; ++k) Draw();
@@ -231,8 +206,8 @@ TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
     pictures.push_back(Draw());
   }
   ghostShown = true;
-  Keep(pictures[1], "race_ghost");
-  Keep(pictures[0], "race_no_ghost");
+  KeepFrame(pictures[1], "race_ghost");
+  KeepFrame(pictures[0], "race_no_ghost");
 
   // where the ghost stands on the screen: the race view's projection and camera
   glMatrixMode(GL_MODELVIEW);
@@ -272,8 +247,8 @@ TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
   EXPECT_EQ(truckLaps[0].lapCount, 4);
   EXPECT_GT(truckLaps[0].raceTime, 0.0f);
   raceTimer = 1.5f;
-  Picture results = Draw();
-  Keep(results, "results_times");
+  Frame results = Draw();
+  KeepFrame(results, "results_times");
   // four rows of times under the panel, and the new records announced in green
   for (int row = 0; row < 4; ++row) {
     EXPECT_GT(Count(results, 330, 186 - 20 * row, 200, 16, [](int r, int g, int b) {
@@ -295,11 +270,11 @@ TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
   gameState = shownMenu = 22;
   menuFade = 1.0f;
   menuItem = 0;
-  Picture first = Draw();
-  Keep(first, "select_track_records");
+  Frame first = Draw();
+  KeepFrame(first, "select_track_records");
   menuItem = 1;
   carouselOffset = 0;
-  Picture second = Draw();
+  Frame second = Draw();
   // "car  3" after each record's time, over the menu panel
   EXPECT_GT(Count(first, 425, 166, 120, 36, White), 60) << "track 1's records and their vehicle";
   EXPECT_LT(Count(second, 425, 166, 120, 36, White), 10) << "track 2 has none";

@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "audio/audio.h"
-#include "front/front_util.h"
+#include "game/game_util.h"
 #include "game/game.h"
 #include "race/race.h"
 

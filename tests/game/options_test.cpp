@@ -9,7 +9,8 @@
 #include "app/app.h"
 #include "app/platform.h"
 #include "audio/audio.h"
-#include "front/front_util.h"
+#include "common/bytes.h"
+#include "game/game_util.h"
 #include "game/game.h"
 
 using namespace fronttest;
@@ -40,7 +41,7 @@ class Options : public ::testing::Test {
     EXPECT_TRUE(WriteSettings());
     std::vector<unsigned char> bytes = ReadFileBytes(kSettingsPath);
     EXPECT_EQ(bytes.size(), 24u);
-    return bytes.size() < 4 ? -1 : bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24;
+    return bytes.size() < 4 ? -1 : testcommon::GetI32(bytes.data());
   }
   bool videoUp = false;
 };

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "front/front_util.h"
+#include "game/game_util.h"
 #include "game/game.h"
 #include "race/race.h"
 #include "render/render.h"

@@ -1,33 +1,149 @@
-#include "audio_util.h"
+#include "common/audio_util.h"
 
+#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "common/bytes.h"
+#include "common/files.h"
+#include "common/wav.h"
 
 namespace audiotest {
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return bytes;
-  uint8_t buf[65536];
-  size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + got);
-  std::fclose(f);
-  return bytes;
-}
-
 namespace {
-uint32_t U32(const std::vector<uint8_t>& b, size_t o) {
-  return uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 | uint32_t(b[o + 3]) << 24;
-}
-uint16_t U16(const std::vector<uint8_t>& b, size_t o) { return uint16_t(b[o] | b[o + 1] << 8); }
+uint32_t U32(const std::vector<uint8_t>& b, size_t o) { return testcommon::GetU32(&b[o]); }
+uint16_t U16(const std::vector<uint8_t>& b, size_t o) { return testcommon::GetU16(&b[o]); }
 bool Tag(const std::vector<uint8_t>& b, size_t o, const char* t) { return std::memcmp(&b[o], t, 4) == 0; }
 }  // namespace
+
+ScratchDir::ScratchDir() {
+  char pattern[] = "/tmp/th_audio_fixture_XXXXXX";
+  char* made = mkdtemp(pattern);
+  path_ = made ? made : "/tmp";
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  if (path_ != "/tmp") std::filesystem::remove_all(path_, ignored);
+}
+
+bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rate) {
+  return testcommon::WriteMonoWav(path, samples, rate);
+}
+
+std::vector<int16_t> Sine(float frequency, float amplitude, float seconds, int rate) {
+  std::vector<int16_t> out(static_cast<size_t>(seconds * rate));
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<int16_t>(
+        std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * frequency * i / rate)));
+  return out;
+}
+
+bool WriteOggVorbis(const std::string& path, const std::vector<float>& interleaved, int channels,
+                    int rate, float quality) {
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {
+    vorbis_info_clear(&info);
+    return false;
+  }
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_block block;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 1234);
+
+  std::string out;
+  ogg_page page;
+  ogg_packet header, headerComment, headerCode;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+  ogg_stream_packetin(&stream, &header);
+  ogg_stream_packetin(&stream, &headerComment);
+  ogg_stream_packetin(&stream, &headerCode);
+  while (ogg_stream_flush(&stream, &page) != 0) {
+    out.append(reinterpret_cast<char*>(page.header), page.header_len);
+    out.append(reinterpret_cast<char*>(page.body), page.body_len);
+  }
+
+  const size_t frames = interleaved.size() / channels;
+  size_t done = 0;
+  bool finished = false;
+  while (!finished) {
+    size_t chunk = std::min<size_t>(4096, frames - done);
+    if (chunk == 0) {
+      vorbis_analysis_wrote(&dsp, 0);
+    } else {
+      float** planes = vorbis_analysis_buffer(&dsp, static_cast<int>(chunk));
+      for (size_t i = 0; i < chunk; ++i)
+        for (int c = 0; c < channels; ++c) planes[c][i] = interleaved[(done + i) * channels + c];
+      vorbis_analysis_wrote(&dsp, static_cast<int>(chunk));
+      done += chunk;
+    }
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page) != 0) {
+          out.append(reinterpret_cast<char*>(page.header), page.header_len);
+          out.append(reinterpret_cast<char*>(page.body), page.body_len);
+          if (ogg_page_eos(&page)) finished = true;
+        }
+      }
+    }
+    if (chunk == 0) finished = true;
+  }
+  while (ogg_stream_flush(&stream, &page) != 0) {
+    out.append(reinterpret_cast<char*>(page.header), page.header_len);
+    out.append(reinterpret_cast<char*>(page.body), page.body_len);
+  }
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return testcommon::WriteFileBytes(path, out);
+}
+
+std::vector<int16_t> DecodeOggVorbis(const std::string& path, int* channels, int* rate, bool* holes) {
+  std::vector<int16_t> out;
+  if (holes) *holes = false;
+  OggVorbis_File file;
+  if (ov_fopen(path.c_str(), &file) != 0) return out;
+  vorbis_info* info = ov_info(&file, -1);
+  *channels = info->channels;
+  *rate = static_cast<int>(info->rate);
+  const ogg_int64_t total = ov_pcm_total(&file, -1);
+  if (total > 0) out.reserve(size_t(total) * size_t(info->channels));
+  char chunk[65536];
+  int section = 0;
+  for (;;) {
+    long got = ov_read(&file, chunk, sizeof chunk, 0, 2, 1, &section);
+    if (got == 0) break;
+    if (got < 0) {
+      if (holes) *holes = true;
+      continue;
+    }
+    size_t at = out.size();
+    out.resize(at + got / 2);
+    std::memcpy(out.data() + at, chunk, got);
+  }
+  ov_clear(&file);
+  return out;
+}
 
 bool ParseWav(const std::vector<uint8_t>& b, Pcm& out, std::string& error) {
   if (b.size() < 12 || !Tag(b, 0, "RIFF") || !Tag(b, 8, "WAVE")) return error = "not RIFF/WAVE", false;
@@ -65,38 +181,19 @@ bool ParseWav(const std::vector<uint8_t>& b, Pcm& out, std::string& error) {
 }
 
 bool DecodeVorbis(const std::string& path, Pcm& out, std::string& error) {
-  OggVorbis_File vf;
-  if (ov_fopen(path.c_str(), &vf) != 0) return error = "vorbisfile refuses " + path, false;
-  vorbis_info* vi = ov_info(&vf, -1);
-  out.rate = int(vi->rate);
-  out.channels = vi->channels;
+  int channels = 0, rate = 0;
+  bool holes = false;
+  std::vector<int16_t> samples = DecodeOggVorbis(path, &channels, &rate, &holes);
+  if (channels == 0) return error = "vorbisfile refuses " + path, false;
+  if (holes) return error = "decoding hole", false;
+  out.rate = rate;
+  out.channels = channels;
   out.bits = 16;
   out.format = 1;
-  out.ch.assign(size_t(out.channels), {});
-  const ogg_int64_t total = ov_pcm_total(&vf, -1);
-  if (total > 0)
-    for (auto& c : out.ch) c.reserve(size_t(total));
-  char buf[65536];
-  int section = 0;
-  bool ok = true;
-  for (;;) {
-    long got = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section);
-    if (got == 0) break;
-    if (got < 0) {
-      ok = false;
-      error = "decoding hole";
-      break;
-    }
-    const size_t frame = size_t(out.channels) * 2;
-    for (size_t i = 0; i + frame <= size_t(got); i += frame)
-      for (int c = 0; c < out.channels; ++c) {
-        int16_t s;
-        std::memcpy(&s, buf + i + size_t(c) * 2, 2);
-        out.ch[size_t(c)].push_back(float(s) / 32768.0f);
-      }
-  }
-  ov_clear(&vf);
-  return ok;
+  out.ch.assign(size_t(channels), std::vector<float>(samples.size() / size_t(channels)));
+  for (size_t i = 0; i + size_t(channels) <= samples.size(); i += size_t(channels))
+    for (int c = 0; c < channels; ++c) out.ch[size_t(c)][i / size_t(channels)] = float(samples[i + size_t(c)]) / 32768.0f;
+  return true;
 }
 
 double PeakDb(const std::vector<float>& x) {
@@ -229,6 +326,18 @@ double Correlation(const float* a, const float* b, size_t n) {
   double ab = 0, aa = 0, bb = 0;
   for (size_t i = 0; i < n; ++i) ab += double(a[i]) * b[i], aa += double(a[i]) * a[i], bb += double(b[i]) * b[i];
   return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+double Rms(const std::vector<int16_t>& samples, size_t begin, size_t end) {
+  if (end > samples.size()) end = samples.size();
+  if (end <= begin) return 0.0;
+  double sum = 0.0;
+  for (size_t i = begin; i < end; ++i) sum += double(samples[i]) * samples[i];
+  return std::sqrt(sum / double(end - begin)) / 32768.0;
+}
+
+void SleepSeconds(double seconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 }  // namespace audiotest

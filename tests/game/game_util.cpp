@@ -1,4 +1,4 @@
-#include "front/front_util.h"
+#include "game/game_util.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "audio/audio.h"
+#include "common/wav.h"
 #include "game/game.h"
 #include "race/race.h"
 
@@ -29,31 +30,13 @@ MessageBoxAnswer RecordBox(const std::string&, const std::string& text, MessageB
   return MessageBoxAnswer::Ok;
 }
 
-void PutLe(std::FILE* f, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) std::fputc(int((v >> (8 * i)) & 0xff), f);
-}
-
 // A mono 16-bit tone, long enough to be still playing when a test looks.
 bool WriteTone(const std::string& path, float frequency, float seconds) {
   const int rate = 22050;
-  const int count = int(seconds * rate);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  std::fwrite("RIFF", 1, 4, f);
-  PutLe(f, uint32_t(36 + count * 2), 4);
-  std::fwrite("WAVEfmt ", 1, 8, f);
-  PutLe(f, 16, 4);
-  PutLe(f, 1, 2);
-  PutLe(f, 1, 2);
-  PutLe(f, rate, 4);
-  PutLe(f, rate * 2, 4);
-  PutLe(f, 2, 2);
-  PutLe(f, 16, 2);
-  std::fwrite("data", 1, 4, f);
-  PutLe(f, uint32_t(count * 2), 4);
-  for (int i = 0; i < count; ++i)
-    PutLe(f, uint32_t(int16_t(8000.0 * std::sin(2 * M_PI * frequency * i / rate))) & 0xffff, 2);
-  return std::fclose(f) == 0;
+  std::vector<int16_t> samples(size_t(int(seconds * rate)));
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = int16_t(8000.0 * std::sin(2 * M_PI * frequency * double(i) / rate));
+  return testcommon::WriteMonoWav(path, samples, rate);
 }
 
 void LinkEntries(const std::string& from, const std::string& to) {
@@ -186,17 +169,6 @@ void ResetFrontState() {
   SetNewCareerValues();
   StopMenuSounds();
   rainSound.Stop();
-}
-
-std::vector<unsigned char> ReadFileBytes(const std::string& path) {
-  std::vector<unsigned char> bytes;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return bytes;
-  unsigned char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-  std::fclose(f);
-  return bytes;
 }
 
 }  // namespace fronttest

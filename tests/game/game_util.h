@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/platform.h"
+#include "common/files.h"
 
 namespace fronttest {
 
@@ -39,6 +40,6 @@ void StopMenuSounds();
 extern std::vector<std::string> boxTexts;
 
 // Whole file, empty when missing.
-std::vector<unsigned char> ReadFileBytes(const std::string& path);
+using testcommon::ReadFileBytes;
 
 }  // namespace fronttest

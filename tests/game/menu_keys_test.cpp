@@ -7,7 +7,7 @@
 #include "app/app.h"
 #include "app/platform.h"
 #include "app/prefs.h"
-#include "front/front_util.h"
+#include "game/game_util.h"
 #include "game/game.h"
 
 using namespace fronttest;

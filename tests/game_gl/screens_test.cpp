@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <GL/gl.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,36 +15,13 @@
 #include "app/platform.h"
 #include "audio/audio.h"
 #include "game/game.h"
+#include "game_gl/frame_util.h"
 #include "race/race.h"
+#include "render/gl.h"
 #include "render/render.h"
 #include "sim/sim.h"
 
 namespace {
-
-struct Frame {
-  std::vector<unsigned char> rgb;  // bottom row first
-  const unsigned char* At(int x, int y) const { return &rgb[(size_t(y) * 800 + size_t(x)) * 3]; }
-};
-
-Frame ReadFrame() {
-  Frame f;
-  f.rgb.resize(800 * 600 * 3);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, f.rgb.data());
-  return f;
-}
-
-void KeepFrame(const Frame& f, const char* name) {
-  const char* folder = std::getenv("TH_FRONT_SHOTS");
-  if (!folder) return;
-  std::string path = std::string(folder) + "/" + name + ".ppm";
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return;
-  std::fprintf(out, "P6\n800 600\n255\n");
-  for (int y = 599; y >= 0; --y) std::fwrite(f.At(0, y), 1, 800 * 3, out);
-  std::fclose(out);
-}
 
 // Share of the pixels of a box (origin bottom left) that pass a test.
 template <typename Test>
@@ -67,7 +42,7 @@ bool Red(int r, int g, int b) { return r > 180 && g < 90 && b < 90; }
 // A run folder whose base/ links to the build's content, so that the career the
 // results save lands there and not in the build.
 std::string MakeRunDir() {
-  char pattern[] = "/tmp/th_front_gl.XXXXXX";
+  char pattern[] = "/tmp/th_game_gl.XXXXXX";
   if (!mkdtemp(pattern)) return "";
   std::string run = pattern;
   char cwd[4096];

@@ -1,12 +1,39 @@
-// Readers and measurements for the generated sound files. The WAV reader is
-// written here, apart from the generator's writer, so that a fault in the
-// writer cannot hide itself; the music is decoded by vorbisfile, as the game does.
+// The sound helpers of the tests: fixtures written on the spot (WAV, Ogg Vorbis),
+// strict readers of the files the game plays (the WAV reader is written here, apart
+// from the generator's writer, so that a fault in the writer cannot hide itself; Ogg
+// Vorbis is decoded by vorbisfile, as the game does), and measurements of levels,
+// spectra, loops and tempo.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace audiotest {
+
+// A scratch folder for fixture files, removed with its contents at the end.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Mono 16-bit PCM WAV file.
+bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rate);
+// Samples of a sine: amplitude 0..1 of full scale, seconds long.
+std::vector<int16_t> Sine(float frequency, float amplitude, float seconds, int rate);
+
+// Ogg Vorbis file from interleaved float samples (-1..1), quality 0..1.
+bool WriteOggVorbis(const std::string& path, const std::vector<float>& interleaved, int channels,
+                    int rate, float quality = 0.6f);
+// Every sample of an Ogg Vorbis file as decoded, 16-bit interleaved; a stretch that
+// cannot be decoded is left out (and *holes set, when given). Empty when the file is
+// not Ogg Vorbis.
+std::vector<int16_t> DecodeOggVorbis(const std::string& path, int* channels, int* rate, bool* holes = nullptr);
 
 struct Pcm {
   int rate = 0;
@@ -18,11 +45,14 @@ struct Pcm {
   double Seconds() const { return rate ? double(Frames()) / rate : 0.0; }
 };
 
-std::vector<uint8_t> ReadFile(const std::string& path);
 // Strict RIFF/WAVE parse: every chunk bounded by the file; error says why it failed.
 bool ParseWav(const std::vector<uint8_t>& bytes, Pcm& out, std::string& error);
-// Decodes a whole Ogg Vorbis file through vorbisfile; false if it is not one.
+// Decodes a whole Ogg Vorbis file through vorbisfile; false if it is not one or a
+// stretch of it cannot be decoded.
 bool DecodeVorbis(const std::string& path, Pcm& out, std::string& error);
+
+// Root mean square of samples [begin, end), in full-scale units (0..1).
+double Rms(const std::vector<int16_t>& samples, size_t begin, size_t end);
 
 double PeakDb(const std::vector<float>& x);
 double RmsDb(const std::vector<float>& x);
@@ -51,5 +81,7 @@ double EstimateBpm(const std::vector<float>& x, int rate, double lo, double hi);
 
 // Normalised correlation of two equal-length stretches.
 double Correlation(const float* a, const float* b, size_t n);
+
+void SleepSeconds(double seconds);
 
 }  // namespace audiotest

@@ -1,0 +1,34 @@
+// What OpenAL Soft really played, for the listening tests: the device records into a
+// WAV file that the tests read back.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/audio_util.h"
+
+namespace audiotest {
+
+// The recording device's format (written into the OpenAL Soft configuration).
+constexpr int kRecordRate = 48000;
+
+// Points OpenAL Soft at a configuration whose output is a mono 16-bit WAV file at
+// kRecordRate; must run before the first device opens (done by the test main).
+void ConfigureWaveOutput();
+const std::string& RecordingPath();
+
+// Opens the device (the game's own OpenAudioDevice, inverse-distance model) and
+// starts a fresh recording; StopRecording closes the device and returns the samples.
+bool StartRecording();
+std::vector<int16_t> StopRecording();
+
+// A stretch of sound in a recording: [begin, end) in samples.
+struct Burst {
+  size_t begin;
+  size_t end;
+};
+// The stretches where the level over 5 ms windows exceeds threshold (full-scale
+// units), split wherever it stays below for at least minGap samples.
+std::vector<Burst> FindBursts(const std::vector<int16_t>& samples, double threshold, size_t minGap);
+
+}  // namespace audiotest

@@ -1,0 +1,14 @@
+// The drawn frame of the screen tests: the 800 x 600 back buffer read back, and kept
+// as a picture for a look by eye when TH_FRONT_SHOTS names a folder.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+struct Frame {
+  std::vector<unsigned char> rgb;  // bottom row first
+  const unsigned char* At(int x, int y) const { return &rgb[(size_t(y) * 800 + size_t(x)) * 3]; }
+};
+
+Frame ReadFrame();
+// <TH_FRONT_SHOTS>/<name>.ppm; nothing without the variable.
+void KeepFrame(const Frame& f, const char* name);
