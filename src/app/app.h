@@ -123,6 +123,8 @@ int FittingResolutionIndex(int index, int displayWidth, int displayHeight);
 // when it fits the desktop, otherwise the largest of the five that does.
 void FitResolutionToDisplay();
 void ResizeScene(int width, int height);
+// ResizeScene at the drawing area's size (the projection of the frame about to be drawn).
+void ResizeToSettings();
 // Full screen or a window (Alt+Enter, the options' "Display" row), at once; the
 // choice is kept in prefs.txt. A full screen the display refuses leaves the window.
 void SetFullscreen(bool on);
@@ -165,6 +167,8 @@ void WriteTelemetry();
 
 // ---- frame clock ----------------------------------------------------------------
 extern float frameStep;  // smoothed frame time, hundredths of a second
+// A frame step from this one up (65 ms) is a stall: the race stands still for it.
+constexpr float kStallFrameStep = 6.5f;  // hundredths of a second
 extern float fps;        // frames per second over the last group of ten
 void TimerInit();
 float TimerGetTime();    // milliseconds since TimerInit

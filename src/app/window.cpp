@@ -156,6 +156,12 @@ void ResizeScene(int width, int height) {
   glLoadIdentity();
 }
 
+void ResizeToSettings() {
+  int width, height;
+  DrawingAreaSize(&width, &height);
+  ResizeScene(width, height);
+}
+
 namespace {
 int areaWidth = 0, areaHeight = 0;  // 0: not told yet
 }  // namespace

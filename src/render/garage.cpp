@@ -21,25 +21,12 @@ void ApplyGarageTransform(float a, float b) {
   glRotatef(b, 0, 1, 0);
 }
 
-void IdentityPlacementLights() {
-  glPushMatrix();
-  glLoadIdentity();
-  ReadModelViewIntoLightSpace();
-  ComputeModelSpaceLights();
-  glPopMatrix();
-}
-
 // The four wheels at their places under the body, each with the lights handed over
 // in its own space; the light program is bound.
 void DrawGarageWheels(int car, float a, float b) {
   for (int order = 0; order < 4; ++order) {
     Mat4 placement = GarageWheelPlacement(vehicleTable[car][3], vehicleTable[car][4], order);
-    glPushMatrix();
-    glLoadIdentity();
-    glMultMatrixf(placement.m);
-    ReadModelViewIntoLightSpace();
-    ComputeModelSpaceLights();
-    glPopMatrix();
+    ComputeLightsAt(placement);
     glPushMatrix();
     ApplyGarageTransform(a, b);
     glMultMatrixf(placement.m);
@@ -75,7 +62,7 @@ void DrawGarageScene() {
   if (ReflectionDue()) DrawReflectionPass(false);
   FramePassEnd(kPassReflection);
   SetSceneViewport();
-  IdentityPlacementLights();
+  ComputeWorldSpaceLights();
 
   // The garage and the truck first, the trees and the sky after them: the walls
   // hide most of both, and hidden pixels are then refused by the depth test
@@ -88,12 +75,7 @@ void DrawGarageScene() {
 
   UseProgram(kLightSlot);
   SetVehicleLights();
-  SetUniform4f(kAmbientColor, 0.15f, 0.15f, 0.15f, 1);
-  SetUniform4f(kMatAmbient, 0.5f, 0.5f, 0.5f, 1);
-  SetUniform4f(kMatDiffuse, 1, 1, 1, 1);
-  SetUniform4f(kMatSpecular, 0, 0, 0, 1);
-  SetUniform4f(kEmissive, 0, 0, 0, 1);
-  SetUniform1f(kShininess, 0);
+  SetPlainMaterial(0.15f);
   UploadModelSpaceLights();
   // the truck before the garage behind it: the walls and the floor it hides are
   // then refused by the depth test, not shaded first and painted over
@@ -103,7 +85,7 @@ void DrawGarageScene() {
   SetBodyReflection(false);
   glPopMatrix();
   DrawGarageWheels(car, a, b);
-  IdentityPlacementLights();
+  ComputeWorldSpaceLights();
   glPushMatrix();
   ApplyGarageTransform(a, b);
   UploadModelSpaceLights();
@@ -111,12 +93,7 @@ void DrawGarageScene() {
   UnbindProgram();
   FramePassEnd(kPassTrucks);
 
-  glDisable(GL_CULL_FACE);
-  UseProgram(kTreesSlot);
-  SetTreesUniforms(0.65f, treesAmbient);
-  if (garageTreeModel) DrawModel(*garageTreeModel);
-  UnbindProgram();
-  glEnable(GL_CULL_FACE);
+  DrawTrees(garageTreeModel, 0.65f, treesAmbient);
   FramePassEnd(kPassTrees);
 
   glColor4f(1, 1, 1, 1);
@@ -128,11 +105,6 @@ void DrawGarageScene() {
   DrawRain(Vec3());
   FramePassEnd(kPassRain);
 
-  glEnable(GL_TEXTURE_2D);
-  CopyFrameToScreenTexture();
-  PostProcessStep(3, 0);
-  PostProcessStep(3, 1);
-  PostProcessStep(2, 1);
-  PostProcessStep(2, 2);
+  RunGlowChain();
   FramePassEnd(kPassGlow);
 }

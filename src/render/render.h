@@ -155,6 +155,16 @@ void UploadModelSpaceLights();
 void InvertMatrix4(Mat4& matrix);
 // Reads the current model-view matrix into lightSpaceMatrix.
 void ReadModelViewIntoLightSpace();
+// The light set in the space of a model drawn at this placement (model to scene
+// space), ready for UploadModelSpaceLights; the model-view matrix is left as it was.
+void ComputeLightsAt(const Mat4& placement);
+// The same for a model drawn where it stands (the track, the garage, the trees).
+void ComputeWorldSpaceLights();
+// The light program's plain material: grey ambient and white diffuse, no specular,
+// no glow, at this ambient level (light program bound).
+void SetPlainMaterial(float ambient);
+// The four headlights' colour, grey at this level (light program bound).
+void SetHeadlightColours(float level);
 // The four model-space headlight positions and directions, for the trees program.
 extern Vec3 modelLightPos[5];
 extern Vec3 modelLightDir[4];
@@ -174,6 +184,30 @@ void DrawRain(const Vec3& centre);
 // Moves the drops as DrawRain does, without drawing (rules tested apart).
 void MoveRainDrops(const Vec3& centre);
 
+// ---- the frame's passes -------------------------------------------------------------------
+// Sends what is drawn so far to the renderer. A software renderer then shades it on
+// its other threads while this one sends the next pass, instead of waiting for the
+// frame copy to start; the picture is the same.
+void FlushToRenderer();
+void ClearFrame();      // colour and depth cleared, model-view back to identity
+// The race's 3D scene cleared in its viewport, blending, lighting and fog off.
+void BeginRaceScene();
+// The trucks and their wheels under the sun and the headlights (the camera is placed);
+// the light program stays bound for the track pass.
+void DrawTrucksPass();
+void DrawTrackPass(const Ms3dModel* track);  // the track model; unbinds the light program
+void DrawSkyPass();
+// The lightning rule of the trees' ambient: 1.2 max(cos phase, 0) + 0.5 while flashing.
+float TreesAmbientLevel();
+// Trees with the trees program in world-space light, not culled; flash is the level
+// of TreesAmbientLevel.
+void DrawTrees(const Ms3dModel* trees, float ambient, float flash);
+// Around what is drawn over the scene unlit and without fog (the route markers);
+// the end turns fog back on and leaves lighting off.
+void BeginUnlitOverlay();
+void EndUnlitOverlay();
+void PlaceMenuLight();  // the scene light at the eye, for the menus' garage
+
 // ---- render cost (the safety net for slow machines) ----------------------------------------
 constexpr int kRenderCostLevels = 5;
 extern int renderCostLevel;        // 0 (full) .. 4; see render_cost.cpp [0]
@@ -191,7 +225,18 @@ void SetSceneViewport();
 
 // ---- post-processing --------------------------------------------------------------------
 void CopyFrameToScreenTexture();
-void PostProcessStep(int program, int kind);
+// A glow step: the program that draws it and what it reads. Every step but the first
+// reads the glow image of the step before; a blur runs along t or along s, and the
+// last blur is kept for the next frame's tone mapping.
+enum GlowProgram { kGlowBlur = 2, kGlowToneMap = 3 };
+enum GlowStep {
+  kGlowFromFrame = 0,   // reads the frame copy
+  kGlowAlongT = 1,      // reads the glow image; a blur runs along t
+  kGlowAlongSKept = 2,  // reads the glow image; a blur runs along s, kept for the next frame
+};
+void PostProcessStep(GlowProgram program, GlowStep kind);
+// The whole glow: the frame copied, tone-mapped twice, blurred along t and then s.
+void RunGlowChain();
 void CompositeFrame();
 
 // ---- particle effects ---------------------------------------------------------------------

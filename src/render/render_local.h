@@ -42,8 +42,6 @@ void SetUniform2f(Uniform u, float a, float b);
 bool LightProgramBound();
 void SelectHeadlightsFor(const float boxMin[3], const float boxMax[3]);
 
-// The lightning rule of the trees' ambient: 1.2 max(cos phase, 0) + 0.5 while flashing.
-float TreesAmbientLevel();
 // Sets the trees program's uniforms from the model-space light set (program bound);
 // e is the flash level of TreesAmbientLevel.
 void SetTreesUniforms(float ambient, float e);

@@ -395,6 +395,36 @@ void ComputeModelSpaceLights() {
   modelEye = lightSpaceMatrix.TransformPoint(cameraEye);
 }
 
+void ComputeLightsAt(const Mat4& placement) {
+  glPushMatrix();
+  glLoadIdentity();
+  glMultMatrixf(placement.m);
+  ReadModelViewIntoLightSpace();
+  ComputeModelSpaceLights();
+  glPopMatrix();
+}
+
+void ComputeWorldSpaceLights() {
+  glPushMatrix();
+  glLoadIdentity();
+  ReadModelViewIntoLightSpace();
+  ComputeModelSpaceLights();
+  glPopMatrix();
+}
+
+void SetPlainMaterial(float ambient) {
+  SetUniform4f(kAmbientColor, ambient, ambient, ambient, 1);
+  SetUniform4f(kMatAmbient, 0.5f, 0.5f, 0.5f, 1);
+  SetUniform4f(kMatDiffuse, 1, 1, 1, 1);
+  SetUniform4f(kMatSpecular, 0, 0, 0, 1);
+  SetUniform4f(kEmissive, 0, 0, 0, 1);
+  SetUniform1f(kShininess, 0);
+}
+
+void SetHeadlightColours(float level) {
+  for (int i = 0; i < 4; ++i) SetUniform4f(Uniform(kLightColor + i), level, level, level, 1);
+}
+
 // The beam axes go to the shaders as unit vectors (zero for an empty slot): the
 // shaders would otherwise normalise the same vector at every pixel.
 static void SetUnitBeamAxis(int slot) {

@@ -19,20 +19,6 @@ GLUquadric* skyQuadric = nullptr;  // made once, reused by every sphere
 constexpr double kRainWidth = 0.03;  // half width of a streak across the view
 constexpr float kRainAlpha = 0.35f;
 
-void ResizeToSettings() {
-  int width, height;
-  DrawingAreaSize(&width, &height);
-  ResizeScene(width, height);
-}
-
-void IdentityPlacementLights() {
-  glPushMatrix();
-  glLoadIdentity();
-  ReadModelViewIntoLightSpace();
-  ComputeModelSpaceLights();
-  glPopMatrix();
-}
-
 void Corner(float s, float t, float x, float y, float z) {
   glTexCoord2f(s, t);
   glVertex3f(x, y, z);
@@ -67,7 +53,7 @@ void DrawReflectionPass(bool inRace) {
     if (trucks[0].body) from = GetBodyPosition(trucks[0].body);
     gluLookAt(from.x, from.y, from.z, cameraEye.x, cameraEye.y, cameraEye.z, 0, 1, 0);
     SetUniform4f(kAmbientColor, 0.2f, 0.2f, 0.2f, 1);
-    IdentityPlacementLights();
+    ComputeWorldSpaceLights();
     UploadModelSpaceLights();
     if (trackVisualModel) DrawModel(*trackVisualModel);
     UnbindProgram();
@@ -80,7 +66,7 @@ void DrawReflectionPass(bool inRace) {
     UseProgram(kLightSlot);
     gluLookAt(0, 0, 0, cameraEye.x, cameraEye.y, cameraEye.z, 0, 1, 0);
     SetUniform4f(kAmbientColor, 0.2f, 0.2f, 0.2f, 1);
-    IdentityPlacementLights();
+    ComputeWorldSpaceLights();
     glPushMatrix();
     glRotatef(std::sin(menuClock * 0.017f) * 5.0f + 10.0f, 1, 0, 0);
     glRotatef(std::sin(menuClock * 0.01f) * -60.0f, 0, 1, 0);
