@@ -2,6 +2,10 @@
 // Everything here runs on the game's one thread and needs the context made by
 // OpenAudioDevice (the program entry selects the inverse-distance model after it).
 #pragma once
+#include "math/vec.h"
+
+// Sound sources move with their trucks; the Doppler shift stays tame above speed 25.
+inline Vec3 SoundVelocity(const Vec3& velocity) { return velocity.Shortened(25.0f); }
 
 // One WAV file in one buffer, played from one source (pitch 1, maximum gain 1,
 // reference distance 30: at r > 30 units a source sounds at gain x 30 / r).

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "race/race.h"
+#include "sim/sim.h"
 
 namespace {
 
@@ -103,12 +104,9 @@ float OpponentDriveForce(float speed, float limit, bool forward, float power, fl
   // held on the grid to an exact rest (speeds below 0.001 read as 0), and it must be able
   // to start from there the moment it is released.
   if (!(speed >= 0.0f)) return driveForce;
-  // every gear ends at about 8000 rpm with the ratios of the engine
-  if (speed <= 9.0f) { *wantedGear = 1; return 200.0f * power; }
-  if (speed <= 12.9f) { *wantedGear = 2; return 120.0f * power; }
-  if (speed <= 18.0f) { *wantedGear = 3; return 80.0f * power; }
-  if (speed <= 22.0f) { *wantedGear = 4; return 60.0f * power; }
-  *wantedGear = 5;
-  return 50.0f * power;
+  // the drive force (x power) of gears 1 to 5, gentler than the player's
+  static constexpr float kDrive[5] = {200.0f, 120.0f, 80.0f, 60.0f, 50.0f};
+  *wantedGear = GearForSpeed(speed);
+  return kDrive[*wantedGear - 1] * power;
 }
 

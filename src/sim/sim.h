@@ -87,6 +87,23 @@ void BuildTrackCollision(PhysicsWorld* world);
 void StepSimulation();
 void DestroyRacePhysics();  // DestroyPhysicsWorld and the terrain arrays
 
+// ---- engine and gearbox, every truck -------------------------------------------
+// Engine speed per unit of speed in gears 1 (and reverse) to 5; 0 in neutral.
+float GearRpmFactor(int gear);
+// The engine speed goes a tenth of the way to the gear's speed per hundredth of a
+// second (steps: the frame time in hundredths of a second); neutral idles at 1000.
+void UpdateEngineSpeed(Truck& t, float speed, float steps);
+float EnginePitch(float rpm);  // the engine sound's pitch at an engine speed
+// The automatic gearbox: each gear up to its top speed (every gear ends at about
+// 8000 rpm with the ratios of the engine), the fifth above the fourth's.
+constexpr float kGearTopSpeed[4] = {9.0f, 12.9f, 18.0f, 22.0f};
+int GearForSpeed(float speed);  // 1..5
+// A truck's wheel dust: none below speed 2, full from speed 12.
+class ParticleEffect;
+void SetWheelDust(ParticleEffect& dust, float speed);
+// Held still on the start grid: no drive to speak of, wheels straight, no motion.
+void HoldOnGrid(Truck& t);
+
 // ---- player driving ------------------------------------------------------------
 // The rear slides while its axle moves sideways over the ground faster than this
 // (speed units; about 2 km/h on the HUD's scale, 1 to 2 degrees off the heading in
