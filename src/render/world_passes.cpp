@@ -212,26 +212,9 @@ void DrawRain(const Vec3& centre) {
   const double ex = viewerPoint.x, ey = viewerPoint.y, ez = viewerPoint.z;
   glBegin(GL_TRIANGLES);
   for (const RainDrop& drop : rainDrops) {
-    double px = drop.position.x, py = drop.position.y, pz = drop.position.z;
-    double vx = ex - px, vy = ey - py, vz = ez - pz;
-    double len = std::sqrt(vx * vx + vy * vy + vz * vz);
-    if (len > 1e-9) {
-      vx /= len;
-      vy /= len;
-      vz /= len;
-    }
-    // R = V x (0, 1, 0), U = V x R, neither normalised again
-    double rx = -vz, ry = 0.0, rz = vx;
-    double ux = vy * rz - vz * ry, uy = vz * rx - vx * rz, uz = vx * ry - vy * rx;
-    rx *= kRainWidth;
-    rz *= kRainWidth;
-    ux *= kRainWidth;
-    uz *= kRainWidth;
-    // the strip's two triangles (a, b, c) and (c, b, d), all drops in one batch:
-    // a begin/end pair per drop costs the software renderer a draw call each
-    const double a[3] = {px - ux, py - uy, pz - uz}, b[3] = {px + rx, py + ry, pz + rz};
-    const double c[3] = {px - rx, py - ry, pz - rz}, d[3] = {px + ux, py + uy, pz + uz};
-    EmitFacingQuad(a, b, c, d);
+    // a streak: narrow across the view, its full length upright; all drops in one
+    // batch, since a begin/end pair per drop costs the software renderer a draw call each
+    EmitFacingQuadAt(drop.position.x, drop.position.y, drop.position.z, ex, ey, ez, kRainWidth, 1.0);
   }
   glEnd();
   glEnable(GL_DEPTH_TEST);
