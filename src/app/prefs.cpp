@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/files.h"
 #include "app/platform.h"
 
 namespace {
@@ -45,23 +46,9 @@ std::string* Find(const char* key) {
 
 // A regular file read up to one byte past the bound; anything else (FIFO, directory) is missing.
 bool ReadBounded(const std::string& path, std::string* out) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return false;
-  }
-  char buffer[4096];
-  while (long(out->size()) <= kPrefsMaxBytes) {
-    size_t want = std::min(sizeof buffer, size_t(kPrefsMaxBytes + 1 - long(out->size())));
-    ssize_t n = read(fd, buffer, want);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    out->append(buffer, size_t(n));
-  }
-  close(fd);
+  std::vector<unsigned char> bytes;
+  if (ReadRegularFile(path.c_str(), size_t(kPrefsMaxBytes) + 1, &bytes) != FileRead::Read) return false;
+  out->assign(bytes.begin(), bytes.end());
   return true;
 }
 

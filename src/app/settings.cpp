@@ -13,8 +13,10 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "app/app.h"
+#include "app/files.h"
 #include "app/platform.h"
 #include "app/prefs.h"
 #include "game/game.h"
@@ -170,25 +172,15 @@ enum class FileState { Missing, Whole, Damaged };
 // regular file that cannot be read whole (short, unreadable) is damaged. A longer
 // file is read as far as the format goes.
 FileState ReadSaveFile(const char* path, unsigned char* buffer, long size) {
-  struct stat st;
-  if (stat(path, &st) != 0) return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Damaged;
-  if (!S_ISREG(st.st_mode)) return FileState::Missing;
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? FileState::Missing : FileState::Damaged;
-  // checked again on what was opened: the name may have changed since
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return FileState::Missing;
+  std::vector<unsigned char> bytes;
+  switch (ReadRegularFile(path, size_t(size), &bytes)) {
+    case FileRead::Missing: return FileState::Missing;
+    case FileRead::Failed: return FileState::Damaged;
+    case FileRead::Read: break;
   }
-  long got = 0;
-  while (got < size) {
-    ssize_t n = read(fd, buffer + got, size_t(size - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += long(n);
-  }
-  close(fd);
-  return got == size ? FileState::Whole : FileState::Damaged;
+  if (long(bytes.size()) != size) return FileState::Damaged;
+  std::copy(bytes.begin(), bytes.end(), buffer);
+  return FileState::Whole;
 }
 
 // Moves a damaged file aside to <path>.damaged, or .damaged.1, .damaged.2 ... when

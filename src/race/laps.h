@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/files.h"
 #include "math/vec.h"
 
 class Truck;
@@ -66,9 +67,6 @@ extern bool newRaceRecord;
 
 // The records file's place: beside the career, wherever the saves go.
 std::string RecordsFilePath();
-// A whole regular file of at most maxBytes; false when missing, not a regular file,
-// longer than that or unreadable.
-bool ReadBoundedFile(const std::string& path, long maxBytes, std::vector<unsigned char>* bytes);
 // Missing, damaged or hostile file: no records (the file is replaced whole by the
 // next save). Never fails.
 void ReadRecords();

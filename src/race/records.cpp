@@ -63,35 +63,6 @@ std::string RecordsFilePath() {
   return (slash == std::string::npos ? std::string() : career.substr(0, slash + 1)) + "records.inf";
 }
 
-bool ReadBoundedFile(const std::string& path, long maxBytes, std::vector<unsigned char>* bytes) {
-  bytes->clear();
-  // opened without waiting (a FIFO put in its place must not hang the game), then
-  // checked on what was opened: a regular file no longer than the format allows
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
-    close(fd);
-    return false;
-  }
-  bytes->resize(size_t(maxBytes) + 1);
-  size_t got = 0;
-  while (got < bytes->size()) {
-    ssize_t n = read(fd, bytes->data() + got, bytes->size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += size_t(n);
-  }
-  close(fd);
-  // grown since it was opened: as damaged as too long
-  if (got > size_t(maxBytes)) {
-    bytes->clear();
-    return false;
-  }
-  bytes->resize(got);
-  return true;
-}
-
 std::vector<unsigned char> EncodeRecords() {
   std::vector<unsigned char> out(kMagic, kMagic + 4);
   PutU32(out, kVersion);

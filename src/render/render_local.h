@@ -2,11 +2,10 @@
 #pragma once
 #include <vector>
 
+#include "app/files.h"
 #include "render/gl.h"
 #include "render/render.h"
 
-// Reads a whole file into memory; false when it cannot be opened or read.
-bool ReadWholeFile(const char* path, std::vector<unsigned char>& out);
 
 // Builds the mipmap chain of an image into the bound 2D texture.
 void UploadMipmaps(int components, int width, int height, const unsigned char* pixels);

@@ -30,23 +30,6 @@ void TextureName(int number, const char* extension, char* out, size_t size) {
 
 }  // namespace
 
-bool ReadWholeFile(const char* path, std::vector<unsigned char>& out) {
-  out.clear();
-  if (!path) return false;
-  FILE* file = fopen(path, "rb");
-  if (!file) return false;
-  bool ok = fseek(file, 0, SEEK_END) == 0;
-  long size = ok ? ftell(file) : -1;
-  if (size < 0 || fseek(file, 0, SEEK_SET) != 0) ok = false;
-  if (ok) {
-    out.resize(size_t(size));
-    if (size > 0 && fread(out.data(), 1, size_t(size), file) != size_t(size)) ok = false;
-  }
-  fclose(file);
-  if (!ok) out.clear();
-  return ok;
-}
-
 void UploadMipmaps(int components, int width, int height, const unsigned char* pixels) {
   // rows are tightly packed in every image the readers return
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
