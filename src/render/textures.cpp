@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "math/bytes.h"
 #include "render/render_local.h"
 
 TgaTexture tgaTextures[21];
@@ -11,11 +12,6 @@ unsigned int startupTextures[4];
 namespace {
 
 constexpr int kMaxImageSize = 8192;  // bigger images are refused before allocation
-
-unsigned ReadLe16(const unsigned char* p) { return unsigned(p[0]) | (unsigned(p[1]) << 8); }
-uint32_t ReadLe32(const unsigned char* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 void SetFilters(GLint minFilter, GLint wrap) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
@@ -46,8 +42,8 @@ bool ParseTga(const unsigned char* data, long size, TgaTexture& out) {
   static const unsigned char kHeader[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   if (!data || size < 18) return false;
   if (memcmp(data, kHeader, 12) != 0) return false;
-  int width = int(ReadLe16(data + 12));
-  int height = int(ReadLe16(data + 14));
+  int width = int(GetLe16(data + 12));
+  int height = int(GetLe16(data + 14));
   int bits = data[16];
   // byte 17, the descriptor, is ignored: rows are never flipped
   if (bits != 24 && bits != 32) return false;
@@ -127,14 +123,14 @@ bool LoadTgaTextureTable() {
 RgbImage* ParseBmp(const unsigned char* data, long size) {
   if (!data || size < 54) return nullptr;
   if (data[0] != 'B' || data[1] != 'M') return nullptr;
-  uint32_t pixelOffset = ReadLe32(data + 10);
-  uint32_t headerSize = ReadLe32(data + 14);
+  uint32_t pixelOffset = GetLe32(data + 10);
+  uint32_t headerSize = GetLe32(data + 14);
   if (headerSize < 40 || 14u + headerSize > uint32_t(size)) return nullptr;
-  int32_t width = int32_t(ReadLe32(data + 18));
-  int32_t height = int32_t(ReadLe32(data + 22));
-  unsigned planes = ReadLe16(data + 26);
-  unsigned bits = ReadLe16(data + 28);
-  uint32_t compression = ReadLe32(data + 30);
+  int32_t width = int32_t(GetLe32(data + 18));
+  int32_t height = int32_t(GetLe32(data + 22));
+  unsigned planes = GetLe16(data + 26);
+  unsigned bits = GetLe16(data + 28);
+  uint32_t compression = GetLe32(data + 30);
   if (planes != 1 || (bits != 24 && bits != 32)) return nullptr;
   // BI_RGB, or BI_BITFIELDS for 32-bit data in the usual byte order
   if (compression != 0 && !(compression == 3 && bits == 32)) return nullptr;
