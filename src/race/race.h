@@ -40,6 +40,10 @@ extern bool raceCountdown;   // start countdown running
 extern bool raceFinished;    // player completed the last lap
 extern float raceTimer;      // seconds of countdown, or since the finish
 extern int playerPlace;      // 1..4
+// The race clock before a start: countdown running, no finish, raceTimer 0 (at a
+// load and an unload).
+void ResetRaceClock();
+// A new race: the clock as above, four laps, the player placed last (at a load).
 void ResetRaceState();
 void StartCountdown();
 // Advances raceTimer and releases the trucks, as StartCountdown does, without drawing.

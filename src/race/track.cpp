@@ -113,9 +113,8 @@ void UnloadTrack() {
   if (musicOn) raceMusic.StopRewind();
   raceMusic.Release();
   if (gameState > 0 && musicOn) menuMusicPending = true;
-  raceTimer = 0.0f;
-  raceCountdown = true;
-  raceFinished = false;
+  // the place stays for the menus after the race; the clock waits for the next one
+  ResetRaceClock();
 }
 
 void LoadVehicleModels() {
