@@ -12,8 +12,8 @@
 #include "render/render.h"
 #include "sim/sim.h"
 
-int gameState = 1;
-int shownMenu = 1;
+int gameState = kMainMenuState;
+int shownMenu = kMainMenuState;
 float menuFade = 0.0f;
 int menuItem = 0;
 int menuItemCount = 0;
@@ -181,9 +181,9 @@ bool DrawFrame() {
     return true;
   }
 
-  if (gameState == 0) RaceFrame();
+  if (gameState == kRaceState) RaceFrame();
   // tested after the race: results that end the race are followed by a menu frame
-  if (gameState != 0) MenuFrame();
+  if (gameState != kRaceState) MenuFrame();
   CommonTail();
   return true;
 }

@@ -3,10 +3,20 @@
 #pragma once
 
 // ---- game state, whole run ------------------------------------------------------
-// gameState: 0 racing, 1 main menu, 2 competition menu, 4 pause, 5 options,
-// 20 competitions start, 21 select car, 22 select track, 90 quit confirmation
-extern int gameState;
-extern int shownMenu;          // menu drawn during transitions
+// The values of gameState, and of shownMenu, the menu screen on show: the race or
+// one of the menu screens (the numbers are those of the telemetry line).
+constexpr int kRaceState = 0;
+constexpr int kMainMenuState = 1;
+constexpr int kCompetitionState = 2;         // the career's menu
+constexpr int kPauseState = 4;
+constexpr int kOptionsState = 5;
+constexpr int kControlsState = 6;            // from the options
+constexpr int kCompetitionsStartState = 20;  // new career or continue
+constexpr int kSelectCarState = 21;
+constexpr int kSelectTrackState = 22;
+constexpr int kQuitConfirmState = 90;
+extern int gameState;          // [kMainMenuState]
+extern int shownMenu;          // menu drawn during transitions [kMainMenuState]
 extern float menuFade;         // fade progress 0..1
 extern int menuItem;           // selected carousel item
 extern int menuItemCount;
@@ -83,7 +93,6 @@ enum class MenuInput { Left, Right, Up, Down, Select, Back };
 void MenuKey(MenuInput input);
 
 // ---- the controls screen (from the options) ------------------------------------------
-constexpr int kControlsState = 6;
 extern int controlsRow;      // the action row the keyboard is on, -1 on the carousel
 extern int controlsWaiting;  // the action waiting for its new key, -1 for none
 void DrawControlsScreen();

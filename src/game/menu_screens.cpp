@@ -38,14 +38,14 @@ int MenuIcon(int menu, int position, int count) {
   static const int optionsIcons[] = {13, 4, 3};
   static const int controlsIcons[] = {13, 4};
   switch (menu) {
-    case 1: return position < 4 ? mainIcons[position] : -1;
-    case 90: return position < 2 ? quitIcons[position] : -1;
-    case 20: return position < 3 ? startIcons[position] : -1;
-    case 2: return position < 3 ? competitionIcons[position] : -1;
-    case 4: return position < 3 ? pauseIcons[position] : -1;
-    case 5: return position < 3 ? optionsIcons[position] : -1;
+    case kMainMenuState: return position < 4 ? mainIcons[position] : -1;
+    case kQuitConfirmState: return position < 2 ? quitIcons[position] : -1;
+    case kCompetitionsStartState: return position < 3 ? startIcons[position] : -1;
+    case kCompetitionState: return position < 3 ? competitionIcons[position] : -1;
+    case kPauseState: return position < 3 ? pauseIcons[position] : -1;
+    case kOptionsState: return position < 3 ? optionsIcons[position] : -1;
     case kControlsState: return position < 2 ? controlsIcons[position] : -1;
-    case 22: return position == count - 1 ? 4 : -1;  // the last item goes back
+    case kSelectTrackState: return position == count - 1 ? 4 : -1;  // the last item goes back
     default: return -1;
   }
 }
@@ -57,7 +57,7 @@ void DrawBackground() {
   // drawn at alpha 0 leaves every pixel as it was, and costs a full screen of
   // blending on a software renderer: it is left out
   float plainAlpha = 1.0f;
-  if (shownMenu == 1) {
+  if (shownMenu == kMainMenuState) {
     if (menuAlpha > 0.0f) {
       glColor4f(1, 1, 1, menuAlpha);
       BindTga(11);
@@ -160,14 +160,14 @@ void DrawMenus() {
   StepMenuTransition();
   DrawBackground();
   switch (shownMenu) {
-    case 1: DrawMainMenu(); break;
-    case 90: DrawQuitMenu(); break;
-    case 20: DrawCompetitionsStart(); break;
-    case 2: DrawCompetitionMenu(); break;
-    case 21: DrawSelectCar(); break;
-    case 22: DrawSelectTrack(); break;
-    case 4: DrawPauseMenu(); break;
-    case 5: DrawOptionsScreen(); break;
+    case kMainMenuState: DrawMainMenu(); break;
+    case kQuitConfirmState: DrawQuitMenu(); break;
+    case kCompetitionsStartState: DrawCompetitionsStart(); break;
+    case kCompetitionState: DrawCompetitionMenu(); break;
+    case kSelectCarState: DrawSelectCar(); break;
+    case kSelectTrackState: DrawSelectTrack(); break;
+    case kPauseState: DrawPauseMenu(); break;
+    case kOptionsState: DrawOptionsScreen(); break;
     case kControlsState: DrawControlsScreen(); break;
     default: break;
   }

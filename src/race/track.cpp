@@ -112,7 +112,7 @@ void UnloadTrack() {
   DeleteModel(trackTreeModel);
   if (musicOn) raceMusic.StopRewind();
   raceMusic.Release();
-  if (gameState > 0 && musicOn) menuMusicPending = true;
+  if (gameState > kRaceState && musicOn) menuMusicPending = true;
   // the place stays for the menus after the race; the clock waits for the next one
   ResetRaceClock();
 }
