@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "render/gl.h"
 #include "render/render.h"
+#include "render/texture_slots.h"
 
 int controlsRow = -1;
 int controlsWaiting = -1;
@@ -72,7 +73,7 @@ void DrawControlsScreen() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 1);
-  glBindTexture(GL_TEXTURE_2D, tgaTextures[9].texture);
+  glBindTexture(GL_TEXTURE_2D, tgaTextures[kTgaPanel].texture);
   Quad(110, 140, 690, 600);
 
   DrawCarousel(13, 2);

@@ -6,6 +6,7 @@
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"
+#include "render/texture_slots.h"
 #include "sim/sim.h"
 
 namespace {
@@ -96,18 +97,18 @@ void DrawHud() {
   glLoadIdentity();
   glTranslatef(toRight, 0, 0);
   glTranslatef(6, -6, 0);
-  MultiplyThenAdd(6, 7, 600, 0, 800, 200);
+  MultiplyThenAdd(kBmpDashboardShade, kBmpDashboardGlow, 600, 0, 800, 200);
   glTranslatef(-6, 6, 0);
 
   // unrotated the needle points up; at rest it lies 135.5 degrees to the left
   glTranslatef(706, 94, 0);
   glRotatef(135.5f - a, 0, 0, 1);
-  MultiplyThenAdd(8, 9, -9, -18, 9, 91);
+  MultiplyThenAdd(kBmpNeedleShade, kBmpNeedleGlow, -9, -18, 9, 91);
   glRotatef(-(135.5f - a), 0, 0, 1);
   glTranslatef(-706, -94, 0);
   glTranslatef(-toRight, 0, 0);
 
-  TopBar(30, 29, edges.left, edges.right);
+  TopBar(kBmpTopBarShade, kBmpTopBarGlow, edges.left, edges.right);
 
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();

@@ -8,6 +8,7 @@
 #include "game/race_times.h"
 #include "render/gl.h"
 #include "render/render.h"
+#include "render/texture_slots.h"
 #include "sim/sim.h"
 
 namespace {
@@ -60,14 +61,14 @@ void DrawBackground() {
   if (shownMenu == kMainMenuState) {
     if (menuAlpha > 0.0f) {
       glColor4f(1, 1, 1, menuAlpha);
-      BindTga(11);
+      BindTga(kTgaTitleBackground);
       Quad(0, 0, 800, 600);
     }
     plainAlpha = 1.0f - menuAlpha;
   }
   if (plainAlpha > 0.0f) {
     glColor4f(1, 1, 1, plainAlpha);
-    BindTga(13);
+    BindTga(kTgaBackground);
     Quad(0, 0, 800, 600);
   }
   glColor4f(1, 1, 1, 1);
@@ -142,7 +143,7 @@ void DrawCursor() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 1);
-  BindTga(16);
+  BindTga(kTgaCursor);
   Quad(float(mouseX), float(580 - mouseY), float(mouseX + 20), float(600 - mouseY));
 }
 
@@ -195,7 +196,7 @@ void DrawCarousel(int defaultIcon, int count) {
 
   glPushMatrix();
   glTranslatef(0, 75, 0);
-  BindTga(6);
+  BindTga(kTgaMenuIcons);
   for (int i = -2; i <= count + 1; ++i) {
     float d = std::fabs(float(i - menuItem) * 100.0f + carouselOffset);
     if (d > 250.0f) d = 250.0f;
@@ -257,9 +258,9 @@ void DrawArrowButton(bool hovered, int slot, bool mirrored) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 1);
   float w = buttonWobble[slot];
-  BindTga(12);
+  BindTga(kTgaArrowGlow);
   Quad(-60 + w, -30, 60 + w, 30, s0, s1);
-  BindTga(14);
+  BindTga(kTgaArrow);
   Quad(-60, -30, 60, 30, s0, s1);
   glPopMatrix();
 }
@@ -273,7 +274,7 @@ void DrawSelectButton(bool hovered) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (hovered) glColor4f(1, 1, 1, 1);
   else glColor4f(1, 0.5f, 0, 1);
-  BindTga(15);
+  BindTga(kTgaSelectRing);
   Quad(-40, -40, 40, 40);
   glPopMatrix();
 }
@@ -284,7 +285,7 @@ void DrawOptionsScreen() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 1);
-  BindTga(9);
+  BindTga(kTgaPanel);
   Quad(110, 140, 690, 600);
 
   DrawCarousel(13, 3);

@@ -10,6 +10,7 @@
 #include "math/random.h"
 #include "race/race.h"
 #include "render/render_local.h"
+#include "render/texture_slots.h"
 #include "sim/sim.h"
 
 ParticleEffect dustEffects[4];
@@ -168,7 +169,7 @@ void UpdateWheelDust() {
       Vec3 point = placement.Apply(local);
       if (!raceCountdown && wheelSurface[w] == 0)
         DrawEffect(dustEffects[i], point.x, point.y, point.z, viewerPoint.x, viewerPoint.y,
-                   viewerPoint.z, tgaTextures[4].texture);
+                   viewerPoint.z, tgaTextures[kTgaDust].texture);
     }
   }
 }

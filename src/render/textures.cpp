@@ -4,6 +4,7 @@
 
 #include "math/bytes.h"
 #include "render/render_local.h"
+#include "render/texture_slots.h"
 
 TgaTexture tgaTextures[21];
 unsigned int bmpTextures[101];
@@ -21,7 +22,7 @@ void SetFilters(GLint minFilter, GLint wrap) {
 }
 
 void TextureName(int number, const char* extension, char* out, size_t size) {
-  snprintf(out, size, "base/textures/tex%02d.%s", number, extension);
+  snprintf(out, size, "base/textures/%s", TextureFileName(number, extension).c_str());
 }
 
 }  // namespace
@@ -109,9 +110,9 @@ unsigned int LoadTgaTextureRepeat(const char* path) {
 bool LoadTgaTextureTable() {
   bool ok = false;
   char path[64];
-  for (int i = 0; i < 21; ++i) {
+  for (int i = 0; i < kTgaSlotCount; ++i) {
     TextureName(i, "tga", path, sizeof path);
-    ok = LoadTgaTexture(tgaTextures[i], path, (i == 7 || i == 10) ? 1 : 0);
+    ok = LoadTgaTexture(tgaTextures[i], path, (i == kTgaRouteStrip || i == kTgaCheckpoint) ? 1 : 0);
   }
   return ok;
 }
@@ -226,12 +227,13 @@ bool LoadBmpSet(const int* numbers, int count, unsigned int* names, int nameCoun
 }  // namespace
 
 bool LoadBmpTextureTable() {
-  int numbers[51];
-  for (int i = 0; i < 51; ++i) numbers[i] = i;
-  return LoadBmpSet(numbers, 51, bmpTextures, 101, 36, true);
+  int numbers[kBmpSlotCount];
+  for (int i = 0; i < kBmpSlotCount; ++i) numbers[i] = i;
+  return LoadBmpSet(numbers, kBmpSlotCount, bmpTextures, 101, kBmpClouds, true);
 }
 
 bool LoadStartupTextures() {
-  static const int numbers[4] = {42, 41, 0, 40};
+  // the two loading pictures first; slots 0 and 40 are plain
+  static const int numbers[4] = {kBmpLoading, kBmpLoadingDone, 0, 40};
   return LoadBmpSet(numbers, 4, startupTextures, 4, -1, false);
 }

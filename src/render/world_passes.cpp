@@ -8,6 +8,7 @@
 #include "math/random.h"
 #include "race/race.h"
 #include "render/render_local.h"
+#include "render/texture_slots.h"
 #include "sim/sim.h"
 
 RainDrop rainDrops[1200];
@@ -124,7 +125,7 @@ void DrawSkyDome() {
   float flash = lightningPhase > 0.0f ? std::fmax(std::cos(lightningPhase), 0.0f) : 0.0f;
   float clouds = 1.0f + 5.0f * flash;
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[36]);
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[kBmpClouds]);
   UseProgram(kSkySlot);
   SetUniform1i(kDecal, 0);
   SetUniform4f(kSkyColor, 0.05f + 0.12f * flash, 0.05f + 0.12f * flash, 0.05f + 0.16f * flash, 1);
@@ -145,7 +146,7 @@ void DrawSkyBox(float centreX, float bottomY, float centreZ, float width, float 
   float y0 = bottomY, y1 = bottomY + height;
   glEnable(GL_TEXTURE_2D);
 
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[1]);
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[kBmpSkyBox]);
   glBegin(GL_QUADS);
   Corner(1, 0, x1, y0, z0);
   Corner(1, 1, x1, y1, z0);
@@ -153,7 +154,7 @@ void DrawSkyBox(float centreX, float bottomY, float centreZ, float width, float 
   Corner(0, 0, x0, y0, z0);
   glEnd();
 
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[2]);
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[kBmpSkyBox + 1]);
   glBegin(GL_QUADS);
   Corner(1, 0, x0, y0, z1);
   Corner(1, 1, x0, y1, z1);
@@ -161,7 +162,7 @@ void DrawSkyBox(float centreX, float bottomY, float centreZ, float width, float 
   Corner(0, 0, x1, y0, z1);
   glEnd();
 
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[3]);
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[kBmpSkyBox + 2]);
   glBegin(GL_QUADS);
   Corner(0, 1, x1, y1, z0);
   Corner(0, 0, x1, y1, z1);
@@ -169,7 +170,7 @@ void DrawSkyBox(float centreX, float bottomY, float centreZ, float width, float 
   Corner(1, 1, x0, y1, z0);
   glEnd();
 
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[4]);
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[kBmpSkyBox + 3]);
   glBegin(GL_QUADS);
   Corner(1, 1, x0, y1, z0);
   Corner(0, 1, x0, y1, z1);
@@ -177,7 +178,7 @@ void DrawSkyBox(float centreX, float bottomY, float centreZ, float width, float 
   Corner(1, 0, x0, y0, z0);
   glEnd();
 
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[5]);
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[kBmpSkyBox + 4]);
   glBegin(GL_QUADS);
   Corner(0, 0, x1, y0, z0);
   Corner(1, 0, x1, y0, z1);
@@ -205,7 +206,7 @@ void DrawRain(const Vec3& centre) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
-  glBindTexture(GL_TEXTURE_2D, tgaTextures[0].texture);
+  glBindTexture(GL_TEXTURE_2D, tgaTextures[kTgaRain].texture);
   // a little wider and brighter than a hair line, so that the streaks read as rain
   // on the dark picture
   glColor4f(1, 1, 1, kRainAlpha);
