@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/platform.h"
+#include "math/units.h"
 
 // ---- settings (base/menu.inf), whole run -------------------------------------
 extern int resolutionIndex;    // 0 640x480, 1 800x600, 2 1024x768, 3 1280x1024, 4 1600x1200
@@ -166,9 +167,9 @@ bool WindowProc(const WindowMessage& message);
 void WriteTelemetry();
 
 // ---- frame clock ----------------------------------------------------------------
-extern float frameStep;  // smoothed frame time, hundredths of a second
+extern Hundredths frameStep;  // smoothed frame time
 // A frame step from this one up (65 ms) is a stall: the race stands still for it.
-constexpr float kStallFrameStep = 6.5f;  // hundredths of a second
+constexpr Hundredths kStallFrameStep = 6.5f;
 extern float fps;        // frames per second over the last group of ten
 void TimerInit();
 float TimerGetTime();    // milliseconds since TimerInit

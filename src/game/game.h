@@ -19,7 +19,7 @@ extern int gameState;          // [kMainMenuState]
 extern int shownMenu;          // menu drawn during transitions [kMainMenuState]
 extern float menuFade;         // fade progress 0..1
 extern int menuItem;           // selected carousel item
-extern int menuItemCount;
+extern int menuItemCount;      // items of the carousel on show
 extern float menuAlpha;        // 1 - cos(1.5707 menuFade)
 extern bool startupPhase;      // the loading phase is running [true]
 extern float startupTime;      // seconds summed from frameStep during loading
@@ -29,7 +29,7 @@ extern float thunderTimer;     // thunder accumulator [4.5]
 extern float lightningPhase;   // flash phase: 6.28 at a thunder, run down by the light set
 extern float menuClock;        // time base of the menu animations [40]
 extern bool careerRace;        // the race belongs to the career
-extern bool careerAwardPending;
+extern bool careerAwardPending;  // the finished career race's award is still to be given
 extern int practiceTrack;      // [1]
 extern int selectedCar;        // 0-based
 extern int selectedTrack;      // 1-based
@@ -39,12 +39,12 @@ extern bool optionsAccepted;   // "    Accept" selected during this run
 
 // menu input and animation
 extern float carouselOffset;   // horizontal scroll, 800 x 600 units
-extern bool hoverLeft, hoverRight, hoverSelect;
+extern bool hoverLeft, hoverRight, hoverSelect;  // the cursor is over that button
 extern int mouseX, mouseY;     // cursor in 800 x 600 menu space, origin top left
-extern float carRating[3];
+extern float carRating[3];     // the selected truck's power and two ratings, 0..1, upgrades included; whole run
 extern float buttonScale[3];   // 0 left arrow, 1 right arrow, 2 select
-extern float buttonWobble[2];
-extern float wobblePhase;
+extern float buttonWobble[2];  // sideways sway of the arrow buttons' glow, 800 x 600 units
+extern float wobblePhase;      // radians, the sway's phase; grows with every arrow button drawn, whole run
 
 // ---- frame driver -----------------------------------------------------------------
 bool RenderFrame();
@@ -59,8 +59,8 @@ void UpdateThunder(int randomValue);
 // ---- text output --------------------------------------------------------------------
 extern float textAlpha;     // [1]
 extern int textColor;       // 0 white, 1 red, 2 green [0]
-extern unsigned int smallFontBase;
-extern unsigned int largeFontBase;
+extern unsigned int smallFontBase;  // first display list of the small font; from BuildFonts, whole run
+extern unsigned int largeFontBase;  // the same for the large font
 void BuildFonts();
 void DestroyFonts();
 void PrintText(int x, int y, int set, const char* format, ...);

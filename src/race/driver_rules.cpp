@@ -62,9 +62,9 @@ void AdvanceOpponentRoute(const Vec3& position, float speed, int* waypoint, int*
   if (*lookahead > lastWaypoint) *lookahead %= lastWaypoint + 1;
 }
 
-bool UpdateStuckTimer(float speed, bool running, float dt, float* stuckTimer) {
+bool UpdateStuckTimer(float speed, bool running, Hundredths frameTime, float* stuckTimer) {
   if (speed < kStuckSpeed && running) {
-    *stuckTimer += 0.01f * dt;
+    *stuckTimer += 0.01f * frameTime;
     if (*stuckTimer > kStuckSeconds) {
       *stuckTimer = 0.0f;
       return true;
@@ -75,16 +75,16 @@ bool UpdateStuckTimer(float speed, bool running, float dt, float* stuckTimer) {
   return false;
 }
 
-bool UpdateReverseTimer(float speed, bool running, float dt, float* reverseTimer,
+bool UpdateReverseTimer(float speed, bool running, Hundredths frameTime, float* reverseTimer,
                         bool* reversing) {
   if (speed < kReverseSpeed && !*reversing && running) {
-    *reverseTimer += 0.01f * dt;
+    *reverseTimer += 0.01f * frameTime;
     if (*reverseTimer > kReverseAfter) *reversing = true;
   }
   if (speed >= kReverseSpeed && !*reversing) *reverseTimer = 0.0f;
   if (*reversing) {
     // counts down twice as fast: 1.5 s of reversing after 3 s of waiting
-    *reverseTimer -= 0.02f * dt;
+    *reverseTimer -= 0.02f * frameTime;
     if (!(*reverseTimer > 0.0f)) {
       *reversing = false;
       *reverseTimer = 0.0f;

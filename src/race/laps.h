@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/files.h"
+#include "math/units.h"
 #include "math/vec.h"
 
 class Truck;
@@ -32,7 +33,7 @@ extern float newBestFlash;      // game seconds the player's new best lap still 
 // At the load of a track: every clock at zero; the track's records and ghost are read.
 void StartLapClock(int track);
 // After each advance of the race world by frameStep hundredths (the race step).
-void AdvanceLapClock(float frameStepArg);
+void AdvanceLapClock(Hundredths frameTime);
 // A truck reached the lap line (before its lap count rises); lapsBegun is its count
 // before this pass. Times the lap it ends, and for the player keeps the records.
 void LapLinePassed(int truckIndex, int lapsBegun);

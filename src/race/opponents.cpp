@@ -16,7 +16,7 @@ float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi);
 
 }  // namespace
 
-void UpdateOpponent(Truck& truck, float dt) {
+void UpdateOpponent(Truck& truck, Hundredths frameTime) {
   RigidBody* body = truck.body;
   if (body == nullptr) return;
   const float power = 1.05f * carRating[0];
@@ -29,10 +29,10 @@ void UpdateOpponent(Truck& truck, float dt) {
   const Vec3 forwardAxis = t.rotation.c[0];
   const bool forward = std::fabs(YawDifference(v, forwardAxis)) < kPi / 2.0f;
   const float sign = forward ? 1.0f : -1.0f;
-  truck.wheelSpin[0] -= 1.0995574f * sign * std::fabs(v.Dot(forwardAxis)) * dt;
+  truck.wheelSpin[0] -= 1.0995574f * sign * std::fabs(v.Dot(forwardAxis)) * frameTime;
 
   // engine
-  UpdateEngineSpeed(truck, speed, dt);
+  UpdateEngineSpeed(truck, speed, frameTime);
   if (truck.index >= 0 && truck.index < 4) {
     float pitch = EnginePitch(truck.rpm);
     engineSound[truck.index].SetGain(Clamp(pitch * 0.4f, 0.15f, 1.0f));
@@ -48,8 +48,8 @@ void UpdateOpponent(Truck& truck, float dt) {
   AdvanceOpponentRoute(position, speed, &truck.aiWaypoint, &truck.aiLookahead);
 
   // a blocked truck backs out after 3 s and is righted after 4.5 s
-  if (UpdateStuckTimer(speed, running, dt, &truck.aiStuckTimer)) truck.Recover();
-  if (UpdateReverseTimer(speed, running, dt, &truck.aiReverseTimer, &truck.aiReversing)) {
+  if (UpdateStuckTimer(speed, running, frameTime, &truck.aiStuckTimer)) truck.Recover();
+  if (UpdateReverseTimer(speed, running, frameTime, &truck.aiReverseTimer, &truck.aiReversing)) {
     truck.driveForce = -160.0f * power;
   } else {
     if (speed < limit && truck.gear != truck.wantedGear) truck.gear = truck.wantedGear;

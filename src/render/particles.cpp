@@ -91,16 +91,16 @@ bool ReadEffect(ParticleEffect& effect, const char* path) {
   return true;
 }
 
-int EffectSubSteps(float dt) {
-  int k = int(std::trunc(0.4f * dt)) + 1;
+int EffectSubSteps(Hundredths frameTime) {
+  int k = int(std::trunc(0.4f * frameTime)) + 1;
   if (k < 1) k = 1;
   if (k > 6) k = 6;
   return k;
 }
 
-void UpdateEffect(ParticleEffect& e, float dt, float bx, float by, float bz) {
+void UpdateEffect(ParticleEffect& e, Hundredths frameTime, float bx, float by, float bz) {
   if (!e.particles) return;
-  int steps = EffectSubSteps(dt);
+  int steps = EffectSubSteps(frameTime);
   for (int i = 0; i < e.count; ++i) {
     ParticleEffect::Particle& p = e.particles[i];
     for (int k = 0; k < steps; ++k) {

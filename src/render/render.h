@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "math/units.h"
 #include "math/vec.h"
 
 // ---- textures -----------------------------------------------------------------------
@@ -143,9 +144,9 @@ void SelectTextureUnit(int unit);
 void CreateWhiteTexture();
 
 // ---- shader programs and the light set ---------------------------------------------
-extern unsigned int lightProgram, blurProgram, hdrProgram, treesProgram, skyProgram;
+extern unsigned int lightProgram, blurProgram, hdrProgram, treesProgram, skyProgram;  // GL programs, whole run
 extern Vec3 headlightPos[4];  // world headlights per truck slot, from the dynamics
-extern Vec3 headlightDir[4];
+extern Vec3 headlightDir[4];  // their beam axes, world space
 extern Mat4 lightSpaceMatrix; // placement of the model about to be drawn
 bool BuildShaderPrograms();
 char* ReadShaderSource(const char* path);  // owned text (free with delete[]), or null
@@ -174,8 +175,8 @@ extern Vec3 modelEye;
 struct RainDrop {
   Vec3 position;
 };
-extern RainDrop rainDrops[1200];
-extern float cloudScroll;
+extern RainDrop rainDrops[1200];  // world positions; scattered at start-up, moved by every rain drawn
+extern float cloudScroll;  // texture units the first cloud layer has drifted; grows with every sky drawn
 void ScatterRainDrops();
 void DrawReflectionPass(bool inRace);
 void DrawSkyDome();
@@ -278,12 +279,12 @@ extern ParticleEffect dustEffects[4];  // one per truck slot
 // component is 0.
 bool ReadEffect(ParticleEffect& effect, const char* path);
 bool ParseEffect(ParticleEffect& effect, const unsigned char* data, long size);
-void UpdateEffect(ParticleEffect& effect, float dt, float bx, float by, float bz);
+void UpdateEffect(ParticleEffect& effect, Hundredths frameTime, float bx, float by, float bz);
 void DrawEffect(const ParticleEffect& effect, float ex, float ey, float ez, float vx, float vy,
                 float vz, unsigned int texture);
 void UpdateWheelDust();
-// Sub-steps of one UpdateEffect call for a frame time dt.
-int EffectSubSteps(float dt);
+// Sub-steps of one UpdateEffect call for a frame of this length.
+int EffectSubSteps(Hundredths frameTime);
 
 // ---- vehicles and the garage ---------------------------------------------------------------
 void DrawVehicles();

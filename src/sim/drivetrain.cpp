@@ -25,7 +25,7 @@ float GearRpmFactor(int gear) {
   }
 }
 
-void UpdateEngineSpeed(Truck& t, float speed, float steps) {
+void UpdateEngineSpeed(Truck& t, float speed, Hundredths frameTime) {
   if (t.gear == 0)
     t.targetRpm = 1000.0f;
   else if (GearRpmFactor(t.gear) > 0.0f)
@@ -33,9 +33,9 @@ void UpdateEngineSpeed(Truck& t, float speed, float steps) {
   // a tenth of the way a hundredth of a second: never past the target at frame
   // steps below the stall threshold
   if (t.rpm < t.targetRpm)
-    t.rpm += std::fabs(t.targetRpm - t.rpm) * 0.1f * steps;
+    t.rpm += std::fabs(t.targetRpm - t.rpm) * 0.1f * frameTime;
   else if (t.rpm > t.targetRpm)
-    t.rpm -= std::fabs(t.targetRpm - t.rpm) * 0.1f * steps;
+    t.rpm -= std::fabs(t.targetRpm - t.rpm) * 0.1f * frameTime;
 }
 
 float EnginePitch(float rpm) { return std::clamp(0.35f + (rpm - 1000.0f) * 0.0002f, 0.15f, 2.5f); }

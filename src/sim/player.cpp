@@ -36,7 +36,7 @@ void ChangeGear(Truck& t) {
 
 }  // namespace
 
-void UpdatePlayer(float dt) {
+void UpdatePlayer(Hundredths frameTime) {
   Truck& t = trucks[0];
   if (!t.body) return;
   Vec3 v = GetBodyVelocity(t.body);
@@ -48,7 +48,7 @@ void UpdatePlayer(float dt) {
   playerSpeed = s;
   float power = carRating[0] * 1.35f;
 
-  UpdateEngineSpeed(t, s, dt);
+  UpdateEngineSpeed(t, s, frameTime);
 
   engineSound[0].SetGain(throttle);
   enginePassSound.SetGain(1.0f - throttle);
@@ -60,7 +60,7 @@ void UpdatePlayer(float dt) {
     t.reverseArmed = false;
     t.braking = false;
     ChangeGear(t);
-    throttle = std::min(throttle + 0.02f * dt, 1.0f);
+    throttle = std::min(throttle + 0.02f * frameTime, 1.0f);
     // A truck standing truly still (speed 0) takes first gear too: the physics
     // brings a parked truck to an exact rest, from which it must be able to start.
     t.wantedGear = GearForSpeed(s);
@@ -70,9 +70,9 @@ void UpdatePlayer(float dt) {
     // the gear follows whether or not sound is on; only the click needs sound
     ChangeGear(t);
     if (t.wantedGear == -1)
-      throttle = std::min(throttle + 0.02f * dt, 1.0f);
+      throttle = std::min(throttle + 0.02f * frameTime, 1.0f);
     else
-      throttle = std::max(throttle - 0.02f * dt, 0.0f);
+      throttle = std::max(throttle - 0.02f * frameTime, 0.0f);
     t.driveForce = AgainstMotion(160.0f, s, ahead);
     if (t.reverseArmed) {
       t.wantedGear = -1;
@@ -80,27 +80,27 @@ void UpdatePlayer(float dt) {
       if (s <= kGearTopSpeed[0])
         t.driveForce = -200.0f * power;
       else
-        t.driveForce += 0.1f * dt;
+        t.driveForce += 0.1f * frameTime;
     } else {
       skidVolume = std::max(skidVolume, std::clamp((s - 1.0f) * 0.2f, 0.0f, 1.0f));
     }
   } else {
     if (t.braking && s < 1.0f) t.reverseArmed = true;
-    throttle = std::max(throttle - 0.02f * dt, 0.0f);
+    throttle = std::max(throttle - 0.02f * frameTime, 0.0f);
     t.driveForce = 0;
   }
 
   float limit = (40.0f - s) * 0.02f;
   if (ActionHeld(kActLeft)) {
-    t.steer = std::min(t.steer + 0.04f * dt, 0.7f * limit);
+    t.steer = std::min(t.steer + 0.04f * frameTime, 0.7f * limit);
   } else if (ActionHeld(kActRight)) {
-    t.steer = std::max(t.steer - 0.04f * dt, -0.7f * limit);
+    t.steer = std::max(t.steer - 0.04f * frameTime, -0.7f * limit);
   } else if (padSteer != 0.0f) {
     // a stick steers to its share of the limit, turning the wheels as fast as the keys
     float goal = -padSteer * 0.7f * limit;
-    t.steer = t.steer < goal ? std::min(t.steer + 0.04f * dt, goal) : std::max(t.steer - 0.04f * dt, goal);
+    t.steer = t.steer < goal ? std::min(t.steer + 0.04f * frameTime, goal) : std::max(t.steer - 0.04f * frameTime, goal);
   } else {
-    t.steer -= 0.15f * t.steer * dt;
+    t.steer -= 0.15f * t.steer * frameTime;
     if (std::fabs(t.steer) < 0.02f) t.steer = 0;
   }
 
@@ -110,19 +110,19 @@ void UpdatePlayer(float dt) {
   // the skid and the drift meter follow how much the rear actually slides
   const bool rearSlides = RearSlides(t);
   if (rearSlides && s > 5.4f)
-    skidVolume += 0.02f * dt;
+    skidVolume += 0.02f * frameTime;
   else
-    skidVolume -= 0.0125f * dt;
+    skidVolume -= 0.0125f * frameTime;
   skidVolume = std::clamp(skidVolume, 0.0f, 1.0f);
   stSound.SetGain(skidVolume);
 
   if (rearSlides && s > 8.0f) {
-    if (driftLevel < 4.0f) driftLevel += 0.01f * dt;
+    if (driftLevel < 4.0f) driftLevel += 0.01f * frameTime;
   } else if (driftLevel > 0.0f) {
-    driftLevel -= 0.02f * dt;
+    driftLevel -= 0.02f * frameTime;
   }
   if (driftLevel > 1.0f)
-    driftScore += (driftLevel - 1.0f) * 0.1f * dt;
+    driftScore += (driftLevel - 1.0f) * 0.1f * frameTime;
   else
     driftScore = 0;
 
