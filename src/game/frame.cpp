@@ -22,7 +22,6 @@ float startupTime = 0.0f;
 float musicFade = -1.5f;
 bool menuMusicPending = false;
 float thunderTimer = 4.5f;
-float lightningPhase = 0.0f;
 float menuClock = 40.0f;
 bool careerRace = false;
 bool careerAwardPending = false;
@@ -39,7 +38,7 @@ void RaceFrame() {
   FramePassStart();
   ResizeToSettings();
   // render: the reflection image the trucks' paint mirrors
-  if (ReflectionDue()) DrawReflectionPass(true);
+  if (ReflectionDue()) DrawRaceReflection();
   FramePassEnd(kPassReflection);
   BeginRaceScene();
 

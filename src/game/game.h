@@ -26,7 +26,6 @@ extern float startupTime;      // seconds summed from frameStep during loading
 extern float musicFade;        // music gain ramp; gain = clamp(musicFade, 0, 1) [-1.5]
 extern bool menuMusicPending;  // menuMusic to be (re)started once fps > 15
 extern float thunderTimer;     // thunder accumulator [4.5]
-extern float lightningPhase;   // flash phase: 6.28 at a thunder, run down by the light set
 extern float menuClock;        // time base of the menu animations [40]
 extern bool careerRace;        // the race belongs to the career
 extern bool careerAwardPending;  // the finished career race's award is still to be given

@@ -152,7 +152,7 @@ void DrawCursor() {
 void DrawMenus() {
   menuClock += 0.2f * frameStep;
   glColor4f(1, 1, 1, 1);
-  DrawGarageScene();
+  DrawGarageScene(menuClock, selectedCar);
   // pushes the menu projection and puts the garage picture and its glow on screen
   CompositeFrame();
   glDisable(GL_DEPTH_TEST);

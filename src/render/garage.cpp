@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "game/game.h"
 #include "race/race.h"
 #include "render/render_local.h"
 #include "sim/sim.h"
@@ -52,14 +51,14 @@ void LoadGarageModels() {
   garageTreeModel->LoadMaterialTextures();
 }
 
-void DrawGarageScene() {
-  cameraEye = Vec3(0, -0.2f, std::sin(menuClock * 0.012f) - 12.0f);
+void DrawGarageScene(float clock, int car) {
+  cameraEye = Vec3(0, -0.2f, std::sin(clock * 0.012f) - 12.0f);
   float a, b;
-  GarageAngles(menuClock, &a, &b);
+  GarageAngles(clock, &a, &b);
 
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
-  if (ReflectionDue()) DrawReflectionPass(false);
+  if (ReflectionDue()) DrawGarageReflection(clock);
   FramePassEnd(kPassReflection);
   SetSceneViewport();
   ComputeWorldSpaceLights();
@@ -79,7 +78,7 @@ void DrawGarageScene() {
   UploadModelSpaceLights();
   // the truck before the garage behind it: the walls and the floor it hides are
   // then refused by the depth test, not shaded first and painted over
-  int car = selectedCar >= 0 && selectedCar < 12 ? selectedCar : 0;
+  if (car < 0 || car >= 12) car = 0;
   SetBodyReflection(true);
   if (carModels[car]) DrawModel(*carModels[car]);
   SetBodyReflection(false);

@@ -148,6 +148,9 @@ extern unsigned int lightProgram, blurProgram, hdrProgram, treesProgram, skyProg
 extern Vec3 headlightPos[4];  // world headlights per truck slot, from the dynamics
 extern Vec3 headlightDir[4];  // their beam axes, world space
 extern Mat4 lightSpaceMatrix; // placement of the model about to be drawn
+// The lightning's flash phase: 6.28 at a thunder (game/frame.cpp), run down by the
+// light set of every frame; the sky, the clouds and the trees flash with it. Whole run.
+extern float lightningPhase;
 bool BuildShaderPrograms();
 char* ReadShaderSource(const char* path);  // owned text (free with delete[]), or null
 void SetVehicleLights();
@@ -178,7 +181,10 @@ struct RainDrop {
 extern RainDrop rainDrops[1200];  // world positions; scattered at start-up, moved by every rain drawn
 extern float cloudScroll;  // texture units the first cloud layer has drifted; grows with every sky drawn
 void ScatterRainDrops();
-void DrawReflectionPass(bool inRace);
+// The reflection image the paint mirrors: the track and the sky box seen from the
+// player's truck, mirrored; in the menus the garage, swaying with the menus' clock.
+void DrawRaceReflection();
+void DrawGarageReflection(float clock);
 void DrawSkyDome();
 void DrawSkyBox(float centreX, float bottomY, float centreZ, float width, float height, float depth);
 void DrawRain(const Vec3& centre);
@@ -291,6 +297,7 @@ void DrawVehicles();
 extern Ms3dModel* garageModel;       // base/garage/garage.ms3d
 extern Ms3dModel* garageTreeModel;   // base/garage/trees.ms3d
 void LoadGarageModels();
-void DrawGarageScene();
+// The garage at the menus' clock with this vehicle (0..11) in it.
+void DrawGarageScene(float clock, int car);
 // The garage camera angles (degrees) at a menu clock value.
 void GarageAngles(float clock, float* a, float* b);

@@ -8,7 +8,6 @@
 
 #include "app/app.h"
 #include "app/platform.h"
-#include "game/game.h"
 #include "race/race.h"
 #include "render/render_local.h"
 
@@ -49,6 +48,8 @@ const char* const kUniformNames[kUniformCount] = {
     "skyColor", "cloudColor", "cloudShift",
 };
 int uniformLocations[kProgramCount][kUniformCount];
+
+float lightningPhase = 0.0f;
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "game/game.h"
 #include "math/random.h"
 #include "race/race.h"
 #include "render/render_local.h"
@@ -36,7 +35,10 @@ void ScatterRainDrops() {
   }
 }
 
-void DrawReflectionPass(bool inRace) {
+namespace {
+
+// The reflection image is drawn into the corner of the back buffer at 256 x 256.
+void BeginReflectionImage() {
   glViewport(0, 0, 256, 256);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -47,44 +49,17 @@ void DrawReflectionPass(bool inRace) {
   glDisable(GL_FOG);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
+}
 
-  if (inRace) {
-    UseProgram(kLightSlot);
-    Vec3 from;
-    if (trucks[0].body) from = GetBodyPosition(trucks[0].body);
-    gluLookAt(from.x, from.y, from.z, cameraEye.x, cameraEye.y, cameraEye.z, 0, 1, 0);
-    SetUniform4f(kAmbientColor, 0.2f, 0.2f, 0.2f, 1);
-    ComputeWorldSpaceLights();
-    UploadModelSpaceLights();
-    if (trackVisualModel) DrawModel(*trackVisualModel);
-    UnbindProgram();
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glColor4f(1, 1, 1, 1);
-    DrawSkyBox(0, -1000, 0, 8000, 3000, 8000);
-    glDisable(GL_LIGHTING);
-  } else {
-    UseProgram(kLightSlot);
-    gluLookAt(0, 0, 0, cameraEye.x, cameraEye.y, cameraEye.z, 0, 1, 0);
-    SetUniform4f(kAmbientColor, 0.2f, 0.2f, 0.2f, 1);
-    ComputeWorldSpaceLights();
-    glPushMatrix();
-    glRotatef(std::sin(menuClock * 0.017f) * 5.0f + 10.0f, 1, 0, 0);
-    glRotatef(std::sin(menuClock * 0.01f) * -60.0f, 0, 1, 0);
-    UploadModelSpaceLights();
-    glDisable(GL_LIGHTING);
-    if (garageModel) DrawModel(*garageModel);
-    glPopMatrix();
-    UnbindProgram();
-  }
-
+// Copies the corner into the reflection texture, mirrored left to right when asked,
+// and gives the frame its projection back.
+void FinishReflectionImage(bool mirrored) {
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_LIGHTING);
   glBindTexture(GL_TEXTURE_2D, reflectionTexture);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 256, 256);
 
-  if (inRace) {
-    // the paint mirrors the world: flip the image left to right
+  if (mirrored) {
     glLoadIdentity();
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -104,6 +79,45 @@ void DrawReflectionPass(bool inRace) {
     glLoadIdentity();
   }
   ResizeToSettings();
+}
+
+}  // namespace
+
+void DrawRaceReflection() {
+  BeginReflectionImage();
+  UseProgram(kLightSlot);
+  Vec3 from;
+  if (trucks[0].body) from = GetBodyPosition(trucks[0].body);
+  gluLookAt(from.x, from.y, from.z, cameraEye.x, cameraEye.y, cameraEye.z, 0, 1, 0);
+  SetUniform4f(kAmbientColor, 0.2f, 0.2f, 0.2f, 1);
+  ComputeWorldSpaceLights();
+  UploadModelSpaceLights();
+  if (trackVisualModel) DrawModel(*trackVisualModel);
+  UnbindProgram();
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_LIGHTING);
+  glColor4f(1, 1, 1, 1);
+  DrawSkyBox(0, -1000, 0, 8000, 3000, 8000);
+  glDisable(GL_LIGHTING);
+  // the paint mirrors the world: the image flipped left to right
+  FinishReflectionImage(true);
+}
+
+void DrawGarageReflection(float clock) {
+  BeginReflectionImage();
+  UseProgram(kLightSlot);
+  gluLookAt(0, 0, 0, cameraEye.x, cameraEye.y, cameraEye.z, 0, 1, 0);
+  SetUniform4f(kAmbientColor, 0.2f, 0.2f, 0.2f, 1);
+  ComputeWorldSpaceLights();
+  glPushMatrix();
+  glRotatef(std::sin(clock * 0.017f) * 5.0f + 10.0f, 1, 0, 0);
+  glRotatef(std::sin(clock * 0.01f) * -60.0f, 0, 1, 0);
+  UploadModelSpaceLights();
+  glDisable(GL_LIGHTING);
+  if (garageModel) DrawModel(*garageModel);
+  glPopMatrix();
+  UnbindProgram();
+  FinishReflectionImage(false);
 }
 
 // One sphere with the sky colour and both cloud layers in one program: the picture
