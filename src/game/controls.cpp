@@ -28,19 +28,6 @@ bool InRowBand(int row) {
   return mouseX >= 181 && mouseX <= 619 && mouseY >= top && mouseY <= bottom;
 }
 
-void Quad(float x0, float y0, float x1, float y1) {
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(x0, y0);
-  glTexCoord2f(1, 0);
-  glVertex2f(x1, y0);
-  glTexCoord2f(1, 1);
-  glVertex2f(x1, y1);
-  glTexCoord2f(0, 1);
-  glVertex2f(x0, y1);
-  glEnd();
-}
-
 }  // namespace
 
 void PickControlsRow(int row) {
@@ -74,7 +61,7 @@ void DrawControlsScreen() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 1);
   glBindTexture(GL_TEXTURE_2D, tgaTextures[kTgaPanel].texture);
-  Quad(110, 140, 690, 600);
+  DrawOverlayQuad(110, 140, 690, 600);
 
   DrawCarousel(13, 2);
   textAlpha = menuAlpha;

@@ -11,34 +11,6 @@
 
 namespace {
 
-// Whole texture on the quad, (0, 0) at its lower left.
-void Quad(float x0, float y0, float x1, float y1) {
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(x0, y0);
-  glTexCoord2f(1, 0);
-  glVertex2f(x1, y0);
-  glTexCoord2f(1, 1);
-  glVertex2f(x1, y1);
-  glTexCoord2f(0, 1);
-  glVertex2f(x0, y1);
-  glEnd();
-}
-
-// The same with s running from s0 to s1.
-void QuadSpan(float x0, float y0, float x1, float y1, float s0, float s1) {
-  glBegin(GL_QUADS);
-  glTexCoord2f(s0, 0);
-  glVertex2f(x0, y0);
-  glTexCoord2f(s1, 0);
-  glVertex2f(x1, y0);
-  glTexCoord2f(s1, 1);
-  glVertex2f(x1, y1);
-  glTexCoord2f(s0, 1);
-  glVertex2f(x0, y1);
-  glEnd();
-}
-
 // The top bar across a screen of any width: its two halves in the corners as drawn,
 // the gap between them filled by the bar's middle column.
 void TopBar(int darkSlot, int lightSlot, float left, float right) {
@@ -49,9 +21,9 @@ void TopBar(int darkSlot, int lightSlot, float left, float right) {
   for (int layer = 0; layer < 2; ++layer) {
     glBlendFunc(layer == 0 ? GL_DST_COLOR : GL_ONE, layer == 0 ? GL_ZERO : GL_ONE);
     glBindTexture(GL_TEXTURE_2D, bmpTextures[layer == 0 ? darkSlot : lightSlot]);
-    QuadSpan(left, 474, left + 400, 602, 0.0f, 0.5f);
-    if (right - left > 800.0f) QuadSpan(left + 400, 474, right - 400, 602, 0.5f, 0.5f);
-    QuadSpan(right - 400, 474, right, 602, 0.5f, 1.0f);
+    DrawOverlayQuad(left, 474, left + 400, 602, 0.0f, 0.5f);
+    if (right - left > 800.0f) DrawOverlayQuad(left + 400, 474, right - 400, 602, 0.5f, 0.5f);
+    DrawOverlayQuad(right - 400, 474, right, 602, 0.5f, 1.0f);
   }
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
@@ -66,10 +38,10 @@ void MultiplyThenAdd(int darkSlot, int lightSlot, float x0, float y0, float x1, 
   glColor4f(1, 1, 1, 1);
   glBlendFunc(GL_DST_COLOR, GL_ZERO);
   glBindTexture(GL_TEXTURE_2D, bmpTextures[darkSlot]);
-  Quad(x0, y0, x1, y1);
+  DrawOverlayQuad(x0, y0, x1, y1);
   glBlendFunc(GL_ONE, GL_ONE);
   glBindTexture(GL_TEXTURE_2D, bmpTextures[lightSlot]);
-  Quad(x0, y0, x1, y1);
+  DrawOverlayQuad(x0, y0, x1, y1);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
 }

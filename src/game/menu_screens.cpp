@@ -15,20 +15,6 @@ namespace {
 
 void BindTga(int slot) { glBindTexture(GL_TEXTURE_2D, tgaTextures[slot].texture); }
 
-// A textured quad with t running 0..1 bottom to top and s from s0 to s1.
-void Quad(float x0, float y0, float x1, float y1, float s0 = 0.0f, float s1 = 1.0f) {
-  glBegin(GL_QUADS);
-  glTexCoord2f(s0, 0);
-  glVertex2f(x0, y0);
-  glTexCoord2f(s1, 0);
-  glVertex2f(x1, y0);
-  glTexCoord2f(s1, 1);
-  glVertex2f(x1, y1);
-  glTexCoord2f(s0, 1);
-  glVertex2f(x0, y1);
-  glEnd();
-}
-
 // Icon of a carousel position of the menu shown; -1 where the menu has no entry.
 int MenuIcon(int menu, int position, int count) {
   static const int mainIcons[] = {0, 1, 3, 4};
@@ -62,14 +48,14 @@ void DrawBackground() {
     if (menuAlpha > 0.0f) {
       glColor4f(1, 1, 1, menuAlpha);
       BindTga(kTgaTitleBackground);
-      Quad(0, 0, 800, 600);
+      DrawOverlayQuad(0, 0, 800, 600);
     }
     plainAlpha = 1.0f - menuAlpha;
   }
   if (plainAlpha > 0.0f) {
     glColor4f(1, 1, 1, plainAlpha);
     BindTga(kTgaBackground);
-    Quad(0, 0, 800, 600);
+    DrawOverlayQuad(0, 0, 800, 600);
   }
   glColor4f(1, 1, 1, 1);
 }
@@ -144,7 +130,7 @@ void DrawCursor() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 1);
   BindTga(kTgaCursor);
-  Quad(float(mouseX), float(580 - mouseY), float(mouseX + 20), float(600 - mouseY));
+  DrawOverlayQuad(float(mouseX), float(580 - mouseY), float(mouseX + 20), float(600 - mouseY));
 }
 
 }  // namespace
@@ -218,7 +204,7 @@ void DrawCarousel(int defaultIcon, int count) {
     glPushMatrix();
     glTranslatef(centre, 0, 0);
     glScalef(s, s, 1);
-    Quad(-41, -41, 41, 41, float(icon) / 32.0f, float(icon + 1) / 32.0f);
+    DrawOverlayQuad(-41, -41, 41, 41, float(icon) / 32.0f, float(icon + 1) / 32.0f);
     glPopMatrix();
   }
 
@@ -259,9 +245,9 @@ void DrawArrowButton(bool hovered, int slot, bool mirrored) {
   glColor4f(1, 1, 1, 1);
   float w = buttonWobble[slot];
   BindTga(kTgaArrowGlow);
-  Quad(-60 + w, -30, 60 + w, 30, s0, s1);
+  DrawOverlayQuad(-60 + w, -30, 60 + w, 30, s0, s1);
   BindTga(kTgaArrow);
-  Quad(-60, -30, 60, 30, s0, s1);
+  DrawOverlayQuad(-60, -30, 60, 30, s0, s1);
   glPopMatrix();
 }
 
@@ -275,7 +261,7 @@ void DrawSelectButton(bool hovered) {
   if (hovered) glColor4f(1, 1, 1, 1);
   else glColor4f(1, 0.5f, 0, 1);
   BindTga(kTgaSelectRing);
-  Quad(-40, -40, 40, 40);
+  DrawOverlayQuad(-40, -40, 40, 40);
   glPopMatrix();
 }
 
@@ -286,7 +272,7 @@ void DrawOptionsScreen() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 1);
   BindTga(kTgaPanel);
-  Quad(110, 140, 690, 600);
+  DrawOverlayQuad(110, 140, 690, 600);
 
   DrawCarousel(13, 3);
   textAlpha = menuAlpha;

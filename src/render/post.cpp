@@ -154,6 +154,19 @@ void RunGlowChain() {
   PostProcessStep(kGlowBlur, kGlowAlongSKept);
 }
 
+void DrawOverlayQuad(float x0, float y0, float x1, float y1, float s0, float s1) {
+  glBegin(GL_QUADS);
+  glTexCoord2f(s0, 0);
+  glVertex2f(x0, y0);
+  glTexCoord2f(s1, 0);
+  glVertex2f(x1, y0);
+  glTexCoord2f(s1, 1);
+  glVertex2f(x1, y1);
+  glTexCoord2f(s0, 1);
+  glVertex2f(x0, y1);
+  glEnd();
+}
+
 void CompositeFrame() {
   glLoadIdentity();
   glMatrixMode(GL_PROJECTION);

@@ -245,6 +245,9 @@ void PostProcessStep(GlowProgram program, GlowStep kind);
 // The whole glow: the frame copied, tone-mapped twice, blurred along t and then s.
 void RunGlowChain();
 void CompositeFrame();
+// A textured quad in the current 2D space (the menus' and the HUD's 800 x 600 design
+// space): t from 0 at y0 to 1 at y1, s from s0 at x0 to s1 at x1.
+void DrawOverlayQuad(float x0, float y0, float x1, float y1, float s0 = 0.0f, float s1 = 1.0f);
 
 // ---- particle effects ---------------------------------------------------------------------
 class ParticleEffect {
