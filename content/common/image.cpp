@@ -1,4 +1,5 @@
 #include "common/image.h"
+#include "math/bytes.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -44,10 +45,8 @@ bool WriteTga(const std::string& path, const Image& image, int bits) {
   const int bpp = bits / 8;
   std::vector<uint8_t> out(18 + size_t(image.width) * size_t(image.height) * size_t(bpp));
   out[2] = 2;  // uncompressed true colour; every other header byte of the first 12 is 0
-  out[12] = uint8_t(image.width & 0xff);
-  out[13] = uint8_t(image.width >> 8);
-  out[14] = uint8_t(image.height & 0xff);
-  out[15] = uint8_t(image.height >> 8);
+  SetLe16(out.data() + 12, uint16_t(image.width));
+  SetLe16(out.data() + 14, uint16_t(image.height));
   out[16] = uint8_t(bits);
   out[17] = 0;
   size_t o = 18;
@@ -63,13 +62,8 @@ bool WriteTga(const std::string& path, const Image& image, int bits) {
   return WriteFileBytes(path, out.data(), out.size());
 }
 
-static void Put16(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-  v[at] = uint8_t(x);
-  v[at + 1] = uint8_t(x >> 8);
-}
-static void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-  for (int i = 0; i < 4; ++i) v[at + size_t(i)] = uint8_t(x >> (8 * i));
-}
+static void Put16(std::vector<uint8_t>& v, size_t at, uint32_t x) { SetLe16(v.data() + at, uint16_t(x)); }
+static void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) { SetLe32(v.data() + at, x); }
 
 bool WriteBmp(const std::string& path, const Image& image) {
   const size_t rowBytes = (size_t(image.width) * 3 + 3) & ~size_t(3);

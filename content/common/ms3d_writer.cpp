@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/image.h"
+#include "math/bytes.h"
 
 namespace content {
 
@@ -13,20 +14,9 @@ const size_t kMaxCount = 65535;
 struct Out {
   std::vector<uint8_t> bytes;
   void U8(uint8_t v) { bytes.push_back(v); }
-  void U16(uint16_t v) {
-    bytes.push_back(uint8_t(v & 0xff));
-    bytes.push_back(uint8_t(v >> 8));
-  }
-  void I32(int32_t v) {
-    uint32_t u;
-    std::memcpy(&u, &v, 4);
-    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(u >> (8 * i)));
-  }
-  void F32(float v) {
-    uint32_t u;
-    std::memcpy(&u, &v, 4);
-    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(u >> (8 * i)));
-  }
+  void U16(uint16_t v) { AppendLe16(bytes, v); }
+  void I32(int32_t v) { AppendLe32(bytes, uint32_t(v)); }
+  void F32(float v) { AppendLeF32(bytes, v); }
   // fixed-size, zero-padded, always zero-terminated
   void Text(const std::string& s, size_t size) {
     for (size_t i = 0; i < size; ++i) bytes.push_back(i + 1 < size && i < s.size() ? uint8_t(s[i]) : 0);

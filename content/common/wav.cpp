@@ -1,18 +1,13 @@
 #include "common/wav.h"
 
 #include "common/image.h"
+#include "math/bytes.h"
 
 namespace content {
 
 namespace {
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v & 0xff));
-  out.push_back(uint8_t((v >> 8) & 0xff));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xffff);
-  Put16(out, v >> 16);
-}
+void Put16(std::vector<uint8_t>& out, uint32_t v) { AppendLe16(out, uint16_t(v)); }
+void Put32(std::vector<uint8_t>& out, uint32_t v) { AppendLe32(out, v); }
 void PutTag(std::vector<uint8_t>& out, const char* tag) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(tag[i]));
 }

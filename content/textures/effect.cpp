@@ -4,22 +4,16 @@
 #include <string>
 
 #include "common/image.h"
+#include "math/bytes.h"
 #include "textures/textures.h"
 
 namespace content {
 
 namespace {
 
-void PutInt(uint8_t* out, int index, int32_t v) {
-  uint32_t u = uint32_t(v);
-  for (int k = 0; k < 4; ++k) out[index * 4 + k] = uint8_t(u >> (8 * k));
-}
-
-void PutFloat(uint8_t* out, int index, float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  PutInt(out, index, int32_t(u));
-}
+// the file's values by their number
+void PutInt(uint8_t* out, int index, int32_t v) { SetLe32(out + index * 4, uint32_t(v)); }
+void PutFloat(uint8_t* out, int index, float f) { SetLeF32(out + index * 4, f); }
 
 }  // namespace
 

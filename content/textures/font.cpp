@@ -13,6 +13,7 @@
 
 #include "common/draw.h"
 #include "textures/textures.h"
+#include "render/texture_slots.h"
 
 namespace content {
 
@@ -83,7 +84,7 @@ bool WriteFontSheet(const std::string& dir) {
   }
   Image image = CanvasImage(&c);
   FreeCanvas(&c);
-  return SaveTga(dir, "tex01.tga", image, 32);
+  return SaveTga(dir, TextureFileName(kTgaFont, "tga").c_str(), image, 32);
 }
 
 }  // namespace content

@@ -7,6 +7,7 @@
 
 #include "common/draw.h"
 #include "textures/textures.h"
+#include "render/texture_slots.h"
 
 namespace content {
 
@@ -154,8 +155,8 @@ bool WriteDashboard(const std::string& dir) {
   cairo_restore(cr);
   Image additive = Flatten(&a, 0, 0, 0);
   FreeCanvas(&a);
-  bool ok = SaveBmp(dir, "tex06.bmp", multiply);
-  return SaveBmp(dir, "tex07.bmp", additive) && ok;
+  bool ok = SaveBmp(dir, TextureFileName(kBmpDashboardShade, "bmp").c_str(), multiply);
+  return SaveBmp(dir, TextureFileName(kBmpDashboardGlow, "bmp").c_str(), additive) && ok;
 }
 
 // ---------------------------------------------------------------- needle
@@ -212,8 +213,8 @@ bool WriteNeedle(const std::string& dir) {
   cairo_pattern_destroy(p);
   Image additive = Flatten(&a, 0, 0, 0);
   FreeCanvas(&a);
-  bool ok = SaveBmp(dir, "tex08.bmp", multiply);
-  return SaveBmp(dir, "tex09.bmp", additive) && ok;
+  bool ok = SaveBmp(dir, TextureFileName(kBmpNeedleShade, "bmp").c_str(), multiply);
+  return SaveBmp(dir, TextureFileName(kBmpNeedleGlow, "bmp").c_str(), additive) && ok;
 }
 
 // ---------------------------------------------------------------- top bar
@@ -262,8 +263,8 @@ bool WriteTopBar(const std::string& dir) {
   cairo_pattern_destroy(p);
   Image additive = Flatten(&a, 0, 0, 0);
   FreeCanvas(&a);
-  bool ok = SaveBmp(dir, "tex30.bmp", multiply);
-  return SaveBmp(dir, "tex29.bmp", additive) && ok;
+  bool ok = SaveBmp(dir, TextureFileName(kBmpTopBarShade, "bmp").c_str(), multiply);
+  return SaveBmp(dir, TextureFileName(kBmpTopBarGlow, "bmp").c_str(), additive) && ok;
 }
 
 // ---------------------------------------------------------------- countdown
@@ -309,10 +310,10 @@ bool WriteHudTextures(const std::string& dir) {
   bool ok = WriteDashboard(dir);
   ok = WriteNeedle(dir) && ok;
   ok = WriteTopBar(dir) && ok;
-  ok = SaveBmp(dir, "tex46.bmp", CountdownImage(128, 128, "3", 104, 1, 0.35, 0.05)) && ok;
-  ok = SaveBmp(dir, "tex45.bmp", CountdownImage(128, 128, "2", 104, 1, 0.55, 0.05)) && ok;
-  ok = SaveBmp(dir, "tex44.bmp", CountdownImage(128, 128, "1", 104, 1, 0.8, 0.1)) && ok;
-  ok = SaveBmp(dir, "tex43.bmp", CountdownImage(256, 128, "GO!", 100, 0.2, 1, 0.25)) && ok;
+  ok = SaveBmp(dir, TextureFileName(kBmpCountdown3, "bmp").c_str(), CountdownImage(128, 128, "3", 104, 1, 0.35, 0.05)) && ok;
+  ok = SaveBmp(dir, TextureFileName(kBmpCountdown2, "bmp").c_str(), CountdownImage(128, 128, "2", 104, 1, 0.55, 0.05)) && ok;
+  ok = SaveBmp(dir, TextureFileName(kBmpCountdown1, "bmp").c_str(), CountdownImage(128, 128, "1", 104, 1, 0.8, 0.1)) && ok;
+  ok = SaveBmp(dir, TextureFileName(kBmpCountdownGo, "bmp").c_str(), CountdownImage(256, 128, "GO!", 100, 0.2, 1, 0.25)) && ok;
   return ok;
 }
 

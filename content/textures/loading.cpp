@@ -9,6 +9,7 @@
 #include "common/draw.h"
 #include "common/rng.h"
 #include "textures/textures.h"
+#include "render/texture_slots.h"
 
 namespace content {
 
@@ -437,8 +438,8 @@ Image Picture(bool second) {
 }  // namespace
 
 bool WriteLoadingPictures(const std::string& dir) {
-  bool ok = SaveBmp(dir, "tex42.bmp", Picture(false));
-  return SaveBmp(dir, "tex41.bmp", Picture(true)) && ok;
+  bool ok = SaveBmp(dir, TextureFileName(kBmpLoading, "bmp").c_str(), Picture(false));
+  return SaveBmp(dir, TextureFileName(kBmpLoadingDone, "bmp").c_str(), Picture(true)) && ok;
 }
 
 }  // namespace content

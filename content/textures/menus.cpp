@@ -5,6 +5,7 @@
 
 #include "common/draw.h"
 #include "textures/textures.h"
+#include "render/texture_slots.h"
 
 namespace content {
 
@@ -279,7 +280,7 @@ bool WriteIconStrip(const std::string& dir) {
   }
   Image image = CanvasImage(&c);
   FreeCanvas(&c);
-  return SaveTga(dir, "tex06.tga", image, 32);
+  return SaveTga(dir, TextureFileName(kTgaMenuIcons, "tga").c_str(), image, 32);
 }
 
 // ---------------------------------------------------------------- backgrounds
@@ -440,7 +441,7 @@ bool WriteBackgrounds(const std::string& dir) {
     if (withLogo) DrawLogo(c.cr, 400, 98, 64, 0.35);
     Image image = CanvasImage(&c);
     FreeCanvas(&c);
-    ok = SaveTga(dir, withLogo ? "tex11.tga" : "tex13.tga", image, 32) && ok;
+    ok = SaveTga(dir, TextureFileName(withLogo ? kTgaTitleBackground : kTgaBackground, "tga").c_str(), image, 32) && ok;
   }
   return ok;
 }
@@ -485,7 +486,7 @@ bool WriteArrow(const std::string& dir) {
   cairo_restore(cr);
   Image image = CanvasImage(&c);
   FreeCanvas(&c);
-  bool ok = SaveTga(dir, "tex14.tga", image, 32);
+  bool ok = SaveTga(dir, TextureFileName(kTgaArrow, "tga").c_str(), image, 32);
 
   Canvas g = NewCanvas(256, 128);
   ArrowPath(g.cr);
@@ -497,7 +498,7 @@ bool WriteArrow(const std::string& dir) {
   BlurCanvas(&g, 8);
   image = CanvasImage(&g);
   FreeCanvas(&g);
-  return SaveTga(dir, "tex12.tga", image, 32) && ok;
+  return SaveTga(dir, TextureFileName(kTgaArrowGlow, "tga").c_str(), image, 32) && ok;
 }
 
 bool WriteSelectRing(const std::string& dir) {
@@ -530,7 +531,7 @@ bool WriteSelectRing(const std::string& dir) {
   cairo_stroke(cr);
   Image image = CanvasImage(&c);
   FreeCanvas(&c);
-  return SaveTga(dir, "tex15.tga", image, 32);
+  return SaveTga(dir, TextureFileName(kTgaSelectRing, "tga").c_str(), image, 32);
 }
 
 bool WriteCursor(const std::string& dir) {
@@ -557,7 +558,7 @@ bool WriteCursor(const std::string& dir) {
   cairo_pattern_destroy(p);
   Image image = CanvasImage(&c);
   FreeCanvas(&c);
-  return SaveTga(dir, "tex16.tga", image, 32);
+  return SaveTga(dir, TextureFileName(kTgaCursor, "tga").c_str(), image, 32);
 }
 
 bool WritePanel(const std::string& dir) {
@@ -580,7 +581,7 @@ bool WritePanel(const std::string& dir) {
   cairo_stroke(cr);
   Image image = CanvasImage(&c);
   FreeCanvas(&c);
-  return SaveTga(dir, "tex09.tga", image, 32);
+  return SaveTga(dir, TextureFileName(kTgaPanel, "tga").c_str(), image, 32);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "common/draw.h"
 #include "common/rng.h"
 #include "textures/textures.h"
+#include "render/texture_slots.h"
 
 namespace content {
 
@@ -32,7 +33,7 @@ double Smooth(double a, double b, double x) {
 bool WriteSkyBox(const std::string& dir) {
   const int n = 256;
   bool ok = true;
-  for (int face = 1; face <= 5; ++face) {
+  for (int face = 1; face <= kBmpSkyBoxFaces; ++face) {
     Image image(n, n);
     const bool top = face == 3;
     const int side = face == 1 ? 0 : face == 5 ? 1 : face == 2 ? 2 : 3;
@@ -71,9 +72,7 @@ bool WriteSkyBox(const std::string& dir) {
         p[3] = 255;
       }
     }
-    char name[16];
-    std::snprintf(name, sizeof(name), "tex%02d.bmp", face);
-    ok = SaveBmp(dir, name, image) && ok;
+    ok = SaveBmp(dir, TextureFileName(kBmpSkyBox + face - 1, "bmp").c_str(), image) && ok;
   }
   return ok;
 }
@@ -93,7 +92,7 @@ bool WriteClouds(const std::string& dir) {
       p[3] = 255;
     }
   }
-  return SaveBmp(dir, "tex36.bmp", image);
+  return SaveBmp(dir, TextureFileName(kBmpClouds, "bmp").c_str(), image);
 }
 
 // Rain streak. The drop's quad is a thin diamond whose top corner gets texture
@@ -117,7 +116,7 @@ bool WriteRainStreak(const std::string& dir) {
       p[3] = Byte(body * taper);
     }
   }
-  return SaveTga(dir, "tex00.tga", image, 32);
+  return SaveTga(dir, TextureFileName(kTgaRain, "tga").c_str(), image, 32);
 }
 
 // Dust puff: a soft, lumpy brown-grey cloud that fades to nothing at the edges.
@@ -138,7 +137,7 @@ bool WriteDustPuff(const std::string& dir) {
       p[3] = Byte(density * 0.75);
     }
   }
-  return SaveTga(dir, "tex04.tga", image, 32);
+  return SaveTga(dir, TextureFileName(kTgaDust, "tga").c_str(), image, 32);
 }
 
 // Route strip: white chevrons (the marker is tinted orange or green) on a faint
@@ -168,7 +167,7 @@ bool WriteRouteStrip(const std::string& dir) {
   cairo_fill(cr);
   Image image = CanvasImage(&c);
   FreeCanvas(&c);
-  return SaveTga(dir, "tex07.tga", image, 32);
+  return SaveTga(dir, TextureFileName(kTgaRouteStrip, "tga").c_str(), image, 32);
 }
 
 // Checkpoint square: corner brackets round a ring, white so the tint shows.
@@ -199,7 +198,7 @@ bool WriteCheckpoint(const std::string& dir) {
   cairo_fill(cr);
   Image image = CanvasImage(&c);
   FreeCanvas(&c);
-  return SaveTga(dir, "tex10.tga", image, 32);
+  return SaveTga(dir, TextureFileName(kTgaCheckpoint, "tga").c_str(), image, 32);
 }
 
 }  // namespace
@@ -218,17 +217,13 @@ bool WritePlainSlots(const std::string& dir) {
   Image plain(8, 8);
   plain.Fill(128, 128, 128);
   bool ok = true;
-  char name[16];
-  for (int slot : {2, 3, 5, 8, 17, 18, 19, 20}) {
-    std::snprintf(name, sizeof(name), "tex%02d.tga", slot);
-    ok = SaveTga(dir, name, plain, 24) && ok;
-  }
-  for (int slot = 0; slot <= 50; ++slot) {
-    const bool drawn = (slot >= 1 && slot <= 9) || slot == 29 || slot == 30 || slot == 36 ||
-                       (slot >= 41 && slot <= 46);
+  for (int slot : {2, 3, 5, 8, 17, 18, 19, 20}) ok = SaveTga(dir, TextureFileName(slot, "tga").c_str(), plain, 24) && ok;
+  for (int slot = 0; slot < kBmpSlotCount; ++slot) {
+    const bool drawn = (slot >= kBmpSkyBox && slot <= kBmpNeedleGlow) || slot == kBmpTopBarGlow ||
+                       slot == kBmpTopBarShade || slot == kBmpClouds ||
+                       (slot >= kBmpLoadingDone && slot <= kBmpCountdown3);
     if (drawn) continue;
-    std::snprintf(name, sizeof(name), "tex%02d.bmp", slot);
-    ok = SaveBmp(dir, name, plain) && ok;
+    ok = SaveBmp(dir, TextureFileName(slot, "bmp").c_str(), plain) && ok;
   }
   return ok;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/platform.h"
+#include "math/units.h"
 
 // ---- settings (base/menu.inf), whole run -------------------------------------
 extern int resolutionIndex;    // 0 640x480, 1 800x600, 2 1024x768, 3 1280x1024, 4 1600x1200
@@ -120,6 +121,8 @@ int FittingResolutionIndex(int index, int displayWidth, int displayHeight);
 // when it fits the desktop, otherwise the largest of the five that does.
 void FitResolutionToDisplay();
 void ResizeScene(int width, int height);
+// ResizeScene at the drawing area's size (the projection of the frame about to be drawn).
+void ResizeToSettings();
 // Full screen or a window (Alt+Enter, the options' "Display" row), at once; the
 // choice is kept in prefs.txt. A full screen the display refuses leaves the window.
 void SetFullscreen(bool on);
@@ -161,7 +164,9 @@ bool WindowProc(const WindowMessage& message);
 void WriteTelemetry();
 
 // ---- frame clock ----------------------------------------------------------------
-extern float frameStep;  // smoothed frame time, hundredths of a second
+extern Hundredths frameStep;  // smoothed frame time
+// A frame step from this one up (65 ms) is a stall: the race stands still for it.
+constexpr Hundredths kStallFrameStep = 6.5f;
 extern float fps;        // frames per second over the last group of ten
 void TimerInit();
 float TimerGetTime();    // milliseconds since TimerInit

@@ -2,7 +2,7 @@
 #include "app/app.h"
 #include "app/platform.h"
 
-float frameStep = 0.0f;
+Hundredths frameStep = 0.0f;
 float fps = 0.0f;
 
 namespace {

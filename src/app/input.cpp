@@ -88,8 +88,6 @@ const char* KeyName(int key) {
 
 namespace {
 
-constexpr int kPauseState = 4;
-
 // Key presses and releases since the loop last read the keys, in their order, and
 // the held keys as it read them then: a tap that comes and goes between two frames
 // is replayed instead of lost.
@@ -136,7 +134,7 @@ bool AnyLatchKeyHeld(const bool* held) {
 
 // The pause menu over a running race; the countdown and the finish run on.
 void PauseRace() {
-  if (gameState != 0 || raceCountdown || raceFinished) return;
+  if (gameState != kRaceState || raceCountdown || raceFinished) return;
   raceMusic.Stop();
   gameState = kPauseState;
   shownMenu = kPauseState;  // the pause menu shows at once, without a fade-out
@@ -148,7 +146,7 @@ void PauseRace() {
 void ApplyLoopKeys(const bool* held) {
   const int pauseKey = keyBinding[kActPause], cameraKey = keyBinding[kActCamera], fpsKey = keyBinding[kActFps];
   if (pauseKey && held[pauseKey]) PauseRace();
-  if (cameraKey && held[cameraKey] && !keyLatch && gameState == 0) {
+  if (cameraKey && held[cameraKey] && !keyLatch && gameState == kRaceState) {
     keyLatch = true;
     cameraMode += 1;
     if (cameraMode > 1) cameraMode = 0;
@@ -157,7 +155,7 @@ void ApplyLoopKeys(const bool* held) {
     showFps = !showFps;
     keyLatch = true;
   }
-  if (held['G'] && !keyLatch && gameState == 0) {
+  if (held['G'] && !keyLatch && gameState == kRaceState) {
     ghostShown = !ghostShown;  // the ghost of the best lap
     SetPrefBool("ghost", ghostShown);  // and so it stays at the next start
     keyLatch = true;
@@ -172,7 +170,7 @@ void Activate() {
     if (gameState == kPauseState) {
       // the pause menu is silent: the race music waits for "   Continue", and the
       // menu music belongs to the menus, never to a race
-    } else if (gameState != 0) {
+    } else if (gameState != kRaceState) {
       menuMusicPending = true;
       menuMusic.Play();
     } else {
@@ -193,7 +191,7 @@ void Deactivate() {
   // ran on the instant the window had the focus again
   if (!startupPhase) PauseRace();
   if (musicOn) {
-    if (gameState == 0) {
+    if (gameState == kRaceState) {
       raceMusic.SetGain(0.0f);
       raceMusic.StopRewind();
     } else if (gameState != kPauseState) {
@@ -208,7 +206,7 @@ void Deactivate() {
 
 // The menus from the keyboard: each press once, never its repeats.
 void MenuKeyDown(int key) {
-  if (gameState == 0 || startupPhase) return;
+  if (gameState == kRaceState || startupPhase) return;
   switch (key) {
     case kKeyLeft: MenuKey(MenuInput::Left); break;
     case kKeyRight: MenuKey(MenuInput::Right); break;
@@ -246,7 +244,7 @@ void PadAxisMoved(int axis, float value) {
     float share = size <= kStickDeadZone ? 0.0f : std::min((size - kStickDeadZone) / (1.0f - kStickDeadZone), 1.0f);
     padSteer = value < 0.0f ? -share : share;
     // in the menus a push aside moves the carousel once, like an arrow key
-    if (gameState != 0 && !startupPhase) {
+    if (gameState != kRaceState && !startupPhase) {
       if (value < -0.5f && stickMenuSide != -1) MenuKey(MenuInput::Left);
       if (value > 0.5f && stickMenuSide != 1) MenuKey(MenuInput::Right);
     }
@@ -267,23 +265,23 @@ void PadButton(int button, bool down) {
     case kPadX: PadHold('G', down); break;  // shows and hides the ghost, as G does
     case kPadDpadLeft:
       PadHold(kKeyLeft, down);
-      if (down && gameState != 0 && !startupPhase) MenuKey(MenuInput::Left);
+      if (down && gameState != kRaceState && !startupPhase) MenuKey(MenuInput::Left);
       break;
     case kPadDpadRight:
       PadHold(kKeyRight, down);
-      if (down && gameState != 0 && !startupPhase) MenuKey(MenuInput::Right);
+      if (down && gameState != kRaceState && !startupPhase) MenuKey(MenuInput::Right);
       break;
     case kPadDpadUp:
-      if (down && gameState != 0 && !startupPhase) MenuKey(MenuInput::Up);
+      if (down && gameState != kRaceState && !startupPhase) MenuKey(MenuInput::Up);
       break;
     case kPadDpadDown:
-      if (down && gameState != 0 && !startupPhase) MenuKey(MenuInput::Down);
+      if (down && gameState != kRaceState && !startupPhase) MenuKey(MenuInput::Down);
       break;
     case kPadA:
-      if (down && gameState != 0 && !startupPhase) MenuKey(MenuInput::Select);
+      if (down && gameState != kRaceState && !startupPhase) MenuKey(MenuInput::Select);
       break;
     case kPadB:
-      if (down && gameState != 0 && !startupPhase) MenuKey(MenuInput::Back);
+      if (down && gameState != kRaceState && !startupPhase) MenuKey(MenuInput::Back);
       break;
     default: break;
   }
@@ -298,7 +296,7 @@ void PadGone() {
 }
 
 bool DefaultPath() {
-  if (gameState != 0) MenuHoverUpdate();
+  if (gameState != kRaceState) MenuHoverUpdate();
   return true;
 }
 
@@ -332,7 +330,7 @@ bool WindowProc(const WindowMessage& message) {
       ResizeScene(message.width, message.height);
       return false;
     case MessageType::LButtonDown:
-      if (gameState != 0) {
+      if (gameState != kRaceState) {
         UpdateMenuMouse(message.x, message.y);
         if (MenuClick()) return DefaultPath();
       }
@@ -350,7 +348,7 @@ bool WindowProc(const WindowMessage& message) {
     case MessageType::RButtonUp:
       return false;
     case MessageType::MouseMove:
-      if (gameState != 0) UpdateMenuMouse(message.x, message.y);
+      if (gameState != kRaceState) UpdateMenuMouse(message.x, message.y);
       return DefaultPath();
     default:
       return DefaultPath();

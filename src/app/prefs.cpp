@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/files.h"
 #include "app/platform.h"
 
 namespace {

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/files.h"
 #include "app/platform.h"
 #include "app/prefs.h"
+#include "math/bytes.h"
 #include "game/game.h"
 
 int resolutionIndex = 1;
@@ -57,17 +59,8 @@ int DefaultResolutionIndex() {
   return 1;
 }
 
-static int32_t GetInt(const unsigned char* p) {
-  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
-static void PutInt(unsigned char* p, int32_t value) {
-  uint32_t v = uint32_t(value);
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
+static int32_t GetInt(const unsigned char* p) { return GetLeI32(p); }
+static void PutInt(unsigned char* p, int32_t value) { SetLe32(p, uint32_t(value)); }
 
 static void ApplyDefaultSettings() {
   resolutionIndex = DefaultResolutionIndex();

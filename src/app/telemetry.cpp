@@ -25,7 +25,7 @@ void WriteTelemetry() {
   ++telemetryFrame;
   Vec3 p, v, x;
   Truck& t = trucks[0];
-  if (gameState == 0 && TrackLoaded() && t.body) {
+  if (gameState == kRaceState && TrackLoaded() && t.body) {
     p = GetBodyPosition(t.body);
     v = GetBodyVelocity(t.body);
     x = GetBodyRotation(t.body)[0];

@@ -148,10 +148,16 @@ void ResizeScene(int width, int height) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   // the race view widens with the truck's speed
-  double fov = gameState != 0 ? 35.0 : 65.0 + 0.5 * double(cameraFovSpeed);
+  double fov = gameState != kRaceState ? 35.0 : 65.0 + 0.5 * double(cameraFovSpeed);
   gluPerspective(fov, double(width) / double(height), 0.1, 15000.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+}
+
+void ResizeToSettings() {
+  int width, height;
+  DrawingAreaSize(&width, &height);
+  ResizeScene(width, height);
 }
 
 namespace {

@@ -3,6 +3,10 @@
 // OpenAudioDevice (the program entry selects the inverse-distance model after it
 // with UseInverseDistanceModel).
 #pragma once
+#include "math/vec.h"
+
+// Sound sources move with their trucks; the Doppler shift stays tame above speed 25.
+inline Vec3 SoundVelocity(const Vec3& velocity) { return velocity.Shortened(25.0f); }
 
 // One WAV file in one buffer, played from one source (pitch 1, maximum gain 1,
 // reference distance 30: at r > 30 units a source sounds at gain x 30 / r).
@@ -27,16 +31,16 @@ class SoundSample {
 };
 
 // The sixteen samples, whole run: loaded at start-up, released at shutdown.
-extern SoundSample engineSound[4];
-extern SoundSample crashSound[4];
-extern SoundSample stSound;
-extern SoundSample pointSound;
-extern SoundSample enginePassSound;
-extern SoundSample gearSound;
-extern SoundSample thunderSound;
-extern SoundSample rainSound;
-extern SoundSample clickSound;
-extern SoundSample hoverSound;
+extern SoundSample engineSound[4];   // each truck's engine under load (player's: sim/player.cpp, others: race/opponents.cpp)
+extern SoundSample crashSound[4];    // four strengths of a crash (sim/dynamics.cpp)
+extern SoundSample stSound;          // the player's tyre skid, gain skidVolume (sim/player.cpp)
+extern SoundSample pointSound;       // a checkpoint passed (race/rules.cpp), at the music's gain
+extern SoundSample enginePassSound;  // the player's engine coasting (sim/player.cpp)
+extern SoundSample gearSound;        // the click of a gear change (sim/player.cpp)
+extern SoundSample thunderSound;     // thunder with the lightning (game/frame.cpp)
+extern SoundSample rainSound;        // the rain, looped in every frame (game/frame.cpp)
+extern SoundSample clickSound;       // a menu item picked (game/)
+extern SoundSample hoverSound;       // the cursor onto a button (game/)
 
 // Opens the default output device and makes a context current; false when none opens.
 bool OpenAudioDevice();

@@ -45,10 +45,10 @@ void AdvanceRaceResults() {
   raceTimer += frameStep * 0.01f;
   if (raceTimer <= 10.0f) return;
   if (careerRace) {
-    gameState = 2;
+    gameState = kCompetitionState;
     selectedTrack = tracksOpen;  // the track list starts on the newest track
   } else {
-    gameState = 1;
+    gameState = kMainMenuState;
     selectedCar = 0;
     selectedTrack = 1;
   }

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "render/gl.h"
 #include "render/render.h"
+#include "render/texture_slots.h"
 
 int controlsRow = -1;
 int controlsWaiting = -1;
@@ -25,19 +26,6 @@ int RowY(int row) { return 470 - 40 * row; }
 bool InRowBand(int row) {
   int top = 600 - (RowY(row) + 17), bottom = 600 - (RowY(row) - 3);
   return mouseX >= 181 && mouseX <= 619 && mouseY >= top && mouseY <= bottom;
-}
-
-void Quad(float x0, float y0, float x1, float y1) {
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(x0, y0);
-  glTexCoord2f(1, 0);
-  glVertex2f(x1, y0);
-  glTexCoord2f(1, 1);
-  glVertex2f(x1, y1);
-  glTexCoord2f(0, 1);
-  glVertex2f(x0, y1);
-  glEnd();
 }
 
 }  // namespace
@@ -72,8 +60,8 @@ void DrawControlsScreen() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 1);
-  glBindTexture(GL_TEXTURE_2D, tgaTextures[9].texture);
-  Quad(110, 140, 690, 600);
+  glBindTexture(GL_TEXTURE_2D, tgaTextures[kTgaPanel].texture);
+  DrawOverlayQuad(110, 140, 690, 600);
 
   DrawCarousel(13, 2);
   textAlpha = menuAlpha;

@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "render/gl.h"
 #include "render/render.h"
+#include "render/texture_slots.h"
 
 float textAlpha = 1.0f;
 int textColor = 0;
@@ -56,7 +57,7 @@ void Print(unsigned int fontBase, int x, int y, int set, const char* text, bool 
   if (textColor == 1) glColor4f(1, 0, 0, textAlpha);
   if (textColor == 2) glColor4f(0, 1, 0, textAlpha);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glBindTexture(GL_TEXTURE_2D, tgaTextures[1].texture);
+  glBindTexture(GL_TEXTURE_2D, tgaTextures[kTgaFont].texture);
   int length = 0;
   while (length < 255 && text[length]) ++length;
   // each byte is a signed offset from the list base

@@ -9,11 +9,11 @@
 #include "math/random.h"
 #include "race/race.h"
 #include "render/ghost_draw.h"
-#include "render/render_local.h"
+#include "render/render.h"
 #include "sim/sim.h"
 
-int gameState = 1;
-int shownMenu = 1;
+int gameState = kMainMenuState;
+int shownMenu = kMainMenuState;
 float menuFade = 0.0f;
 int menuItem = 0;
 int menuItemCount = 0;
@@ -22,7 +22,6 @@ float startupTime = 0.0f;
 float musicFade = -1.5f;
 bool menuMusicPending = false;
 float thunderTimer = 4.5f;
-float lightningPhase = 0.0f;
 float menuClock = 40.0f;
 bool careerRace = false;
 bool careerAwardPending = false;
@@ -34,131 +33,76 @@ namespace {
 
 float MusicGain() { return std::clamp(musicFade, 0.0f, 1.0f); }
 
-void ResizeToSettings() {
-  int width, height;
-  DrawingAreaSize(&width, &height);
-  ResizeScene(width, height);
-}
-
-// The headlights in the track's own space, which is world space.
-void ComputeWorldSpaceLights() {
-  glPushMatrix();
-  glLoadIdentity();
-  ReadModelViewIntoLightSpace();
-  ComputeModelSpaceLights();
-  glPopMatrix();
-}
-
-void SetHeadlightColours(float level) {
-  for (int i = 0; i < 4; ++i) SetUniform4f(Uniform(kLightColor + i), level, level, level, 1);
-}
-
-// Sends what is drawn so far to the renderer. A software renderer then shades it on
-// its other threads while this one sends the next pass, instead of waiting for the
-// frame copy to start; the picture is the same.
-void HandOver() { glFlush(); }
-
+// The race frame, pass by pass; each FramePassEnd charges the benchmarks' timer.
 void RaceFrame() {
   FramePassStart();
   ResizeToSettings();
-  if (ReflectionDue()) DrawReflectionPass(true);
+  // render: the reflection image the trucks' paint mirrors
+  if (ReflectionDue()) DrawRaceReflection();
   FramePassEnd(kPassReflection);
-  SetSceneViewport();
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glLoadIdentity();
+  BeginRaceScene();
 
+  // audio: the race music fades in
   raceMusic.Update();
   musicFade += 0.004f * frameStep;
   raceMusic.SetGain(MusicGain());
   pointSound.SetGain(MusicGain());
 
-  glDisable(GL_BLEND);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_FOG);
-  glColor4f(1, 1, 1, 1);
-
-  UseProgram(kLightSlot);
+  // race: the chase camera; render: the trucks and their wheels
   UpdateChaseCamera(0);
-  const GLfloat sunPosition[4] = {200, 600, 0, 1};
-  glLightfv(GL_LIGHT1, GL_POSITION, sunPosition);
-  SetVehicleLights();
-
-  SetUniform4f(kAmbientColor, 0.05f, 0.05f, 0.05f, 1);
-  SetUniform4f(kMatAmbient, 0.5f, 0.5f, 0.5f, 1);
-  SetUniform4f(kMatDiffuse, 1, 1, 1, 1);
-  SetUniform4f(kMatSpecular, 0, 0, 0, 1);
-  SetUniform4f(kEmissive, 0, 0, 0, 1);
-  SetUniform1f(kShininess, 0);
-  SetHeadlightColours(0.2f);
-
-  DrawVehicles();
-  HandOver();
+  DrawTrucksPass();
   FramePassEnd(kPassTrucks);
 
-  ComputeWorldSpaceLights();
-  SetHeadlightColours(1.0f);
-  UploadModelSpaceLights();
-  if (trackVisualModel) DrawModel(*trackVisualModel);
-  HandOver();
+  // render: the track
+  DrawTrackPass(trackVisualModel);
   FramePassEnd(kPassTrack);
-  UnbindProgram();
 
-  glColor4f(1, 1, 1, 1);
-  glEnable(GL_TEXTURE_2D);
-  DrawSkyDome();
-  HandOver();
+  // render: the sky dome
+  DrawSkyPass();
   FramePassEnd(kPassSky);
 
-  glDisable(GL_CULL_FACE);
-  UseProgram(kTreesSlot);
-  ComputeWorldSpaceLights();
-  SetTreesUniforms(0.45f, TreesAmbientLevel());
-  if (trackTreeModel) DrawModel(*trackTreeModel);
-  HandOver();
+  // render: the trees
+  DrawTrees(trackTreeModel, 0.45f, TreesAmbientLevel());
+  FlushToRenderer();
   FramePassEnd(kPassTrees);
-  UnbindProgram();
-  glEnable(GL_CULL_FACE);
-  DrawGhost();
 
+  // render: the ghost of the best lap and the wheel dust
+  DrawGhost();
   UpdateWheelDust();
-  HandOver();
+  FlushToRenderer();
   FramePassEnd(kPassDust);
 
+  // render: the rain about the player's truck; race: the route markers over it
   Vec3 centre;
   if (trucks[0].body) centre = GetBodyPosition(trucks[0].body);
   DrawRain(centre);
-
-  glDisable(GL_LIGHTING);
-  glDisable(GL_FOG);
+  BeginUnlitOverlay();
   if (!raceCountdown && !raceFinished) DrawRouteMarkers();
-  glEnable(GL_FOG);
-  glDisable(GL_LIGHTING);
+  EndUnlitOverlay();
   FramePassEnd(kPassRain);
 
-  glEnable(GL_TEXTURE_2D);
-  CopyFrameToScreenTexture();
-  PostProcessStep(3, 0);
-  PostProcessStep(3, 1);
-  PostProcessStep(2, 1);
-  PostProcessStep(2, 2);
+  // render: the glow
+  RunGlowChain();
   FramePassEnd(kPassGlow);
 
+  // game: the composite and the HUD
   DrawHud();
   FramePassEnd(kPassHud);
 
-  // a frame slower than 65 ms leaves the race where it stands
-  if (frameStep < 6.5f) StepSimulation();
+  // sim: the race moves on, unless the frame stalled
+  if (frameStep < kStallFrameStep) StepSimulation();
+  // race: the countdown; game: the results over the finished race
   if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) StartCountdown();
   if (raceFinished) DrawRaceResults();
 }
 
+// The menu frame: the garage scene behind the menus, then the menus.
 void MenuFrame() {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glLoadIdentity();
+  ClearFrame();
   ResizeToSettings();
-  const GLfloat lightPosition[4] = {0, 0, 0, 1};
-  glLightfv(GL_LIGHT1, GL_POSITION, lightPosition);
+  PlaceMenuLight();
 
+  // audio: the menu sounds at the viewer, the menu music fades in
   float x = viewerPoint.x, y = viewerPoint.y + 2.0f, z = viewerPoint.z;
   clickSound.SetPositionVelocity(x, y, z, 0, 0, 0);
   hoverSound.SetPositionVelocity(x, y, z, 0, 0, 0);
@@ -169,8 +113,8 @@ void MenuFrame() {
   musicFade += 0.004f * frameStep;
   menuMusic.SetGain(MusicGain());
 
-  // the garage scene inside the menus marks its own passes; what follows them is
-  // the menus' layer
+  // game: the menus, with render's garage scene behind them (it marks its own
+  // passes); what follows them is the menus' layer
   FramePassStart();
   DrawMenus();
   FramePassEnd(kPassHud);
@@ -183,7 +127,6 @@ void CommonTail() {
   UpdateThunder(GameRandom() % 5);
 
   if (showFps) {
-    glEnable(GL_BLEND);
     PrintText(670, 500, 1, "FPS:%2i", int(fps));
     // the renderer's safety net: 0 is the full picture
     PrintText(670, 485, 1, "Level:%1i", renderCostLevel);
@@ -228,8 +171,7 @@ bool RenderFrame() {
 }
 
 bool DrawFrame() {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glLoadIdentity();
+  ClearFrame();
 
   if (startupPhase) {
     startupTime += frameStep * 0.01f;
@@ -238,9 +180,9 @@ bool DrawFrame() {
     return true;
   }
 
-  if (gameState == 0) RaceFrame();
+  if (gameState == kRaceState) RaceFrame();
   // tested after the race: results that end the race are followed by a menu frame
-  if (gameState != 0) MenuFrame();
+  if (gameState != kRaceState) MenuFrame();
   CommonTail();
   return true;
 }

@@ -6,37 +6,10 @@
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"
+#include "render/texture_slots.h"
 #include "sim/sim.h"
 
 namespace {
-
-// Whole texture on the quad, (0, 0) at its lower left.
-void Quad(float x0, float y0, float x1, float y1) {
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(x0, y0);
-  glTexCoord2f(1, 0);
-  glVertex2f(x1, y0);
-  glTexCoord2f(1, 1);
-  glVertex2f(x1, y1);
-  glTexCoord2f(0, 1);
-  glVertex2f(x0, y1);
-  glEnd();
-}
-
-// The same with s running from s0 to s1.
-void QuadSpan(float x0, float y0, float x1, float y1, float s0, float s1) {
-  glBegin(GL_QUADS);
-  glTexCoord2f(s0, 0);
-  glVertex2f(x0, y0);
-  glTexCoord2f(s1, 0);
-  glVertex2f(x1, y0);
-  glTexCoord2f(s1, 1);
-  glVertex2f(x1, y1);
-  glTexCoord2f(s0, 1);
-  glVertex2f(x0, y1);
-  glEnd();
-}
 
 // The top bar across a screen of any width: its two halves in the corners as drawn,
 // the gap between them filled by the bar's middle column.
@@ -48,9 +21,9 @@ void TopBar(int darkSlot, int lightSlot, float left, float right) {
   for (int layer = 0; layer < 2; ++layer) {
     glBlendFunc(layer == 0 ? GL_DST_COLOR : GL_ONE, layer == 0 ? GL_ZERO : GL_ONE);
     glBindTexture(GL_TEXTURE_2D, bmpTextures[layer == 0 ? darkSlot : lightSlot]);
-    QuadSpan(left, 474, left + 400, 602, 0.0f, 0.5f);
-    if (right - left > 800.0f) QuadSpan(left + 400, 474, right - 400, 602, 0.5f, 0.5f);
-    QuadSpan(right - 400, 474, right, 602, 0.5f, 1.0f);
+    DrawOverlayQuad(left, 474, left + 400, 602, 0.0f, 0.5f);
+    if (right - left > 800.0f) DrawOverlayQuad(left + 400, 474, right - 400, 602, 0.5f, 0.5f);
+    DrawOverlayQuad(right - 400, 474, right, 602, 0.5f, 1.0f);
   }
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
@@ -65,10 +38,10 @@ void MultiplyThenAdd(int darkSlot, int lightSlot, float x0, float y0, float x1, 
   glColor4f(1, 1, 1, 1);
   glBlendFunc(GL_DST_COLOR, GL_ZERO);
   glBindTexture(GL_TEXTURE_2D, bmpTextures[darkSlot]);
-  Quad(x0, y0, x1, y1);
+  DrawOverlayQuad(x0, y0, x1, y1);
   glBlendFunc(GL_ONE, GL_ONE);
   glBindTexture(GL_TEXTURE_2D, bmpTextures[lightSlot]);
-  Quad(x0, y0, x1, y1);
+  DrawOverlayQuad(x0, y0, x1, y1);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
 }
@@ -96,18 +69,18 @@ void DrawHud() {
   glLoadIdentity();
   glTranslatef(toRight, 0, 0);
   glTranslatef(6, -6, 0);
-  MultiplyThenAdd(6, 7, 600, 0, 800, 200);
+  MultiplyThenAdd(kBmpDashboardShade, kBmpDashboardGlow, 600, 0, 800, 200);
   glTranslatef(-6, 6, 0);
 
   // unrotated the needle points up; at rest it lies 135.5 degrees to the left
   glTranslatef(706, 94, 0);
   glRotatef(135.5f - a, 0, 0, 1);
-  MultiplyThenAdd(8, 9, -9, -18, 9, 91);
+  MultiplyThenAdd(kBmpNeedleShade, kBmpNeedleGlow, -9, -18, 9, 91);
   glRotatef(-(135.5f - a), 0, 0, 1);
   glTranslatef(-706, -94, 0);
   glTranslatef(-toRight, 0, 0);
 
-  TopBar(30, 29, edges.left, edges.right);
+  TopBar(kBmpTopBarShade, kBmpTopBarGlow, edges.left, edges.right);
 
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();

@@ -8,25 +8,12 @@
 #include "game/race_times.h"
 #include "render/gl.h"
 #include "render/render.h"
+#include "render/texture_slots.h"
 #include "sim/sim.h"
 
 namespace {
 
 void BindTga(int slot) { glBindTexture(GL_TEXTURE_2D, tgaTextures[slot].texture); }
-
-// A textured quad with t running 0..1 bottom to top and s from s0 to s1.
-void Quad(float x0, float y0, float x1, float y1, float s0 = 0.0f, float s1 = 1.0f) {
-  glBegin(GL_QUADS);
-  glTexCoord2f(s0, 0);
-  glVertex2f(x0, y0);
-  glTexCoord2f(s1, 0);
-  glVertex2f(x1, y0);
-  glTexCoord2f(s1, 1);
-  glVertex2f(x1, y1);
-  glTexCoord2f(s0, 1);
-  glVertex2f(x0, y1);
-  glEnd();
-}
 
 // Icon of a carousel position of the menu shown; -1 where the menu has no entry.
 int MenuIcon(int menu, int position, int count) {
@@ -38,14 +25,14 @@ int MenuIcon(int menu, int position, int count) {
   static const int optionsIcons[] = {13, 4, 3};
   static const int controlsIcons[] = {13, 4};
   switch (menu) {
-    case 1: return position < 4 ? mainIcons[position] : -1;
-    case 90: return position < 2 ? quitIcons[position] : -1;
-    case 20: return position < 3 ? startIcons[position] : -1;
-    case 2: return position < 3 ? competitionIcons[position] : -1;
-    case 4: return position < 3 ? pauseIcons[position] : -1;
-    case 5: return position < 3 ? optionsIcons[position] : -1;
+    case kMainMenuState: return position < 4 ? mainIcons[position] : -1;
+    case kQuitConfirmState: return position < 2 ? quitIcons[position] : -1;
+    case kCompetitionsStartState: return position < 3 ? startIcons[position] : -1;
+    case kCompetitionState: return position < 3 ? competitionIcons[position] : -1;
+    case kPauseState: return position < 3 ? pauseIcons[position] : -1;
+    case kOptionsState: return position < 3 ? optionsIcons[position] : -1;
     case kControlsState: return position < 2 ? controlsIcons[position] : -1;
-    case 22: return position == count - 1 ? 4 : -1;  // the last item goes back
+    case kSelectTrackState: return position == count - 1 ? 4 : -1;  // the last item goes back
     default: return -1;
   }
 }
@@ -57,18 +44,18 @@ void DrawBackground() {
   // drawn at alpha 0 leaves every pixel as it was, and costs a full screen of
   // blending on a software renderer: it is left out
   float plainAlpha = 1.0f;
-  if (shownMenu == 1) {
+  if (shownMenu == kMainMenuState) {
     if (menuAlpha > 0.0f) {
       glColor4f(1, 1, 1, menuAlpha);
-      BindTga(11);
-      Quad(0, 0, 800, 600);
+      BindTga(kTgaTitleBackground);
+      DrawOverlayQuad(0, 0, 800, 600);
     }
     plainAlpha = 1.0f - menuAlpha;
   }
   if (plainAlpha > 0.0f) {
     glColor4f(1, 1, 1, plainAlpha);
-    BindTga(13);
-    Quad(0, 0, 800, 600);
+    BindTga(kTgaBackground);
+    DrawOverlayQuad(0, 0, 800, 600);
   }
   glColor4f(1, 1, 1, 1);
 }
@@ -142,8 +129,8 @@ void DrawCursor() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 1);
-  BindTga(16);
-  Quad(float(mouseX), float(580 - mouseY), float(mouseX + 20), float(600 - mouseY));
+  BindTga(kTgaCursor);
+  DrawOverlayQuad(float(mouseX), float(580 - mouseY), float(mouseX + 20), float(600 - mouseY));
 }
 
 }  // namespace
@@ -151,7 +138,7 @@ void DrawCursor() {
 void DrawMenus() {
   menuClock += 0.2f * frameStep;
   glColor4f(1, 1, 1, 1);
-  DrawGarageScene();
+  DrawGarageScene(menuClock, selectedCar);
   // pushes the menu projection and puts the garage picture and its glow on screen
   CompositeFrame();
   glDisable(GL_DEPTH_TEST);
@@ -160,14 +147,14 @@ void DrawMenus() {
   StepMenuTransition();
   DrawBackground();
   switch (shownMenu) {
-    case 1: DrawMainMenu(); break;
-    case 90: DrawQuitMenu(); break;
-    case 20: DrawCompetitionsStart(); break;
-    case 2: DrawCompetitionMenu(); break;
-    case 21: DrawSelectCar(); break;
-    case 22: DrawSelectTrack(); break;
-    case 4: DrawPauseMenu(); break;
-    case 5: DrawOptionsScreen(); break;
+    case kMainMenuState: DrawMainMenu(); break;
+    case kQuitConfirmState: DrawQuitMenu(); break;
+    case kCompetitionsStartState: DrawCompetitionsStart(); break;
+    case kCompetitionState: DrawCompetitionMenu(); break;
+    case kSelectCarState: DrawSelectCar(); break;
+    case kSelectTrackState: DrawSelectTrack(); break;
+    case kPauseState: DrawPauseMenu(); break;
+    case kOptionsState: DrawOptionsScreen(); break;
     case kControlsState: DrawControlsScreen(); break;
     default: break;
   }
@@ -195,7 +182,7 @@ void DrawCarousel(int defaultIcon, int count) {
 
   glPushMatrix();
   glTranslatef(0, 75, 0);
-  BindTga(6);
+  BindTga(kTgaMenuIcons);
   for (int i = -2; i <= count + 1; ++i) {
     float d = std::fabs(float(i - menuItem) * 100.0f + carouselOffset);
     if (d > 250.0f) d = 250.0f;
@@ -217,7 +204,7 @@ void DrawCarousel(int defaultIcon, int count) {
     glPushMatrix();
     glTranslatef(centre, 0, 0);
     glScalef(s, s, 1);
-    Quad(-41, -41, 41, 41, float(icon) / 32.0f, float(icon + 1) / 32.0f);
+    DrawOverlayQuad(-41, -41, 41, 41, float(icon) / 32.0f, float(icon + 1) / 32.0f);
     glPopMatrix();
   }
 
@@ -257,10 +244,10 @@ void DrawArrowButton(bool hovered, int slot, bool mirrored) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 1);
   float w = buttonWobble[slot];
-  BindTga(12);
-  Quad(-60 + w, -30, 60 + w, 30, s0, s1);
-  BindTga(14);
-  Quad(-60, -30, 60, 30, s0, s1);
+  BindTga(kTgaArrowGlow);
+  DrawOverlayQuad(-60 + w, -30, 60 + w, 30, s0, s1);
+  BindTga(kTgaArrow);
+  DrawOverlayQuad(-60, -30, 60, 30, s0, s1);
   glPopMatrix();
 }
 
@@ -273,8 +260,8 @@ void DrawSelectButton(bool hovered) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (hovered) glColor4f(1, 1, 1, 1);
   else glColor4f(1, 0.5f, 0, 1);
-  BindTga(15);
-  Quad(-40, -40, 40, 40);
+  BindTga(kTgaSelectRing);
+  DrawOverlayQuad(-40, -40, 40, 40);
   glPopMatrix();
 }
 
@@ -284,8 +271,8 @@ void DrawOptionsScreen() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 1);
-  BindTga(9);
-  Quad(110, 140, 690, 600);
+  BindTga(kTgaPanel);
+  DrawOverlayQuad(110, 140, 690, 600);
 
   DrawCarousel(13, 3);
   textAlpha = menuAlpha;

@@ -62,7 +62,7 @@ void RestoreRaceStartState(const RaceStartState& s) {
 
 void StartPracticeRace() {
   RaceStartState before = SaveRaceStartState();
-  gameState = 0;
+  gameState = kRaceState;
   careerAwardPending = false;
   careerRace = false;
   practiceTrack = 1 + GameRandom() % 9;
@@ -74,7 +74,7 @@ void StartPracticeRace() {
 
 void StartCareerRace() {
   RaceStartState before = SaveRaceStartState();
-  gameState = 0;
+  gameState = kRaceState;
   careerAwardPending = true;
   careerRace = true;
   if (!LoadTrack(selectedTrack)) RestoreRaceStartState(before);
@@ -82,7 +82,7 @@ void StartCareerRace() {
 
 // From the pause menu (or a restart whose track is gone) back to the menus.
 void LeaveRace() {
-  gameState = careerRace ? 2 : 1;
+  gameState = careerRace ? kCompetitionState : kMainMenuState;
   if (!careerRace) {
     selectedCar = 0;
     selectedTrack = 1;
@@ -93,7 +93,7 @@ void LeaveRace() {
 }
 
 void RestartRace() {
-  gameState = 0;
+  gameState = kRaceState;
   UnloadTrack();
   bool loaded;
   if (careerRace) {
@@ -116,7 +116,7 @@ void RestartRace() {
 }
 
 void ContinueRace() {
-  gameState = 0;
+  gameState = kRaceState;
   if (musicOn) raceMusic.Play();
   musicFade = -1.5f;
 }
@@ -131,48 +131,48 @@ bool MenuSettled() { return shownMenu == gameState && menuFade >= 1.0f; }
 // stand at the click.
 void SelectMenuItem() {
   switch (gameState) {
-    case 1:
-      if (menuItem == 0) gameState = 20;
+    case kMainMenuState:
+      if (menuItem == 0) gameState = kCompetitionsStartState;
       else if (menuItem == 1) StartPracticeRace();
       else if (menuItem == 2) {
-        gameState = 5;
+        gameState = kOptionsState;
         optionsResolution = desktopResolution ? kDesktopResolution : resolutionIndex;
-      } else if (menuItem == 3) gameState = 90;
+      } else if (menuItem == 3) gameState = kQuitConfirmState;
       break;
-    case 90:
-      if (menuItem == 0) gameState = 1;
+    case kQuitConfirmState:
+      if (menuItem == 0) gameState = kMainMenuState;
       else if (menuItem == 1) quitRequested = true;
       break;
-    case 20:
+    case kCompetitionsStartState:
       if (menuItem == 0) {
-        gameState = 2;
+        gameState = kCompetitionState;
         StartNewCareer();
-      } else if (menuItem == 1) gameState = 2;
-      else if (menuItem == 2) gameState = 1;
+      } else if (menuItem == 1) gameState = kCompetitionState;
+      else if (menuItem == 2) gameState = kMainMenuState;
       break;
-    case 2:
-      if (menuItem == 0) gameState = 21;
-      else if (menuItem == 1) gameState = 22;
-      else if (menuItem == 2) gameState = 1;
+    case kCompetitionState:
+      if (menuItem == 0) gameState = kSelectCarState;
+      else if (menuItem == 1) gameState = kSelectTrackState;
+      else if (menuItem == 2) gameState = kMainMenuState;
       break;
-    case 21:
-      gameState = 2;
+    case kSelectCarState:
+      gameState = kCompetitionState;
       break;
-    case 22:
+    case kSelectTrackState:
       // the last item is "   Back"; an item past it cannot be a track either
       if (menuItem >= 0 && menuItem < tracksOpen) StartCareerRace();
-      else gameState = 2;
+      else gameState = kCompetitionState;
       break;
-    case 5:
+    case kOptionsState:
       if (menuItem == 0) optionsAccepted = true;
-      else if (menuItem == 1) gameState = 1;
+      else if (menuItem == 1) gameState = kMainMenuState;
       else if (menuItem == 2) gameState = kControlsState;
       break;
     case kControlsState:
       if (menuItem == 0) RestoreDefaultKeys();
-      else if (menuItem == 1) gameState = 5;
+      else if (menuItem == 1) gameState = kOptionsState;
       break;
-    case 4:
+    case kPauseState:
       if (menuItem == 0) ContinueRace();
       else if (menuItem == 1) RestartRace();
       else if (menuItem == 2) {
@@ -219,13 +219,13 @@ bool MenuClick() {
     if (MenuSettled()) SelectMenuItem();
     return true;
   }
-  if (gameState == 5) return OptionsClick();
+  if (gameState == kOptionsState) return OptionsClick();
   if (gameState == kControlsState) return ControlsClick();
   return false;
 }
 
 void MenuHoverUpdate() {
-  if (gameState == 0) return;
+  if (gameState == kRaceState) return;
   UpdateHoverFlag(hoverLeft, OverLeftArrow());
   UpdateHoverFlag(hoverRight, OverRightArrow());
   UpdateHoverFlag(hoverSelect, OverSelectButton());
@@ -252,8 +252,8 @@ void StepMenuTransition() {
     if (menuFade <= 0.0f) {
       menuFade = 0.0f;
       shownMenu = gameState;
-      if (gameState == 21) menuItem = selectedCar;
-      else if (gameState == 22) menuItem = selectedTrack - 1;
+      if (gameState == kSelectCarState) menuItem = selectedCar;
+      else if (gameState == kSelectTrackState) menuItem = selectedTrack - 1;
       else menuItem = 0;
     }
   }
@@ -308,10 +308,10 @@ void UpdateCarRatings() {
 }
 
 void FollowMenuSelection() {
-  if (shownMenu == 21) {
+  if (shownMenu == kSelectCarState) {
     // browsing the cars selects each one at once, so the garage shows it
     if (menuItem >= 0 && menuItem <= 11 && carUnlocked[menuItem]) selectedCar = menuItem;
-  } else if (shownMenu == 22) {
+  } else if (shownMenu == kSelectTrackState) {
     if (menuItem >= 0 && menuItem < tracksOpen) selectedTrack = menuItem + 1;
   }
 }
@@ -322,12 +322,12 @@ namespace {
 // the keyboard; the pause menu has none, as Escape there means the race's pause.
 int BackItem() {
   switch (gameState) {
-    case 1: return 3;             // "     Quit", which asks first
-    case 90: return 0;            // "     No"
-    case 20: case 2: return 2;    // "     Back"
-    case 21: return menuItem;     // every item goes back, with the car browsed to
-    case 22: return tracksOpen;   // "   Back" after the tracks
-    case 5: return 1;             // "     Back"
+    case kMainMenuState: return 3;             // "     Quit", which asks first
+    case kQuitConfirmState: return 0;            // "     No"
+    case kCompetitionsStartState: case kCompetitionState: return 2;    // "     Back"
+    case kSelectCarState: return menuItem;     // every item goes back, with the car browsed to
+    case kSelectTrackState: return tracksOpen;   // "   Back" after the tracks
+    case kOptionsState: return 1;             // "     Back"
     case kControlsState: return 1;  // "     Back"
     default: return -1;
   }
@@ -347,8 +347,8 @@ void MoveCarousel(int step) {
 }  // namespace
 
 void MenuKey(MenuInput input) {
-  if (gameState == 0 || startupPhase) return;
-  if (gameState != 5) optionsRow = -1;
+  if (gameState == kRaceState || startupPhase) return;
+  if (gameState != kOptionsState) optionsRow = -1;
   if (gameState != kControlsState) controlsRow = -1;
   if (gameState == kControlsState) {
     // the action rows above the carousel, as the option rows
@@ -373,13 +373,13 @@ void MenuKey(MenuInput input) {
       MoveCarousel(+1);
       break;
     case MenuInput::Up:
-      if (gameState == 5) optionsRow = optionsRow < 0 ? kOptionsRows - 1 : std::max(0, optionsRow - 1);
+      if (gameState == kOptionsState) optionsRow = optionsRow < 0 ? kOptionsRows - 1 : std::max(0, optionsRow - 1);
       break;
     case MenuInput::Down:
-      if (gameState == 5 && optionsRow >= 0) optionsRow = optionsRow + 1 < kOptionsRows ? optionsRow + 1 : -1;
+      if (gameState == kOptionsState && optionsRow >= 0) optionsRow = optionsRow + 1 < kOptionsRows ? optionsRow + 1 : -1;
       break;
     case MenuInput::Select:
-      if (gameState == 5 && optionsRow >= 0) {
+      if (gameState == kOptionsState && optionsRow >= 0) {
         OptionsRowAction(optionsRow);
         break;
       }

@@ -6,6 +6,7 @@
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"
+#include "render/texture_slots.h"
 
 void DrawRaceResults() {
   glLoadIdentity();
@@ -21,7 +22,7 @@ void DrawRaceResults() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1, 1, 1, 1);
-    glBindTexture(GL_TEXTURE_2D, tgaTextures[9].texture);
+    glBindTexture(GL_TEXTURE_2D, tgaTextures[kTgaPanel].texture);
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
     glVertex2f(144, 236);

@@ -36,6 +36,11 @@ struct Vec3 {
     if (len > 0.0f) { x /= len; y /= len; z /= len; }
   }
   Vec3 Normalized() const { Vec3 v = *this; v.Normalize(); return v; }
+  // the same direction, no longer than maxLength
+  Vec3 Shortened(float maxLength) const {
+    float len = Length();
+    return len > maxLength ? *this * (maxLength / len) : *this;
+  }
   // component of this vector along dir (dir need not be unit length)
   Vec3 ProjectOnto(const Vec3& dir) const {
     float dd = dir.Dot(dir);

@@ -14,12 +14,6 @@ Vec3 viewerPoint;
 
 namespace {
 
-// Sound sources move with their trucks; the Doppler shift stays tame above 25.
-Vec3 SoundVelocity(const Vec3& v) {
-  float len = v.Length();
-  return len > 25.0f ? v * (25.0f / len) : v;
-}
-
 void PlaceSound(SoundSample& sample, const Vec3& p, const Vec3& v) {
   sample.SetPositionVelocity(p.x, p.y, p.z, v.x, v.y, v.z);
 }

@@ -17,8 +17,8 @@ void SetCameraStart(const Vec3& direction, const Vec3& side) {
   cameraSmoothHeading[1] = start.z;
 }
 
-void UpdateCameraHeading(Vec3 velocity, float dt) {
-  cameraOrbitAngle += 0.007f * dt;
+void UpdateCameraHeading(Vec3 velocity, Hundredths frameTime) {
+  cameraOrbitAngle += 0.007f * frameTime;
   if (raceFinished) {
     // after the finish the heading circles: the camera orbits the truck
     velocity.x = 23.0f * std::cos(cameraOrbitAngle);
@@ -31,14 +31,14 @@ void UpdateCameraHeading(Vec3 velocity, float dt) {
     cameraHeading[0] = velocity.x;
     cameraHeading[1] = velocity.z;
   }
-  if (dt < 9.5f) {
+  if (frameTime < 9.5f) {
     // first-order lag, time constant of one second
     for (int k = 0; k < 2; ++k) {
       float diff = cameraHeading[k] - cameraSmoothHeading[k];
       if (diff > 0.01f) {
-        cameraSmoothHeading[k] += std::fabs(diff) * 0.01f * dt;
+        cameraSmoothHeading[k] += std::fabs(diff) * 0.01f * frameTime;
       } else if (diff < -0.01f) {
-        cameraSmoothHeading[k] -= std::fabs(diff) * 0.01f * dt;
+        cameraSmoothHeading[k] -= std::fabs(diff) * 0.01f * frameTime;
       }
     }
   }

@@ -3,6 +3,7 @@
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"
+#include "render/texture_slots.h"
 
 namespace {
 
@@ -10,13 +11,13 @@ namespace {
 // and out over two seconds. False while nothing is shown.
 bool CountdownImage(float t, int* slot, float* x, float* width, float* alpha) {
   if (t > 3.0f && t < 4.0f) {
-    *slot = 46; *x = 336.0f; *width = 128.0f; *alpha = t - 3.0f;
+    *slot = kBmpCountdown3; *x = 336.0f; *width = 128.0f; *alpha = t - 3.0f;
   } else if (t > 4.0f && t < 5.0f) {
-    *slot = 45; *x = 336.0f; *width = 128.0f; *alpha = t - 4.0f;
+    *slot = kBmpCountdown2; *x = 336.0f; *width = 128.0f; *alpha = t - 4.0f;
   } else if (t > 5.0f && t < 6.0f) {
-    *slot = 44; *x = 336.0f; *width = 128.0f; *alpha = t - 5.0f;
+    *slot = kBmpCountdown1; *x = 336.0f; *width = 128.0f; *alpha = t - 5.0f;
   } else if (t > 6.0f && t < 8.0f) {
-    *slot = 43; *x = 272.0f; *width = 256.0f; *alpha = t < 7.0f ? t - 6.0f : 8.0f - t;
+    *slot = kBmpCountdownGo; *x = 272.0f; *width = 256.0f; *alpha = t < 7.0f ? t - 6.0f : 8.0f - t;
   } else {
     return false;
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "race/race.h"
+#include "sim/sim.h"
 
 namespace {
 
@@ -61,9 +62,9 @@ void AdvanceOpponentRoute(const Vec3& position, float speed, int* waypoint, int*
   if (*lookahead > lastWaypoint) *lookahead %= lastWaypoint + 1;
 }
 
-bool UpdateStuckTimer(float speed, bool running, float dt, float* stuckTimer) {
+bool UpdateStuckTimer(float speed, bool running, Hundredths frameTime, float* stuckTimer) {
   if (speed < kStuckSpeed && running) {
-    *stuckTimer += 0.01f * dt;
+    *stuckTimer += 0.01f * frameTime;
     if (*stuckTimer > kStuckSeconds) {
       *stuckTimer = 0.0f;
       return true;
@@ -74,16 +75,16 @@ bool UpdateStuckTimer(float speed, bool running, float dt, float* stuckTimer) {
   return false;
 }
 
-bool UpdateReverseTimer(float speed, bool running, float dt, float* reverseTimer,
+bool UpdateReverseTimer(float speed, bool running, Hundredths frameTime, float* reverseTimer,
                         bool* reversing) {
   if (speed < kReverseSpeed && !*reversing && running) {
-    *reverseTimer += 0.01f * dt;
+    *reverseTimer += 0.01f * frameTime;
     if (*reverseTimer > kReverseAfter) *reversing = true;
   }
   if (speed >= kReverseSpeed && !*reversing) *reverseTimer = 0.0f;
   if (*reversing) {
     // counts down twice as fast: 1.5 s of reversing after 3 s of waiting
-    *reverseTimer -= 0.02f * dt;
+    *reverseTimer -= 0.02f * frameTime;
     if (!(*reverseTimer > 0.0f)) {
       *reversing = false;
       *reverseTimer = 0.0f;
@@ -103,12 +104,9 @@ float OpponentDriveForce(float speed, float limit, bool forward, float power, fl
   // held on the grid to an exact rest (speeds below 0.001 read as 0), and it must be able
   // to start from there the moment it is released.
   if (!(speed >= 0.0f)) return driveForce;
-  // every gear ends at about 8000 rpm with the ratios of the engine
-  if (speed <= 9.0f) { *wantedGear = 1; return 200.0f * power; }
-  if (speed <= 12.9f) { *wantedGear = 2; return 120.0f * power; }
-  if (speed <= 18.0f) { *wantedGear = 3; return 80.0f * power; }
-  if (speed <= 22.0f) { *wantedGear = 4; return 60.0f * power; }
-  *wantedGear = 5;
-  return 50.0f * power;
+  // the drive force (x power) of gears 1 to 5, gentler than the player's
+  static constexpr float kDrive[5] = {200.0f, 120.0f, 80.0f, 60.0f, 50.0f};
+  *wantedGear = GearForSpeed(speed);
+  return kDrive[*wantedGear - 1] * power;
 }
 

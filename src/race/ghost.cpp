@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "math/bytes.h"
 #include "race/laps.h"
 #include "race/race.h"
 
@@ -27,29 +28,12 @@ constexpr long kHeaderBytes = 24;
 constexpr long kSampleBytes = 40;
 constexpr long kMaxFileBytes = kHeaderBytes + kMaxGhostSamples * kSampleBytes;
 
-void PutU32(std::vector<unsigned char>& out, unsigned v) {
-  for (int i = 0; i < 4; ++i) out.push_back((unsigned char)(v >> (8 * i)));
-}
-void PutF32(std::vector<unsigned char>& out, float f) {
-  unsigned v;
-  std::memcpy(&v, &f, 4);
-  PutU32(out, v);
-}
 void PutVec(std::vector<unsigned char>& out, const Vec3& v) {
-  PutF32(out, v.x);
-  PutF32(out, v.y);
-  PutF32(out, v.z);
+  AppendLeF32(out, v.x);
+  AppendLeF32(out, v.y);
+  AppendLeF32(out, v.z);
 }
-unsigned GetU32(const unsigned char* p) {
-  return unsigned(p[0]) | unsigned(p[1]) << 8 | unsigned(p[2]) << 16 | unsigned(p[3]) << 24;
-}
-float GetF32(const unsigned char* p) {
-  unsigned v = GetU32(p);
-  float f;
-  std::memcpy(&f, &v, 4);
-  return f;
-}
-Vec3 GetVec(const unsigned char* p) { return Vec3(GetF32(p), GetF32(p + 4), GetF32(p + 8)); }
+Vec3 GetVec(const unsigned char* p) { return Vec3(GetLeF32(p), GetLeF32(p + 4), GetLeF32(p + 8)); }
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -123,13 +107,13 @@ std::string GhostFilePath(int track) {
 
 std::vector<unsigned char> EncodeGhost(const GhostLap& lap) {
   std::vector<unsigned char> out(kMagic, kMagic + 4);
-  PutU32(out, kVersion);
-  PutU32(out, unsigned(lap.track));
-  PutU32(out, unsigned(lap.vehicle));
-  PutF32(out, lap.lapTime);
-  PutU32(out, unsigned(lap.samples.size()));
+  AppendLe32(out, kVersion);
+  AppendLe32(out, unsigned(lap.track));
+  AppendLe32(out, unsigned(lap.vehicle));
+  AppendLeF32(out, lap.lapTime);
+  AppendLe32(out, unsigned(lap.samples.size()));
   for (const GhostSample& s : lap.samples) {
-    PutF32(out, s.time);
+    AppendLeF32(out, s.time);
     PutVec(out, s.position);
     PutVec(out, s.forward);
     PutVec(out, s.up);
@@ -139,12 +123,12 @@ std::vector<unsigned char> EncodeGhost(const GhostLap& lap) {
 
 bool DecodeGhost(const unsigned char* data, long size, GhostLap* lap) {
   if (!data || size < kHeaderBytes || size > kMaxFileBytes || std::memcmp(data, kMagic, 4) != 0) return false;
-  if (GetU32(data + 4) != kVersion) return false;
+  if (GetLe32(data + 4) != kVersion) return false;
   GhostLap read;
-  read.track = int(GetU32(data + 8));
-  read.vehicle = int(GetU32(data + 12));
-  read.lapTime = GetF32(data + 16);
-  const unsigned count = GetU32(data + 20);
+  read.track = int(GetLe32(data + 8));
+  read.vehicle = int(GetLe32(data + 12));
+  read.lapTime = GetLeF32(data + 16);
+  const unsigned count = GetLe32(data + 20);
   if (read.track < 1 || read.track > kRecordTracks || read.vehicle < 0 || read.vehicle > 11) return false;
   if (!std::isfinite(read.lapTime) || read.lapTime <= 0.0f) return false;
   // the count is checked against the bytes there before anything is reserved
@@ -155,7 +139,7 @@ bool DecodeGhost(const unsigned char* data, long size, GhostLap* lap) {
   for (unsigned i = 0; i < count; ++i) {
     const unsigned char* p = data + kHeaderBytes + long(i) * kSampleBytes;
     GhostSample& s = read.samples[i];
-    s.time = GetF32(p);
+    s.time = GetLeF32(p);
     s.position = GetVec(p + 4);
     s.forward = GetVec(p + 16);
     s.up = GetVec(p + 28);

@@ -73,9 +73,9 @@ void StartLapClock(int track) {
   GhostStartLap();
 }
 
-void AdvanceLapClock(float frameStepArg) {
-  if (raceCountdown || !(frameStepArg > 0.0f)) return;
-  const float seconds = 0.01f * frameStepArg;
+void AdvanceLapClock(Hundredths frameTime) {
+  if (raceCountdown || !(frameTime > 0.0f)) return;
+  const float seconds = 0.01f * frameTime;
   raceClock += seconds;
   if (newBestFlash > 0.0f) newBestFlash -= seconds;
   // the player's pose at the end of this step, for the ghost of this lap

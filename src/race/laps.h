@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/files.h"
+#include "math/units.h"
 #include "math/vec.h"
 
 class Truck;
@@ -31,7 +33,7 @@ extern float newBestFlash;      // game seconds the player's new best lap still 
 // At the load of a track: every clock at zero; the track's records and ghost are read.
 void StartLapClock(int track);
 // After each advance of the race world by frameStep hundredths (the race step).
-void AdvanceLapClock(float frameStepArg);
+void AdvanceLapClock(Hundredths frameTime);
 // A truck reached the lap line (before its lap count rises); lapsBegun is its count
 // before this pass. Times the lap it ends, and for the player keeps the records.
 void LapLinePassed(int truckIndex, int lapsBegun);
@@ -66,9 +68,6 @@ extern bool newRaceRecord;
 
 // The records file's place: beside the career, wherever the saves go.
 std::string RecordsFilePath();
-// A whole regular file of at most maxBytes; false when missing, not a regular file,
-// longer than that or unreadable.
-bool ReadBoundedFile(const std::string& path, long maxBytes, std::vector<unsigned char>* bytes);
 // Missing, damaged or hostile file: no records (the file is replaced whole by the
 // next save). Never fails.
 void ReadRecords();

@@ -7,6 +7,7 @@
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"
+#include "render/texture_slots.h"
 #include "sim/sim.h"
 
 float markerPhase = 0.0f;
@@ -59,7 +60,7 @@ void DrawRouteMarkers() {
     glTranslatef(w.position.x, w.position.y, w.position.z);
     glRotatef(heading - 90.0f, 0.0f, 1.0f, 0.0f);
 
-    glBindTexture(GL_TEXTURE_2D, tgaTextures[7].texture);
+    glBindTexture(GL_TEXTURE_2D, tgaTextures[kTgaRouteStrip].texture);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f); glVertex3f(-1.0f, hp - 0.5f, 3.0f);
     glTexCoord2f(1.0f, 0.0f); glVertex3f(1.0f, hp - 0.5f, 3.0f);
@@ -69,7 +70,7 @@ void DrawRouteMarkers() {
 
     if (checkpoint) {
       const float r = 2.8f * s;
-      glBindTexture(GL_TEXTURE_2D, tgaTextures[10].texture);
+      glBindTexture(GL_TEXTURE_2D, tgaTextures[kTgaCheckpoint].texture);
       glBegin(GL_QUADS);
       glTexCoord2f(0.0f, 0.0f); glVertex3f(-r, hp - 0.5f, r);
       glTexCoord2f(1.0f, 0.0f); glVertex3f(r, hp - 0.5f, r);

@@ -12,23 +12,11 @@
 
 namespace {
 
-// Engine speed per unit of speed in gears 1 (and reverse) to 5.
-float GearRpmFactor(int gear) {
-  switch (gear) {
-    case 1: case -1: return 777.7f;
-    case 2: return 542.6f;
-    case 3: return 388.8f;
-    case 4: return 318.2f;
-    case 5: return 272.7f;
-    default: return -1.0f;
-  }
-}
-
 float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
 }  // namespace
 
-void UpdateOpponent(Truck& truck, float dt) {
+void UpdateOpponent(Truck& truck, Hundredths frameTime) {
   RigidBody* body = truck.body;
   if (body == nullptr) return;
   const float power = 1.05f * carRating[0];
@@ -41,21 +29,12 @@ void UpdateOpponent(Truck& truck, float dt) {
   const Vec3 forwardAxis = t.rotation.c[0];
   const bool forward = std::fabs(YawDifference(v, forwardAxis)) < kPi / 2.0f;
   const float sign = forward ? 1.0f : -1.0f;
-  truck.wheelSpin[0] -= 1.0995574f * sign * std::fabs(v.Dot(forwardAxis)) * dt;
+  truck.wheelSpin[0] -= 1.0995574f * sign * std::fabs(v.Dot(forwardAxis)) * frameTime;
 
   // engine
-  if (truck.gear == 0) {
-    truck.targetRpm = 1000.0f;
-  } else if (GearRpmFactor(truck.gear) > 0.0f) {
-    truck.targetRpm = 1000.0f + speed * GearRpmFactor(truck.gear);
-  }
-  if (truck.rpm < truck.targetRpm) {
-    truck.rpm += std::fabs(truck.targetRpm - truck.rpm) * 0.1f * dt;
-  } else if (truck.rpm > truck.targetRpm) {
-    truck.rpm -= std::fabs(truck.targetRpm - truck.rpm) * 0.1f * dt;
-  }
+  UpdateEngineSpeed(truck, speed, frameTime);
   if (truck.index >= 0 && truck.index < 4) {
-    float pitch = Clamp((truck.rpm - 1000.0f) * 0.0002f + 0.35f, 0.15f, 2.5f);
+    float pitch = EnginePitch(truck.rpm);
     engineSound[truck.index].SetGain(Clamp(pitch * 0.4f, 0.15f, 1.0f));
     engineSound[truck.index].SetPitch(pitch);
   }
@@ -69,8 +48,8 @@ void UpdateOpponent(Truck& truck, float dt) {
   AdvanceOpponentRoute(position, speed, &truck.aiWaypoint, &truck.aiLookahead);
 
   // a blocked truck backs out after 3 s and is righted after 4.5 s
-  if (UpdateStuckTimer(speed, running, dt, &truck.aiStuckTimer)) truck.Recover();
-  if (UpdateReverseTimer(speed, running, dt, &truck.aiReverseTimer, &truck.aiReversing)) {
+  if (UpdateStuckTimer(speed, running, frameTime, &truck.aiStuckTimer)) truck.Recover();
+  if (UpdateReverseTimer(speed, running, frameTime, &truck.aiReverseTimer, &truck.aiReversing)) {
     truck.driveForce = -160.0f * power;
   } else {
     if (speed < limit && truck.gear != truck.wantedGear) truck.gear = truck.wantedGear;
@@ -80,18 +59,11 @@ void UpdateOpponent(Truck& truck, float dt) {
   truck.steer = OpponentSteer(steerAngle);  // also while reversing
 
   // wheel dust by speed
-  if (truck.index >= 0 && truck.index < 4) {
-    float alpha = Clamp((GetBodyVelocity(body).Length() - 2.0f) * 0.1f, 0.0f, 1.0f);
-    dustEffects[truck.index].spawnAlpha = alpha;
-    dustEffects[truck.index].respawn = alpha > 0.001f;
-  }
+  if (truck.index >= 0 && truck.index < 4) SetWheelDust(dustEffects[truck.index], GetBodyVelocity(body).Length());
 
   if (raceCountdown) {
     // held on the grid with the engine idling
-    truck.driveForce = 0.01f;
-    truck.steer = 0.0f;
-    SetBodyVelocity(body, Vec3());
-    SetBodyAngularMomentum(body, Vec3());
+    HoldOnGrid(truck);
   }
   if (raceFinished) {
     // roll out and stop

@@ -1,6 +1,7 @@
 // Track, opponents and race: track and vehicle loading, waypoints, opponent
 // driving, race rules, the chase camera and listener, route markers.
 #pragma once
+#include "math/units.h"
 #include "math/vec.h"
 
 class Ms3dModel;
@@ -25,7 +26,7 @@ extern Ms3dModel* trackCollisionModel;  // map.ms3d, never drawn; one race
 extern Ms3dModel* trackVisualModel;     // mapvisual.ms3d; one race
 extern Ms3dModel* trackTreeModel;       // trees.ms3d; one race
 extern Ms3dModel* carModels[12];        // whole run from the end of loading
-extern Ms3dModel* wheelModels[12];
+extern Ms3dModel* wheelModels[12];   // each vehicle's wheel; from the end of loading, whole run
 extern int raceMusicIndex;              // 0..3
 // False when the track cannot be raced (its collision model or its waypoints
 // refused): nothing is loaded, and the player has been told which track and file.
@@ -40,6 +41,10 @@ extern bool raceCountdown;   // start countdown running
 extern bool raceFinished;    // player completed the last lap
 extern float raceTimer;      // seconds of countdown, or since the finish
 extern int playerPlace;      // 1..4
+// The race clock before a start: countdown running, no finish, raceTimer 0 (at a
+// load and an unload).
+void ResetRaceClock();
+// A new race: the clock as above, four laps, the player placed last (at a load).
 void ResetRaceState();
 void StartCountdown();
 // Advances raceTimer and releases the trucks, as StartCountdown does, without drawing.
@@ -47,7 +52,7 @@ void AdvanceCountdown();
 void PassCheckpoints(Truck& truck, const Vec3& position);
 
 // ---- opponents --------------------------------------------------------------------
-void UpdateOpponent(Truck& truck, float dt);
+void UpdateOpponent(Truck& truck, Hundredths frameTime);
 // The opponents' driving rules, step by step (the race runner drives truck 0 by them):
 // steering command for the angle to the target: 1.2 x angle within +-0.7
 float OpponentSteer(float steerAngle);
@@ -59,9 +64,9 @@ void OpponentRouteAngles(const Vec3& position, const Vec3& flatForward, int wayp
 // target reached within 15: move it on; the look-ahead runs trunc(0.35 speed + 1) ahead
 void AdvanceOpponentRoute(const Vec3& position, float speed, int* waypoint, int* lookahead);
 // true when a truck slower than 0.3 for 4.5 s of running race is to be righted now
-bool UpdateStuckTimer(float speed, bool running, float dt, float* stuckTimer);
+bool UpdateStuckTimer(float speed, bool running, Hundredths frameTime, float* stuckTimer);
 // true while backing out (1.5 s, after 3 s slower than 1.5)
-bool UpdateReverseTimer(float speed, bool running, float dt, float* reverseTimer,
+bool UpdateReverseTimer(float speed, bool running, Hundredths frameTime, float* reverseTimer,
                         bool* reversing);
 // drive force (and wanted gear) below the limit, the brake force at or above it
 float OpponentDriveForce(float speed, float limit, bool forward, float power, float driveForce,
@@ -70,19 +75,19 @@ float OpponentDriveForce(float speed, float limit, bool forward, float power, fl
 // ---- chase camera and listener -----------------------------------------------------
 extern float cameraHeading[2];        // target heading (x, z)
 extern float cameraSmoothHeading[2];  // heading in use (x, z)
-extern float cameraOrbitAngle;
+extern float cameraOrbitAngle;        // radians, the orbit about the truck after the finish; grows all race
 extern int cameraMode;                // 0 or 1
 extern Vec3 cameraEye;                // eye point of the shaders
 extern Vec3 viewerPoint;              // 6 behind, 2.5 above the truck
 void SetCameraStart(const Vec3& direction, const Vec3& side);
 // Orbit angle, target heading and its smoothing from the followed truck's velocity.
-void UpdateCameraHeading(Vec3 velocity, float dt);
+void UpdateCameraHeading(Vec3 velocity, Hundredths frameTime);
 // Computes eye and centre of the view; UpdateChaseCamera applies them with a look-at.
 void ChaseCameraView(int truckIndex, Vec3* eye, Vec3* centre);
 void UpdateChaseCamera(int truckIndex);
 
 // ---- route markers -----------------------------------------------------------------
-extern float markerPhase;
+extern float markerPhase;   // radians, the route markers' pulse; grows while they are drawn, whole run
 void DrawRouteMarkers();
 // The alpha of a marker at distance d (0 when not drawn).
 float MarkerAlpha(float distance);

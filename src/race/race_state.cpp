@@ -8,12 +8,16 @@ bool raceFinished = false;
 float raceTimer = 0.0f;
 int playerPlace = 4;
 
-void ResetRaceState() {
-  lapsInRace = 4;
-  playerPlace = 4;
+void ResetRaceClock() {
   raceCountdown = true;
   raceFinished = false;
   raceTimer = 0.0f;
+}
+
+void ResetRaceState() {
+  lapsInRace = 4;
+  playerPlace = 4;
+  ResetRaceClock();
 }
 
 void AdvanceCountdown() {

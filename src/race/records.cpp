@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/platform.h"
+#include "math/bytes.h"
 #include "race/laps.h"
 
 TrackTimes raceRecords[kRecordTracks];
@@ -27,23 +28,6 @@ constexpr long kFileBytes = kHeaderBytes + kRecordTracks * kTrackBytes;
 // longer than any race anyone drives; a larger time is a damaged file
 constexpr float kLongestTime = 36000.0f;
 
-void PutU32(std::vector<unsigned char>& out, unsigned v) {
-  for (int i = 0; i < 4; ++i) out.push_back((unsigned char)(v >> (8 * i)));
-}
-void PutF32(std::vector<unsigned char>& out, float f) {
-  unsigned v;
-  std::memcpy(&v, &f, 4);
-  PutU32(out, v);
-}
-unsigned GetU32(const unsigned char* p) {
-  return unsigned(p[0]) | unsigned(p[1]) << 8 | unsigned(p[2]) << 16 | unsigned(p[3]) << 24;
-}
-float GetF32(const unsigned char* p) {
-  unsigned v = GetU32(p);
-  float f;
-  std::memcpy(&f, &v, 4);
-  return f;
-}
 
 // A time and its vehicle: both empty, or a time in range with a vehicle 0..11.
 bool ValidPair(float time, int vehicle) {
@@ -60,39 +44,30 @@ std::string RecordsFilePath() {
   return (slash == std::string::npos ? std::string() : career.substr(0, slash + 1)) + "records.inf";
 }
 
-bool ReadBoundedFile(const std::string& path, long maxBytes, std::vector<unsigned char>* bytes) {
-  bytes->clear();
-  // a regular file no longer than the format allows; one byte more tells a longer one
-  std::string read;
-  if (PlatformReadFile(path, maxBytes + 1, &read) != FileRead::Read || long(read.size()) > maxBytes) return false;
-  bytes->assign(read.begin(), read.end());
-  return true;
-}
-
 std::vector<unsigned char> EncodeRecords() {
   std::vector<unsigned char> out(kMagic, kMagic + 4);
-  PutU32(out, kVersion);
-  PutU32(out, kRecordTracks);
+  AppendLe32(out, kVersion);
+  AppendLe32(out, kRecordTracks);
   for (const TrackTimes& r : raceRecords) {
-    PutF32(out, r.bestLap);
-    PutU32(out, unsigned(r.lapVehicle));
-    PutF32(out, r.bestRace);
-    PutU32(out, unsigned(r.raceVehicle));
+    AppendLeF32(out, r.bestLap);
+    AppendLe32(out, unsigned(r.lapVehicle));
+    AppendLeF32(out, r.bestRace);
+    AppendLe32(out, unsigned(r.raceVehicle));
   }
   return out;
 }
 
 bool DecodeRecords(const unsigned char* data, long size) {
   if (!data || size != kFileBytes || std::memcmp(data, kMagic, 4) != 0) return false;
-  if (GetU32(data + 4) != kVersion || GetU32(data + 8) != unsigned(kRecordTracks)) return false;
+  if (GetLe32(data + 4) != kVersion || GetLe32(data + 8) != unsigned(kRecordTracks)) return false;
   TrackTimes read[kRecordTracks];
   for (int t = 0; t < kRecordTracks; ++t) {
     const unsigned char* p = data + kHeaderBytes + t * kTrackBytes;
     TrackTimes& r = read[t];
-    r.bestLap = GetF32(p);
-    r.lapVehicle = int(GetU32(p + 4));
-    r.bestRace = GetF32(p + 8);
-    r.raceVehicle = int(GetU32(p + 12));
+    r.bestLap = GetLeF32(p);
+    r.lapVehicle = int(GetLe32(p + 4));
+    r.bestRace = GetLeF32(p + 8);
+    r.raceVehicle = int(GetLe32(p + 12));
     if (!ValidPair(r.bestLap, r.lapVehicle) || !ValidPair(r.bestRace, r.raceVehicle)) return false;
     // four laps take longer than the best of them
     if (r.bestRace > 0.0f && r.bestLap > 0.0f && r.bestRace < r.bestLap) return false;

@@ -112,10 +112,9 @@ void UnloadTrack() {
   DeleteModel(trackTreeModel);
   if (musicOn) raceMusic.StopRewind();
   raceMusic.Release();
-  if (gameState > 0 && musicOn) menuMusicPending = true;
-  raceTimer = 0.0f;
-  raceCountdown = true;
-  raceFinished = false;
+  if (gameState > kRaceState && musicOn) menuMusicPending = true;
+  // the place stays for the menus after the race; the clock waits for the next one
+  ResetRaceClock();
 }
 
 void LoadVehicleModels() {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "math/bytes.h"
 #include "race/race.h"
 
 Waypoint waypoints[kMaxWaypoints];
@@ -15,27 +16,11 @@ constexpr long kHeaderBytes = 4;
 constexpr long kRecordBytes = 16;
 constexpr long kLargestFile = kHeaderBytes + kRecordBytes * kMaxWaypoints;
 
-int ReadInt32(const unsigned char* p) {
-  unsigned int u = unsigned(p[0]) | (unsigned(p[1]) << 8) | (unsigned(p[2]) << 16) |
-                   (unsigned(p[3]) << 24);
-  int value;
-  std::memcpy(&value, &u, 4);
-  return value;
-}
-
-float ReadFloat32(const unsigned char* p) {
-  unsigned int u = unsigned(p[0]) | (unsigned(p[1]) << 8) | (unsigned(p[2]) << 16) |
-                   (unsigned(p[3]) << 24);
-  float value;
-  std::memcpy(&value, &u, 4);
-  return value;
-}
-
 }  // namespace
 
 bool ParseWaypoints(const unsigned char* data, long size) {
   if (data == nullptr || size < kHeaderBytes) return false;
-  int last = ReadInt32(data);
+  int last = GetLeI32(data);
   // the start grid needs waypoints 0 and 1; the table holds 600
   if (last < 1 || last > kMaxWaypoints - 1) return false;
   if (size < kHeaderBytes + kRecordBytes * (long(last) + 1)) return false;
@@ -44,11 +29,11 @@ bool ParseWaypoints(const unsigned char* data, long size) {
   static Waypoint parsed[kMaxWaypoints];
   for (int i = 0; i <= last; ++i) {
     const unsigned char* p = data + kHeaderBytes + kRecordBytes * i;
-    float x = ReadFloat32(p), y = ReadFloat32(p + 4), z = ReadFloat32(p + 8);
+    float x = GetLeF32(p), y = GetLeF32(p + 4), z = GetLeF32(p + 8);
     // a point at infinity or NaN would send every truck's steering astray
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
     parsed[i].position = Vec3(x, y, z);
-    parsed[i].isCheckpoint = ReadInt32(p + 12);
+    parsed[i].isCheckpoint = GetLeI32(p + 12);
   }
   for (int i = 0; i <= last; ++i) waypoints[i] = parsed[i];
   lastWaypoint = last;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/platform.h"
+#include "math/bytes.h"
 #include "math/random.h"
 #include "render/render_local.h"
 
@@ -14,16 +15,9 @@ namespace {
 
 constexpr int kMaxParticles = 65536;
 
-int32_t Int(const unsigned char* data, int index) {
-  const unsigned char* p = data + index * 4;
-  return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
-}
-float Float(const unsigned char* data, int index) {
-  int32_t bits = Int(data, index);
-  float f;
-  memcpy(&f, &bits, 4);
-  return f;
-}
+// the effect file's values by their number
+int32_t Int(const unsigned char* data, int index) { return GetLeI32(data + index * 4); }
+float Float(const unsigned char* data, int index) { return GetLeF32(data + index * 4); }
 
 float NewFadeRate(const ParticleEffect& e) {
   return float(GameRandom() % e.fadeRange) / e.fadeDivisor + e.fadeBase;

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "game/game.h"
 #include "race/race.h"
 #include "render/render_local.h"
 #include "sim/sim.h"
@@ -21,25 +20,12 @@ void ApplyGarageTransform(float a, float b) {
   glRotatef(b, 0, 1, 0);
 }
 
-void IdentityPlacementLights() {
-  glPushMatrix();
-  glLoadIdentity();
-  ReadModelViewIntoLightSpace();
-  ComputeModelSpaceLights();
-  glPopMatrix();
-}
-
 // The four wheels at their places under the body, each with the lights handed over
 // in its own space; the light program is bound.
 void DrawGarageWheels(int car, float a, float b) {
   for (int order = 0; order < 4; ++order) {
     Mat4 placement = GarageWheelPlacement(vehicleTable[car][3], vehicleTable[car][4], order);
-    glPushMatrix();
-    glLoadIdentity();
-    glMultMatrixf(placement.m);
-    ReadModelViewIntoLightSpace();
-    ComputeModelSpaceLights();
-    glPopMatrix();
+    ComputeLightsAt(placement);
     glPushMatrix();
     ApplyGarageTransform(a, b);
     glMultMatrixf(placement.m);
@@ -65,17 +51,17 @@ void LoadGarageModels() {
   garageTreeModel->LoadMaterialTextures();
 }
 
-void DrawGarageScene() {
-  cameraEye = Vec3(0, -0.2f, std::sin(menuClock * 0.012f) - 12.0f);
+void DrawGarageScene(float clock, int car) {
+  cameraEye = Vec3(0, -0.2f, std::sin(clock * 0.012f) - 12.0f);
   float a, b;
-  GarageAngles(menuClock, &a, &b);
+  GarageAngles(clock, &a, &b);
 
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
-  if (ReflectionDue()) DrawReflectionPass(false);
+  if (ReflectionDue()) DrawGarageReflection(clock);
   FramePassEnd(kPassReflection);
   SetSceneViewport();
-  IdentityPlacementLights();
+  ComputeWorldSpaceLights();
 
   // The garage and the truck first, the trees and the sky after them: the walls
   // hide most of both, and hidden pixels are then refused by the depth test
@@ -88,22 +74,17 @@ void DrawGarageScene() {
 
   UseProgram(kLightSlot);
   SetVehicleLights();
-  SetUniform4f(kAmbientColor, 0.15f, 0.15f, 0.15f, 1);
-  SetUniform4f(kMatAmbient, 0.5f, 0.5f, 0.5f, 1);
-  SetUniform4f(kMatDiffuse, 1, 1, 1, 1);
-  SetUniform4f(kMatSpecular, 0, 0, 0, 1);
-  SetUniform4f(kEmissive, 0, 0, 0, 1);
-  SetUniform1f(kShininess, 0);
+  SetPlainMaterial(0.15f);
   UploadModelSpaceLights();
   // the truck before the garage behind it: the walls and the floor it hides are
   // then refused by the depth test, not shaded first and painted over
-  int car = selectedCar >= 0 && selectedCar < 12 ? selectedCar : 0;
+  if (car < 0 || car >= 12) car = 0;
   SetBodyReflection(true);
   if (carModels[car]) DrawModel(*carModels[car]);
   SetBodyReflection(false);
   glPopMatrix();
   DrawGarageWheels(car, a, b);
-  IdentityPlacementLights();
+  ComputeWorldSpaceLights();
   glPushMatrix();
   ApplyGarageTransform(a, b);
   UploadModelSpaceLights();
@@ -111,12 +92,7 @@ void DrawGarageScene() {
   UnbindProgram();
   FramePassEnd(kPassTrucks);
 
-  glDisable(GL_CULL_FACE);
-  UseProgram(kTreesSlot);
-  SetTreesUniforms(0.65f, treesAmbient);
-  if (garageTreeModel) DrawModel(*garageTreeModel);
-  UnbindProgram();
-  glEnable(GL_CULL_FACE);
+  DrawTrees(garageTreeModel, 0.65f, treesAmbient);
   FramePassEnd(kPassTrees);
 
   glColor4f(1, 1, 1, 1);
@@ -128,11 +104,6 @@ void DrawGarageScene() {
   DrawRain(Vec3());
   FramePassEnd(kPassRain);
 
-  glEnable(GL_TEXTURE_2D);
-  CopyFrameToScreenTexture();
-  PostProcessStep(3, 0);
-  PostProcessStep(3, 1);
-  PostProcessStep(2, 1);
-  PostProcessStep(2, 2);
+  RunGlowChain();
   FramePassEnd(kPassGlow);
 }

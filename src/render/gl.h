@@ -5,6 +5,8 @@
 #include <GL/glu.h>
 #include <GL/glext.h>
 
+#include <cmath>
+
 // multitexture, fetched by InitMultitexture
 extern PFNGLMULTITEXCOORD1FARBPROC pglMultiTexCoord1fARB;
 extern PFNGLMULTITEXCOORD2FARBPROC pglMultiTexCoord2fARB;
@@ -52,4 +54,28 @@ inline void EmitFacingQuad(const double a[3], const double b[3], const double c[
   glVertex3dv(b);
   glTexCoord2f(0, 1);
   glVertex3dv(d);
+}
+
+// The same quad about the point P facing the eye E: V the unit vector from P to E,
+// r = V x (0, 1, 0) and u = V x r (neither normalised again), r and the level part
+// of u scaled by across, the upright part of u by upright.
+inline void EmitFacingQuadAt(double px, double py, double pz, double ex, double ey, double ez,
+                             double across, double upright) {
+  double vx = ex - px, vy = ey - py, vz = ez - pz;
+  double len = std::sqrt(vx * vx + vy * vy + vz * vz);
+  if (len > 1e-9) {
+    vx /= len;
+    vy /= len;
+    vz /= len;
+  }
+  double rx = -vz, ry = 0.0, rz = vx;
+  double ux = vy * rz - vz * ry, uy = vz * rx - vx * rz, uz = vx * ry - vy * rx;
+  rx *= across;
+  rz *= across;
+  ux *= across;
+  uz *= across;
+  uy *= upright;
+  const double a[3] = {px - ux, py - uy, pz - uz}, b[3] = {px + rx, py + ry, pz + rz};
+  const double c[3] = {px - rx, py - ry, pz - rz}, d[3] = {px + ux, py + uy, pz + uz};
+  EmitFacingQuad(a, b, c, d);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "math/bytes.h"
 #include "render/render_local.h"
 
 // The vertex-buffer entry points, fetched by InitVertexBuffers (null without the
@@ -35,21 +36,20 @@ struct Reader {
   }
   unsigned U16() {
     if (!Has(2)) return 0;
-    unsigned v = unsigned(data[pos]) | (unsigned(data[pos + 1]) << 8);
+    unsigned v = GetLe16(data + pos);
     pos += 2;
     return v;
   }
   int32_t I32() {
     if (!Has(4)) return 0;
-    uint32_t v = uint32_t(data[pos]) | (uint32_t(data[pos + 1]) << 8) |
-                 (uint32_t(data[pos + 2]) << 16) | (uint32_t(data[pos + 3]) << 24);
+    int32_t v = GetLeI32(data + pos);
     pos += 4;
-    return int32_t(v);
+    return v;
   }
   float F32() {
-    int32_t bits = I32();
-    float f;
-    memcpy(&f, &bits, 4);
+    if (!Has(4)) return 0;
+    float f = GetLeF32(data + pos);
+    pos += 4;
     return f;
   }
 };

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "race/race.h"
 #include "render/render_local.h"
+#include "render/texture_slots.h"
 #include "sim/sim.h"
 
 ParticleEffect dustEffects[4];
@@ -28,22 +29,8 @@ void DrawEffect(const ParticleEffect& e, float ex, float ey, float ez, float vx,
     if (p.alpha <= 0) continue;  // fully faded: nothing to see
     glColor4f(e.color.x, e.color.y, e.color.z, p.alpha);
     double px = double(ex) + p.offset.x, py = double(ey) + p.offset.y, pz = double(ez) + p.offset.z;
-    double nx = vx - px, ny = vy - py, nz = vz - pz;
-    double len = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (len > 1e-9) {
-      nx /= len;
-      ny /= len;
-      nz /= len;
-    }
-    double rx = -nz, ry = 0.0, rz = nx;  // n x (0, 1, 0)
-    double ux = ny * rz - nz * ry, uy = nz * rx - nx * rz, uz = nx * ry - ny * rx;
-    double s = p.size;
-    // the strip's two triangles (a, b, c) and (c, b, d), in one batch for the cloud
-    const double a[3] = {px - s * ux, py - s * uy, pz - s * uz};
-    const double b[3] = {px + s * rx, py + s * ry, pz + s * rz};
-    const double c[3] = {px - s * rx, py - s * ry, pz - s * rz};
-    const double d[3] = {px + s * ux, py + s * uy, pz + s * uz};
-    EmitFacingQuad(a, b, c, d);
+    // a grain as wide as high, the whole cloud in one batch
+    EmitFacingQuadAt(px, py, pz, vx, vy, vz, p.size, p.size);
   }
   glEnd();
   glEnable(GL_DEPTH_TEST);
@@ -67,7 +54,7 @@ void UpdateWheelDust() {
       Vec3 point = placement.Apply(local);
       if (!raceCountdown && wheelSurface[w] == 0)
         DrawEffect(dustEffects[i], point.x, point.y, point.z, viewerPoint.x, viewerPoint.y,
-                   viewerPoint.z, tgaTextures[4].texture);
+                   viewerPoint.z, tgaTextures[kTgaDust].texture);
     }
   }
 }

@@ -6,8 +6,6 @@
 
 namespace {
 
-void DisplaySize(int* width, int* height) { DrawingAreaSize(width, height); }
-
 // the part of the frame copy the 3D scene fills, in texture coordinates (all of it
 // unless the scene is drawn smaller than the window)
 float sceneS = 1.0f, sceneT = 1.0f;
@@ -52,7 +50,7 @@ int GlowSize(int full) { return renderCostLevel >= 3 ? full / 2 : full; }
 
 void CopyFrameToScreenTexture() {
   int width, height, sceneWidth, sceneHeight;
-  DisplaySize(&width, &height);
+  DrawingAreaSize(&width, &height);
   SceneSize(&sceneWidth, &sceneHeight);
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
@@ -76,10 +74,10 @@ void CopyFrameToScreenTexture() {
   sceneT = float(sceneHeight) / float(height);
 }
 
-void PostProcessStep(int program, int kind) {
+void PostProcessStep(GlowProgram program, GlowStep kind) {
   int width, height;
-  DisplaySize(&width, &height);
-  if (program == 3 && kind == 0) glowShare = float(GlowSize(blurWidth)) / float(blurWidth);
+  DrawingAreaSize(&width, &height);
+  if (program == kGlowToneMap && kind == kGlowFromFrame) glowShare = float(GlowSize(blurWidth)) / float(blurWidth);
   int glowWidth = GlowSize(blurWidth), glowHeight = GlowSize(blurHeight);
   // the step's quad covers its whole corner, and the composite later covers the
   // whole screen: nothing needs clearing, and the depth test has nothing to do
@@ -94,17 +92,17 @@ void PostProcessStep(int program, int kind) {
   glMatrixMode(GL_MODELVIEW);
   glColor4f(1, 1, 1, 1);
 
-  if (program == 2) {
+  if (program == kGlowBlur) {
     UseProgram(kBlurSlot);
     SetUniform1i(kDecal, 0);
     // a glow of half the size blurs over half as many of its texels: the same
     // reach across the screen
     float step = 0.0039f * glowShare;
-    if (kind == 1)
+    if (kind == kGlowAlongT)
       SetUniform4f(kTexOffset, step, step, 0, 1);
     else
       SetUniform4f(kTexOffset, step, step, 1, 0);
-  } else if (program == 3) {
+  } else if (program == kGlowToneMap) {
     UseProgram(kHdrSlot);
     SetUniform1i(kDecal, 0);
     SetUniform1i(kDecal2, 1);
@@ -115,13 +113,13 @@ void PostProcessStep(int program, int kind) {
     glBindTexture(GL_TEXTURE_2D, blurTextureB);
     SelectTextureUnit(0);
   }
-  glBindTexture(GL_TEXTURE_2D, kind == 0 ? screenCopyTexture : blurTextureA);
-  if (kind == 0) {
+  glBindTexture(GL_TEXTURE_2D, kind == kGlowFromFrame ? screenCopyTexture : blurTextureA);
+  if (kind == kGlowFromFrame) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   }
   // unit 1 (the tone mapping's previous glow) reads the glow's own corner
-  if (kind == 0)
+  if (kind == kGlowFromFrame)
     Quad2(float(glowWidth), float(glowHeight), sceneS, sceneT, glowShare);
   else
     Quad2(float(glowWidth), float(glowHeight), glowShare, glowShare, glowShare);
@@ -130,9 +128,9 @@ void PostProcessStep(int program, int kind) {
   // The last step's glow goes into B alone: the composite adds it from there, and the
   // next frame's tone mapping reads its red channel there (what a luminance copy would
   // keep, without a change of format), so it is copied once, not into A as well.
-  glBindTexture(GL_TEXTURE_2D, program == 2 && kind == 2 ? blurTextureB : blurTextureA);
+  glBindTexture(GL_TEXTURE_2D, program == kGlowBlur && kind == kGlowAlongSKept ? blurTextureB : blurTextureA);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, glowWidth, glowHeight);
-  if (program == 3) {
+  if (program == kGlowToneMap) {
     SelectTextureUnit(1);
     glDisable(GL_TEXTURE_2D);
     SelectTextureUnit(0);
@@ -142,6 +140,28 @@ void PostProcessStep(int program, int kind) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glEnable(GL_DEPTH_TEST);
+}
+
+void RunGlowChain() {
+  glEnable(GL_TEXTURE_2D);
+  CopyFrameToScreenTexture();
+  PostProcessStep(kGlowToneMap, kGlowFromFrame);
+  PostProcessStep(kGlowToneMap, kGlowAlongT);
+  PostProcessStep(kGlowBlur, kGlowAlongT);
+  PostProcessStep(kGlowBlur, kGlowAlongSKept);
+}
+
+void DrawOverlayQuad(float x0, float y0, float x1, float y1, float s0, float s1) {
+  glBegin(GL_QUADS);
+  glTexCoord2f(s0, 0);
+  glVertex2f(x0, y0);
+  glTexCoord2f(s1, 0);
+  glVertex2f(x1, y0);
+  glTexCoord2f(s1, 1);
+  glVertex2f(x1, y1);
+  glTexCoord2f(s0, 1);
+  glVertex2f(x0, y1);
+  glEnd();
 }
 
 void CompositeFrame() {

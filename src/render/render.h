@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "math/units.h"
 #include "math/vec.h"
 
 // ---- textures -----------------------------------------------------------------------
@@ -143,10 +144,13 @@ void SelectTextureUnit(int unit);
 void CreateWhiteTexture();
 
 // ---- shader programs and the light set ---------------------------------------------
-extern unsigned int lightProgram, blurProgram, hdrProgram, treesProgram, skyProgram;
+extern unsigned int lightProgram, blurProgram, hdrProgram, treesProgram, skyProgram;  // GL programs, whole run
 extern Vec3 headlightPos[4];  // world headlights per truck slot, from the dynamics
-extern Vec3 headlightDir[4];
+extern Vec3 headlightDir[4];  // their beam axes, world space
 extern Mat4 lightSpaceMatrix; // placement of the model about to be drawn
+// The lightning's flash phase: 6.28 at a thunder (game/frame.cpp), run down by the
+// light set of every frame; the sky, the clouds and the trees flash with it. Whole run.
+extern float lightningPhase;
 bool BuildShaderPrograms();
 char* ReadShaderSource(const char* path);  // owned text (free with delete[]), or null
 void SetVehicleLights();
@@ -155,6 +159,16 @@ void UploadModelSpaceLights();
 void InvertMatrix4(Mat4& matrix);
 // Reads the current model-view matrix into lightSpaceMatrix.
 void ReadModelViewIntoLightSpace();
+// The light set in the space of a model drawn at this placement (model to scene
+// space), ready for UploadModelSpaceLights; the model-view matrix is left as it was.
+void ComputeLightsAt(const Mat4& placement);
+// The same for a model drawn where it stands (the track, the garage, the trees).
+void ComputeWorldSpaceLights();
+// The light program's plain material: grey ambient and white diffuse, no specular,
+// no glow, at this ambient level (light program bound).
+void SetPlainMaterial(float ambient);
+// The four headlights' colour, grey at this level (light program bound).
+void SetHeadlightColours(float level);
 // The four model-space headlight positions and directions, for the trees program.
 extern Vec3 modelLightPos[5];
 extern Vec3 modelLightDir[4];
@@ -164,15 +178,42 @@ extern Vec3 modelEye;
 struct RainDrop {
   Vec3 position;
 };
-extern RainDrop rainDrops[1200];
-extern float cloudScroll;
+extern RainDrop rainDrops[1200];  // world positions; scattered at start-up, moved by every rain drawn
+extern float cloudScroll;  // texture units the first cloud layer has drifted; grows with every sky drawn
 void ScatterRainDrops();
-void DrawReflectionPass(bool inRace);
+// The reflection image the paint mirrors: the track and the sky box seen from the
+// player's truck, mirrored; in the menus the garage, swaying with the menus' clock.
+void DrawRaceReflection();
+void DrawGarageReflection(float clock);
 void DrawSkyDome();
 void DrawSkyBox(float centreX, float bottomY, float centreZ, float width, float height, float depth);
 void DrawRain(const Vec3& centre);
 // Moves the drops as DrawRain does, without drawing (rules tested apart).
 void MoveRainDrops(const Vec3& centre);
+
+// ---- the frame's passes -------------------------------------------------------------------
+// Sends what is drawn so far to the renderer. A software renderer then shades it on
+// its other threads while this one sends the next pass, instead of waiting for the
+// frame copy to start; the picture is the same.
+void FlushToRenderer();
+void ClearFrame();      // colour and depth cleared, model-view back to identity
+// The race's 3D scene cleared in its viewport, blending, lighting and fog off.
+void BeginRaceScene();
+// The trucks and their wheels under the sun and the headlights (the camera is placed);
+// the light program stays bound for the track pass.
+void DrawTrucksPass();
+void DrawTrackPass(const Ms3dModel* track);  // the track model; unbinds the light program
+void DrawSkyPass();
+// The lightning rule of the trees' ambient: 1.2 max(cos phase, 0) + 0.5 while flashing.
+float TreesAmbientLevel();
+// Trees with the trees program in world-space light, not culled; flash is the level
+// of TreesAmbientLevel.
+void DrawTrees(const Ms3dModel* trees, float ambient, float flash);
+// Around what is drawn over the scene unlit and without fog (the route markers);
+// the end turns fog back on and leaves lighting off.
+void BeginUnlitOverlay();
+void EndUnlitOverlay();
+void PlaceMenuLight();  // the scene light at the eye, for the menus' garage
 
 // ---- render cost (the safety net for slow machines) ----------------------------------------
 constexpr int kRenderCostLevels = 5;
@@ -191,8 +232,22 @@ void SetSceneViewport();
 
 // ---- post-processing --------------------------------------------------------------------
 void CopyFrameToScreenTexture();
-void PostProcessStep(int program, int kind);
+// A glow step: the program that draws it and what it reads. Every step but the first
+// reads the glow image of the step before; a blur runs along t or along s, and the
+// last blur is kept for the next frame's tone mapping.
+enum GlowProgram { kGlowBlur = 2, kGlowToneMap = 3 };
+enum GlowStep {
+  kGlowFromFrame = 0,   // reads the frame copy
+  kGlowAlongT = 1,      // reads the glow image; a blur runs along t
+  kGlowAlongSKept = 2,  // reads the glow image; a blur runs along s, kept for the next frame
+};
+void PostProcessStep(GlowProgram program, GlowStep kind);
+// The whole glow: the frame copied, tone-mapped twice, blurred along t and then s.
+void RunGlowChain();
 void CompositeFrame();
+// A textured quad in the current 2D space (the menus' and the HUD's 800 x 600 design
+// space): t from 0 at y0 to 1 at y1, s from s0 at x0 to s1 at x1.
+void DrawOverlayQuad(float x0, float y0, float x1, float y1, float s0 = 0.0f, float s1 = 1.0f);
 
 // ---- particle effects ---------------------------------------------------------------------
 class ParticleEffect {
@@ -233,18 +288,19 @@ extern ParticleEffect dustEffects[4];  // one per truck slot
 // component is 0.
 bool ReadEffect(ParticleEffect& effect, const char* path);
 bool ParseEffect(ParticleEffect& effect, const unsigned char* data, long size);
-void UpdateEffect(ParticleEffect& effect, float dt, float bx, float by, float bz);
+void UpdateEffect(ParticleEffect& effect, Hundredths frameTime, float bx, float by, float bz);
 void DrawEffect(const ParticleEffect& effect, float ex, float ey, float ez, float vx, float vy,
                 float vz, unsigned int texture);
 void UpdateWheelDust();
-// Sub-steps of one UpdateEffect call for a frame time dt.
-int EffectSubSteps(float dt);
+// Sub-steps of one UpdateEffect call for a frame of this length.
+int EffectSubSteps(Hundredths frameTime);
 
 // ---- vehicles and the garage ---------------------------------------------------------------
 void DrawVehicles();
 extern Ms3dModel* garageModel;       // base/garage/garage.ms3d
 extern Ms3dModel* garageTreeModel;   // base/garage/trees.ms3d
 void LoadGarageModels();
-void DrawGarageScene();
+// The garage at the menus' clock with this vehicle (0..11) in it.
+void DrawGarageScene(float clock, int car);
 // The garage camera angles (degrees) at a menu clock value.
 void GarageAngles(float clock, float* a, float* b);

@@ -2,11 +2,10 @@
 #pragma once
 #include <vector>
 
+#include "app/files.h"
 #include "render/gl.h"
 #include "render/render.h"
 
-// Reads a whole file into memory; false when it cannot be opened or read.
-bool ReadWholeFile(const char* path, std::vector<unsigned char>& out);
 
 // Builds the mipmap chain of an image into the bound 2D texture.
 void UploadMipmaps(int components, int width, int height, const unsigned char* pixels);
@@ -42,8 +41,6 @@ void SetUniform2f(Uniform u, float a, float b);
 bool LightProgramBound();
 void SelectHeadlightsFor(const float boxMin[3], const float boxMax[3]);
 
-// The lightning rule of the trees' ambient: 1.2 max(cos phase, 0) + 0.5 while flashing.
-float TreesAmbientLevel();
 // Sets the trees program's uniforms from the model-space light set (program bound);
 // e is the flash level of TreesAmbientLevel.
 void SetTreesUniforms(float ambient, float e);

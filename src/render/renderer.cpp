@@ -167,7 +167,7 @@ bool InitRenderer() {
   LoadStartupTextures();
   BuildFonts();
 
-  gameState = 1;
+  gameState = kMainMenuState;
   selectedCar = 0;
   selectedTrack = 1;
   menuClock = 40.0f;

@@ -9,7 +9,6 @@
 
 #include "app/app.h"
 #include "app/platform.h"
-#include "game/game.h"
 #include "race/race.h"
 #include "render/render_local.h"
 
@@ -50,6 +49,8 @@ const char* const kUniformNames[kUniformCount] = {
     "skyColor", "cloudColor", "cloudShift",
 };
 int uniformLocations[kProgramCount][kUniformCount];
+
+float lightningPhase = 0.0f;
 
 namespace {
 
@@ -413,6 +414,36 @@ void ComputeModelSpaceLights() {
   for (int i = 0; i < 5; ++i) modelLightPos[i] = lightSpaceMatrix.TransformPoint(lightPos[i]);
   for (int i = 0; i < 4; ++i) modelLightDir[i] = lightSpaceMatrix.TransformVector(lightDir[i]);
   modelEye = lightSpaceMatrix.TransformPoint(cameraEye);
+}
+
+void ComputeLightsAt(const Mat4& placement) {
+  glPushMatrix();
+  glLoadIdentity();
+  glMultMatrixf(placement.m);
+  ReadModelViewIntoLightSpace();
+  ComputeModelSpaceLights();
+  glPopMatrix();
+}
+
+void ComputeWorldSpaceLights() {
+  glPushMatrix();
+  glLoadIdentity();
+  ReadModelViewIntoLightSpace();
+  ComputeModelSpaceLights();
+  glPopMatrix();
+}
+
+void SetPlainMaterial(float ambient) {
+  SetUniform4f(kAmbientColor, ambient, ambient, ambient, 1);
+  SetUniform4f(kMatAmbient, 0.5f, 0.5f, 0.5f, 1);
+  SetUniform4f(kMatDiffuse, 1, 1, 1, 1);
+  SetUniform4f(kMatSpecular, 0, 0, 0, 1);
+  SetUniform4f(kEmissive, 0, 0, 0, 1);
+  SetUniform1f(kShininess, 0);
+}
+
+void SetHeadlightColours(float level) {
+  for (int i = 0; i < 4; ++i) SetUniform4f(Uniform(kLightColor + i), level, level, level, 1);
 }
 
 // The beam axes go to the shaders as unit vectors (zero for an empty slot): the

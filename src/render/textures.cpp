@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "math/bytes.h"
 #include "render/render_local.h"
+#include "render/texture_slots.h"
 
 TgaTexture tgaTextures[21];
 unsigned int bmpTextures[101];
@@ -12,11 +14,6 @@ namespace {
 
 constexpr int kMaxImageSize = 8192;  // bigger images are refused before allocation
 
-unsigned ReadLe16(const unsigned char* p) { return unsigned(p[0]) | (unsigned(p[1]) << 8); }
-uint32_t ReadLe32(const unsigned char* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
 void SetFilters(GLint minFilter, GLint wrap) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -25,27 +22,10 @@ void SetFilters(GLint minFilter, GLint wrap) {
 }
 
 void TextureName(int number, const char* extension, char* out, size_t size) {
-  snprintf(out, size, "base/textures/tex%02d.%s", number, extension);
+  snprintf(out, size, "base/textures/%s", TextureFileName(number, extension).c_str());
 }
 
 }  // namespace
-
-bool ReadWholeFile(const char* path, std::vector<unsigned char>& out) {
-  out.clear();
-  if (!path) return false;
-  FILE* file = fopen(path, "rb");
-  if (!file) return false;
-  bool ok = fseek(file, 0, SEEK_END) == 0;
-  long size = ok ? ftell(file) : -1;
-  if (size < 0 || fseek(file, 0, SEEK_SET) != 0) ok = false;
-  if (ok) {
-    out.resize(size_t(size));
-    if (size > 0 && fread(out.data(), 1, size_t(size), file) != size_t(size)) ok = false;
-  }
-  fclose(file);
-  if (!ok) out.clear();
-  return ok;
-}
 
 void UploadMipmaps(int components, int width, int height, const unsigned char* pixels) {
   // rows are tightly packed in every image the readers return
@@ -63,8 +43,8 @@ bool ParseTga(const unsigned char* data, long size, TgaTexture& out) {
   static const unsigned char kHeader[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   if (!data || size < 18) return false;
   if (memcmp(data, kHeader, 12) != 0) return false;
-  int width = int(ReadLe16(data + 12));
-  int height = int(ReadLe16(data + 14));
+  int width = int(GetLe16(data + 12));
+  int height = int(GetLe16(data + 14));
   int bits = data[16];
   // byte 17, the descriptor, is ignored: rows are never flipped
   if (bits != 24 && bits != 32) return false;
@@ -130,9 +110,9 @@ unsigned int LoadTgaTextureRepeat(const char* path) {
 bool LoadTgaTextureTable() {
   bool ok = false;
   char path[64];
-  for (int i = 0; i < 21; ++i) {
+  for (int i = 0; i < kTgaSlotCount; ++i) {
     TextureName(i, "tga", path, sizeof path);
-    ok = LoadTgaTexture(tgaTextures[i], path, (i == 7 || i == 10) ? 1 : 0);
+    ok = LoadTgaTexture(tgaTextures[i], path, (i == kTgaRouteStrip || i == kTgaCheckpoint) ? 1 : 0);
   }
   return ok;
 }
@@ -144,14 +124,14 @@ bool LoadTgaTextureTable() {
 RgbImage* ParseBmp(const unsigned char* data, long size) {
   if (!data || size < 54) return nullptr;
   if (data[0] != 'B' || data[1] != 'M') return nullptr;
-  uint32_t pixelOffset = ReadLe32(data + 10);
-  uint32_t headerSize = ReadLe32(data + 14);
+  uint32_t pixelOffset = GetLe32(data + 10);
+  uint32_t headerSize = GetLe32(data + 14);
   if (headerSize < 40 || 14u + headerSize > uint32_t(size)) return nullptr;
-  int32_t width = int32_t(ReadLe32(data + 18));
-  int32_t height = int32_t(ReadLe32(data + 22));
-  unsigned planes = ReadLe16(data + 26);
-  unsigned bits = ReadLe16(data + 28);
-  uint32_t compression = ReadLe32(data + 30);
+  int32_t width = int32_t(GetLe32(data + 18));
+  int32_t height = int32_t(GetLe32(data + 22));
+  unsigned planes = GetLe16(data + 26);
+  unsigned bits = GetLe16(data + 28);
+  uint32_t compression = GetLe32(data + 30);
   if (planes != 1 || (bits != 24 && bits != 32)) return nullptr;
   // BI_RGB, or BI_BITFIELDS for 32-bit data in the usual byte order
   if (compression != 0 && !(compression == 3 && bits == 32)) return nullptr;
@@ -247,12 +227,13 @@ bool LoadBmpSet(const int* numbers, int count, unsigned int* names, int nameCoun
 }  // namespace
 
 bool LoadBmpTextureTable() {
-  int numbers[51];
-  for (int i = 0; i < 51; ++i) numbers[i] = i;
-  return LoadBmpSet(numbers, 51, bmpTextures, 101, 36, true);
+  int numbers[kBmpSlotCount];
+  for (int i = 0; i < kBmpSlotCount; ++i) numbers[i] = i;
+  return LoadBmpSet(numbers, kBmpSlotCount, bmpTextures, 101, kBmpClouds, true);
 }
 
 bool LoadStartupTextures() {
-  static const int numbers[4] = {42, 41, 0, 40};
+  // the two loading pictures first; slots 0 and 40 are plain
+  static const int numbers[4] = {kBmpLoading, kBmpLoadingDone, 0, 40};
   return LoadBmpSet(numbers, 4, startupTextures, 4, -1, false);
 }

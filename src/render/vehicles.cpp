@@ -27,15 +27,6 @@ Mat4 RotationZDegrees(float degrees) { return Rotation(Mat3::RotationZ(degrees *
 // distances between the wheel centres, from the axle columns of the vehicle table
 float AxleX(float axle) { return axle * 0.77f / 1.67f; }
 
-void PlacementLights(const Mat4& placement) {
-  glPushMatrix();
-  glLoadIdentity();
-  glMultMatrixf(placement.m);
-  ReadModelViewIntoLightSpace();
-  ComputeModelSpaceLights();
-  glPopMatrix();
-}
-
 void DrawPlaced(const Mat4& placement, const Ms3dModel* model) {
   glPushMatrix();
   glMultMatrixf(placement.m);
@@ -93,14 +84,14 @@ void DrawVehicles() {
       int w = kWheelOrder[i];
       Mat4 placement = body * WheelPlacement(vehicleTable[v][3], vehicleTable[v][4], w,
                                              truck.wheelExtension[w], truck.wheelSpin[w], truck.steer);
-      PlacementLights(placement);
+      ComputeLightsAt(placement);
       if (i == 0) glColor3f(1, 1, 1);
       DrawPlaced(placement, wheelModels[v]);
     }
     SetBodyReflection(true);
     body = Mat4::FromTransform(GetBodyTransform(truck.body));
     Mat4 placement = body * Translation(0, 0.15f, 0);
-    PlacementLights(placement);
+    ComputeLightsAt(placement);
     DrawPlaced(placement, carModels[v]);
     SetBodyReflection(false);
   }

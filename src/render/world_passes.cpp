@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "game/game.h"
 #include "math/random.h"
 #include "race/race.h"
 #include "render/render_local.h"
+#include "render/texture_slots.h"
 #include "sim/sim.h"
 
 RainDrop rainDrops[1200];
@@ -18,20 +18,6 @@ namespace {
 GLUquadric* skyQuadric = nullptr;  // made once, reused by every sphere
 constexpr double kRainWidth = 0.03;  // half width of a streak across the view
 constexpr float kRainAlpha = 0.35f;
-
-void ResizeToSettings() {
-  int width, height;
-  DrawingAreaSize(&width, &height);
-  ResizeScene(width, height);
-}
-
-void IdentityPlacementLights() {
-  glPushMatrix();
-  glLoadIdentity();
-  ReadModelViewIntoLightSpace();
-  ComputeModelSpaceLights();
-  glPopMatrix();
-}
 
 void Corner(float s, float t, float x, float y, float z) {
   glTexCoord2f(s, t);
@@ -49,13 +35,19 @@ void ScatterRainDrops() {
   }
 }
 
-void DrawReflectionPass(bool inRace) {
+namespace {
+
+// The reflection image is drawn into the corner of the back buffer at 256 x 256;
+// mirrored left to right when asked, by its projection, so that it is copied once
+// instead of copied, drawn again flipped and copied once more.
+void BeginReflectionImage(bool mirrored) {
   glViewport(0, 0, 256, 256);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  // the paint mirrors the world: in a race the image is drawn flipped left to right,
-  // at once, instead of copied, drawn again flipped and copied once more
-  if (inRace) glScalef(-1, 1, 1);
+  if (mirrored) {
+    glScalef(-1, 1, 1);
+    glFrontFace(GL_CW);  // the mirror turns every triangle over
+  }
   gluPerspective(90.0, 1.0, 0.01, 8000.0);
   glMatrixMode(GL_MODELVIEW);
   glEnable(GL_TEXTURE_2D);
@@ -63,44 +55,56 @@ void DrawReflectionPass(bool inRace) {
   glDisable(GL_FOG);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
+}
 
-  if (inRace) {
-    glFrontFace(GL_CW);  // the mirror turns every triangle over
-    UseProgram(kLightSlot);
-    Vec3 from;
-    if (trucks[0].body) from = GetBodyPosition(trucks[0].body);
-    gluLookAt(from.x, from.y, from.z, cameraEye.x, cameraEye.y, cameraEye.z, 0, 1, 0);
-    SetUniform4f(kAmbientColor, 0.2f, 0.2f, 0.2f, 1);
-    IdentityPlacementLights();
-    UploadModelSpaceLights();
-    if (trackVisualModel) DrawModel(*trackVisualModel);
-    UnbindProgram();
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glColor4f(1, 1, 1, 1);
-    DrawSkyBox(0, -1000, 0, 8000, 3000, 8000);
-    glDisable(GL_LIGHTING);
-  } else {
-    UseProgram(kLightSlot);
-    gluLookAt(0, 0, 0, cameraEye.x, cameraEye.y, cameraEye.z, 0, 1, 0);
-    SetUniform4f(kAmbientColor, 0.2f, 0.2f, 0.2f, 1);
-    IdentityPlacementLights();
-    glPushMatrix();
-    glRotatef(std::sin(menuClock * 0.017f) * 5.0f + 10.0f, 1, 0, 0);
-    glRotatef(std::sin(menuClock * 0.01f) * -60.0f, 0, 1, 0);
-    UploadModelSpaceLights();
-    glDisable(GL_LIGHTING);
-    if (garageModel) DrawModel(*garageModel);
-    glPopMatrix();
-    UnbindProgram();
-  }
-
+// Copies the corner into the reflection texture and gives the frame its projection
+// and its turn of the triangles back.
+void FinishReflectionImage() {
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_LIGHTING);
   glBindTexture(GL_TEXTURE_2D, reflectionTexture);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 256, 256);
   glFrontFace(GL_CCW);
   ResizeToSettings();
+}
+
+}  // namespace
+
+void DrawRaceReflection() {
+  // the paint mirrors the world: the image flipped left to right
+  BeginReflectionImage(true);
+  UseProgram(kLightSlot);
+  Vec3 from;
+  if (trucks[0].body) from = GetBodyPosition(trucks[0].body);
+  gluLookAt(from.x, from.y, from.z, cameraEye.x, cameraEye.y, cameraEye.z, 0, 1, 0);
+  SetUniform4f(kAmbientColor, 0.2f, 0.2f, 0.2f, 1);
+  ComputeWorldSpaceLights();
+  UploadModelSpaceLights();
+  if (trackVisualModel) DrawModel(*trackVisualModel);
+  UnbindProgram();
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_LIGHTING);
+  glColor4f(1, 1, 1, 1);
+  DrawSkyBox(0, -1000, 0, 8000, 3000, 8000);
+  glDisable(GL_LIGHTING);
+  FinishReflectionImage();
+}
+
+void DrawGarageReflection(float clock) {
+  BeginReflectionImage(false);
+  UseProgram(kLightSlot);
+  gluLookAt(0, 0, 0, cameraEye.x, cameraEye.y, cameraEye.z, 0, 1, 0);
+  SetUniform4f(kAmbientColor, 0.2f, 0.2f, 0.2f, 1);
+  ComputeWorldSpaceLights();
+  glPushMatrix();
+  glRotatef(std::sin(clock * 0.017f) * 5.0f + 10.0f, 1, 0, 0);
+  glRotatef(std::sin(clock * 0.01f) * -60.0f, 0, 1, 0);
+  UploadModelSpaceLights();
+  glDisable(GL_LIGHTING);
+  if (garageModel) DrawModel(*garageModel);
+  glPopMatrix();
+  UnbindProgram();
+  FinishReflectionImage();
 }
 
 // One sphere with the sky colour and both cloud layers in one program: the picture
@@ -122,7 +126,7 @@ void DrawSkyDome() {
   float flash = lightningPhase > 0.0f ? std::fmax(std::cos(lightningPhase), 0.0f) : 0.0f;
   float clouds = 1.0f + 5.0f * flash;
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[36]);
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[kBmpClouds]);
   UseProgram(kSkySlot);
   SetUniform1i(kDecal, 0);
   SetUniform4f(kSkyColor, 0.05f + 0.12f * flash, 0.05f + 0.12f * flash, 0.05f + 0.16f * flash, 1);
@@ -143,7 +147,7 @@ void DrawSkyBox(float centreX, float bottomY, float centreZ, float width, float 
   float y0 = bottomY, y1 = bottomY + height;
   glEnable(GL_TEXTURE_2D);
 
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[1]);
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[kBmpSkyBox]);
   glBegin(GL_QUADS);
   Corner(1, 0, x1, y0, z0);
   Corner(1, 1, x1, y1, z0);
@@ -151,7 +155,7 @@ void DrawSkyBox(float centreX, float bottomY, float centreZ, float width, float 
   Corner(0, 0, x0, y0, z0);
   glEnd();
 
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[2]);
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[kBmpSkyBox + 1]);
   glBegin(GL_QUADS);
   Corner(1, 0, x0, y0, z1);
   Corner(1, 1, x0, y1, z1);
@@ -159,7 +163,7 @@ void DrawSkyBox(float centreX, float bottomY, float centreZ, float width, float 
   Corner(0, 0, x1, y0, z1);
   glEnd();
 
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[3]);
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[kBmpSkyBox + 2]);
   glBegin(GL_QUADS);
   Corner(0, 1, x1, y1, z0);
   Corner(0, 0, x1, y1, z1);
@@ -167,7 +171,7 @@ void DrawSkyBox(float centreX, float bottomY, float centreZ, float width, float 
   Corner(1, 1, x0, y1, z0);
   glEnd();
 
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[4]);
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[kBmpSkyBox + 3]);
   glBegin(GL_QUADS);
   Corner(1, 1, x0, y1, z0);
   Corner(0, 1, x0, y1, z1);
@@ -175,7 +179,7 @@ void DrawSkyBox(float centreX, float bottomY, float centreZ, float width, float 
   Corner(1, 0, x0, y0, z0);
   glEnd();
 
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[5]);
+  glBindTexture(GL_TEXTURE_2D, bmpTextures[kBmpSkyBox + 4]);
   glBegin(GL_QUADS);
   Corner(0, 0, x1, y0, z0);
   Corner(1, 0, x1, y0, z1);
@@ -203,33 +207,16 @@ void DrawRain(const Vec3& centre) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
-  glBindTexture(GL_TEXTURE_2D, tgaTextures[0].texture);
+  glBindTexture(GL_TEXTURE_2D, tgaTextures[kTgaRain].texture);
   // a little wider and brighter than a hair line, so that the streaks read as rain
   // on the dark picture
   glColor4f(1, 1, 1, kRainAlpha);
   const double ex = viewerPoint.x, ey = viewerPoint.y, ez = viewerPoint.z;
   glBegin(GL_TRIANGLES);
   for (const RainDrop& drop : rainDrops) {
-    double px = drop.position.x, py = drop.position.y, pz = drop.position.z;
-    double vx = ex - px, vy = ey - py, vz = ez - pz;
-    double len = std::sqrt(vx * vx + vy * vy + vz * vz);
-    if (len > 1e-9) {
-      vx /= len;
-      vy /= len;
-      vz /= len;
-    }
-    // R = V x (0, 1, 0), U = V x R, neither normalised again
-    double rx = -vz, ry = 0.0, rz = vx;
-    double ux = vy * rz - vz * ry, uy = vz * rx - vx * rz, uz = vx * ry - vy * rx;
-    rx *= kRainWidth;
-    rz *= kRainWidth;
-    ux *= kRainWidth;
-    uz *= kRainWidth;
-    // the strip's two triangles (a, b, c) and (c, b, d), all drops in one batch:
-    // a begin/end pair per drop costs the software renderer a draw call each
-    const double a[3] = {px - ux, py - uy, pz - uz}, b[3] = {px + rx, py + ry, pz + rz};
-    const double c[3] = {px - rx, py - ry, pz - rz}, d[3] = {px + ux, py + uy, pz + uz};
-    EmitFacingQuad(a, b, c, d);
+    // a streak: narrow across the view, its full length upright; all drops in one
+    // batch, since a begin/end pair per drop costs the software renderer a draw call each
+    EmitFacingQuadAt(drop.position.x, drop.position.y, drop.position.z, ex, ey, ez, kRainWidth, 1.0);
   }
   glEnd();
   glEnable(GL_DEPTH_TEST);

@@ -39,11 +39,6 @@ float RollingDrag(int surface) {
   }
 }
 
-Vec3 Shortened(const Vec3& v, float maxLength) {
-  float len = v.Length();
-  return len > maxLength ? v * (maxLength / len) : v;
-}
-
 // How fast the rear axle slides sideways over the ground: its velocity at the middle
 // of the rear contacts, in the ground's plane, less the part along the heading. Which
 // way the truck rolls does not matter (reversing straight is no slide); a rear axle
@@ -208,7 +203,7 @@ void Truck::StepDynamics(Controller* controller) {
     int band = CrashSoundBand(GetBodyAngularMomentum(body).Length());
     if (band >= 0 && crashTimer > 1.0f) {
       crashTimer = 0;
-      Vec3 v = Shortened(GetBodyVelocity(body), 25.0f);
+      Vec3 v = SoundVelocity(GetBodyVelocity(body));
       crashSound[band].SetPositionVelocity(c.x, c.y, c.z, v.x, v.y, v.z);
       if (soundOn) crashSound[band].Play();
     }

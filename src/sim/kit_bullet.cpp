@@ -97,6 +97,11 @@ namespace {
 // A box body gets material row 0, as the kit's default.
 constexpr int kBodyMaterial = 0;
 
+// The user index tells the two kinds of collision object apart: the terrain (its
+// user pointer is the world) and a body (its user pointer is its RigidBody).
+constexpr int kBodyTag = 0;
+constexpr int kTerrainTag = 1;
+
 // Per-contact material combination and the terrain's internal-edge correction. A box
 // sliding over a triangle mesh otherwise catches the inner edges between triangles
 // and is thrown into the air.
@@ -106,7 +111,7 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, in
   const btCollisionObject* o1 = wrap1->getCollisionObject();
   // the terrain object carries its world in the user pointer, bodies their RigidBody
   auto materialOf = [](const btCollisionObject* o, int triangle) -> Material {
-    if (o->getUserIndex() == 1) {
+    if (o->getUserIndex() == kTerrainTag) {
       const PhysicsWorld* w = static_cast<const PhysicsWorld*>(o->getUserPointer());
       int row = 0;
       if (triangle >= 0 && triangle < static_cast<int>(w->terrainMaterials.size()))
@@ -121,9 +126,9 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, in
   Material m1 = materialOf(o1, index1);
   cp.m_combinedFriction = 0.5f * (m0.friction + m1.friction);
   cp.m_combinedRestitution = 0.5f * (m0.restitution + m1.restitution);
-  if (o0->getUserIndex() == 1)
+  if (o0->getUserIndex() == kTerrainTag)
     btAdjustInternalEdgeContacts(cp, wrap0, wrap1, partId0, index0);
-  else if (o1->getUserIndex() == 1)
+  else if (o1->getUserIndex() == kTerrainTag)
     btAdjustInternalEdgeContacts(cp, wrap1, wrap0, partId1, index1);
   return true;
 }
@@ -189,7 +194,7 @@ void CastSensor(RigidBody* body, Sensor* s) {
   s->contactPoint = FromBt(ray.m_hitPointWorld);
   s->material = 0;
   const btCollisionObject* hit = ray.m_collisionObject;
-  if (hit && hit->getUserIndex() == 1) {
+  if (hit && hit->getUserIndex() == kTerrainTag) {
     const PhysicsWorld* w = body->world;
     if (ray.triangle >= 0 && ray.triangle < static_cast<int>(w->terrainMaterials.size()))
       s->material = w->terrainMaterials[ray.triangle];
@@ -303,7 +308,7 @@ void SetWorldTerrain(PhysicsWorld* world, const TerrainMesh& mesh) {
   o->setCollisionShape(world->terrainShape);
   o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT |
                        btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-  o->setUserIndex(1);  // marks the terrain
+  o->setUserIndex(kTerrainTag);
   o->setUserPointer(world);
   o->setFriction(world->materials[0].friction);
   o->setRestitution(world->materials[0].restitution);
@@ -348,7 +353,7 @@ RigidBody* CreateWorldBody(PhysicsWorld* world) {
   info.m_restitution = world->materials[kBodyMaterial].restitution;
   b->rb = new btRigidBody(info);
   b->rb->setUserPointer(b);
-  b->rb->setUserIndex(0);
+  b->rb->setUserIndex(kBodyTag);
   b->rb->setCollisionFlags(b->rb->getCollisionFlags() |
                            btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   world->dynamics->addRigidBody(b->rb);

@@ -19,38 +19,8 @@ float cameraFovSpeed = 0;
 
 namespace {
 
-float GearFactor(int gear) {
-  switch (gear) {
-    case 1:
-    case -1:
-      return 777.7f;
-    case 2:
-      return 542.6f;
-    case 3:
-      return 388.8f;
-    case 4:
-      return 318.2f;
-    case 5:
-      return 272.7f;
-    default:
-      return 0.0f;
-  }
-}
-
-// The automatic gearbox under the accelerator: gear and drive force (x power) by speed.
-struct GearRow {
-  float upToSpeed;
-  int gear;
-  float drive;
-};
-const GearRow kGearRows[] = {
-    {9.0f, 1, 200.0f}, {12.9f, 2, 150.0f}, {18.0f, 3, 100.0f}, {22.0f, 4, 80.0f}, {1e30f, 5, 60.0f},
-};
-
-Vec3 Shortened(const Vec3& v, float maxLength) {
-  float len = v.Length();
-  return len > maxLength ? v * (maxLength / len) : v;
-}
+// The drive force (x power) of gears 1 to 5 under the accelerator.
+constexpr float kGearDrive[5] = {200.0f, 150.0f, 100.0f, 80.0f, 60.0f};
 
 // a force against the motion: full above speed 1, fading with the root of the speed below
 float AgainstMotion(float full, float speed, bool ahead) {
@@ -66,7 +36,7 @@ void ChangeGear(Truck& t) {
 
 }  // namespace
 
-void UpdatePlayer(float dt) {
+void UpdatePlayer(Hundredths frameTime) {
   Truck& t = trucks[0];
   if (!t.body) return;
   Vec3 v = GetBodyVelocity(t.body);
@@ -78,16 +48,11 @@ void UpdatePlayer(float dt) {
   playerSpeed = s;
   float power = carRating[0] * 1.35f;
 
-  if (t.gear == 0)
-    t.targetRpm = 1000.0f;
-  else if (t.gear >= -1 && t.gear <= 5)
-    t.targetRpm = 1000.0f + GearFactor(t.gear) * s;
-  if (t.rpm < t.targetRpm) t.rpm += std::fabs(t.targetRpm - t.rpm) * 0.1f * dt;
-  if (t.rpm > t.targetRpm) t.rpm -= std::fabs(t.targetRpm - t.rpm) * 0.1f * dt;
+  UpdateEngineSpeed(t, s, frameTime);
 
   engineSound[0].SetGain(throttle);
   enginePassSound.SetGain(1.0f - throttle);
-  float pitch = std::clamp(0.35f + (t.rpm - 1000.0f) * 0.0002f, 0.15f, 2.5f);
+  float pitch = EnginePitch(t.rpm);
   engineSound[0].SetPitch(pitch);
   enginePassSound.SetPitch(pitch);
 
@@ -95,84 +60,77 @@ void UpdatePlayer(float dt) {
     t.reverseArmed = false;
     t.braking = false;
     ChangeGear(t);
-    throttle = std::min(throttle + 0.02f * dt, 1.0f);
+    throttle = std::min(throttle + 0.02f * frameTime, 1.0f);
     // A truck standing truly still (speed 0) takes first gear too: the physics
     // brings a parked truck to an exact rest, from which it must be able to start.
-    const GearRow* row = kGearRows;
-    while (s > row->upToSpeed) ++row;
-    t.wantedGear = row->gear;
-    t.driveForce = row->drive * power;
+    t.wantedGear = GearForSpeed(s);
+    t.driveForce = kGearDrive[t.wantedGear - 1] * power;
   } else if (ActionHeld(kActBrake)) {
     t.braking = true;
     // the gear follows whether or not sound is on; only the click needs sound
     ChangeGear(t);
     if (t.wantedGear == -1)
-      throttle = std::min(throttle + 0.02f * dt, 1.0f);
+      throttle = std::min(throttle + 0.02f * frameTime, 1.0f);
     else
-      throttle = std::max(throttle - 0.02f * dt, 0.0f);
+      throttle = std::max(throttle - 0.02f * frameTime, 0.0f);
     t.driveForce = AgainstMotion(160.0f, s, ahead);
     if (t.reverseArmed) {
       t.wantedGear = -1;
       // from a standstill too, as with the accelerator
-      if (s <= 9.0f)
+      if (s <= kGearTopSpeed[0])
         t.driveForce = -200.0f * power;
       else
-        t.driveForce += 0.1f * dt;
+        t.driveForce += 0.1f * frameTime;
     } else {
       skidVolume = std::max(skidVolume, std::clamp((s - 1.0f) * 0.2f, 0.0f, 1.0f));
     }
   } else {
     if (t.braking && s < 1.0f) t.reverseArmed = true;
-    throttle = std::max(throttle - 0.02f * dt, 0.0f);
+    throttle = std::max(throttle - 0.02f * frameTime, 0.0f);
     t.driveForce = 0;
   }
 
   float limit = (40.0f - s) * 0.02f;
   if (ActionHeld(kActLeft)) {
-    t.steer = std::min(t.steer + 0.04f * dt, 0.7f * limit);
+    t.steer = std::min(t.steer + 0.04f * frameTime, 0.7f * limit);
   } else if (ActionHeld(kActRight)) {
-    t.steer = std::max(t.steer - 0.04f * dt, -0.7f * limit);
+    t.steer = std::max(t.steer - 0.04f * frameTime, -0.7f * limit);
   } else if (padSteer != 0.0f) {
     // a stick steers to its share of the limit, turning the wheels as fast as the keys
     float goal = -padSteer * 0.7f * limit;
-    t.steer = t.steer < goal ? std::min(t.steer + 0.04f * dt, goal) : std::max(t.steer - 0.04f * dt, goal);
+    t.steer = t.steer < goal ? std::min(t.steer + 0.04f * frameTime, goal) : std::max(t.steer - 0.04f * frameTime, goal);
   } else {
-    t.steer -= 0.15f * t.steer * dt;
+    t.steer -= 0.15f * t.steer * frameTime;
     if (std::fabs(t.steer) < 0.02f) t.steer = 0;
   }
 
   Vec3 p = GetBodyPosition(t.body);
-  Vec3 sv = Shortened(v, 25.0f);
+  Vec3 sv = SoundVelocity(v);
   stSound.SetPositionVelocity(p.x, p.y, p.z, sv.x, sv.y, sv.z);
   // the skid and the drift meter follow how much the rear actually slides
   const bool rearSlides = RearSlides(t);
   if (rearSlides && s > 5.4f)
-    skidVolume += 0.02f * dt;
+    skidVolume += 0.02f * frameTime;
   else
-    skidVolume -= 0.0125f * dt;
+    skidVolume -= 0.0125f * frameTime;
   skidVolume = std::clamp(skidVolume, 0.0f, 1.0f);
   stSound.SetGain(skidVolume);
 
   if (rearSlides && s > 8.0f) {
-    if (driftLevel < 4.0f) driftLevel += 0.01f * dt;
+    if (driftLevel < 4.0f) driftLevel += 0.01f * frameTime;
   } else if (driftLevel > 0.0f) {
-    driftLevel -= 0.02f * dt;
+    driftLevel -= 0.02f * frameTime;
   }
   if (driftLevel > 1.0f)
-    driftScore += (driftLevel - 1.0f) * 0.1f * dt;
+    driftScore += (driftLevel - 1.0f) * 0.1f * frameTime;
   else
     driftScore = 0;
 
-  float dust = std::clamp((s - 2.0f) * 0.1f, 0.0f, 1.0f);
-  dustEffects[t.index >= 0 && t.index < 4 ? t.index : 0].spawnAlpha = dust;
-  dustEffects[t.index >= 0 && t.index < 4 ? t.index : 0].respawn = dust > 0.001f;
+  SetWheelDust(dustEffects[t.index >= 0 && t.index < 4 ? t.index : 0], s);
 
   if (raceCountdown) {
     // held on the grid; the keys still rev the engine
-    t.driveForce = 0.01f;
-    t.steer = 0;
-    SetBodyVelocity(t.body, Vec3());
-    SetBodyAngularMomentum(t.body, Vec3());
+    HoldOnGrid(t);
   }
   if (raceFinished) {
     // brake to a stop while turning left

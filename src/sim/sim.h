@@ -1,6 +1,7 @@
 // Vehicle simulation: the physics world of a race, the trucks, their dynamics and
 // the player's driving.
 #pragma once
+#include "math/units.h"
 #include "math/vec.h"
 #include "sim/kit.h"
 
@@ -58,14 +59,14 @@ class Truck {
 extern Truck trucks[4];               // entry 0 the player's; whole run
 extern float vehicleTable[18][5];     // power, rating 1, rating 2, front axle, rear axle
 extern PhysicsWorld* physicsWorld;    // one race; null outside a race
-extern const Vec3 wheelSensorOrigin[4];
+extern const Vec3 wheelSensorOrigin[4];  // body space, where each wheel's sensor line starts
 extern int wheelSurface[4];           // surface under wheels 0..3 of the truck stepped last [-67]
 
 class TruckControllerCallback : public ControllerCallback {
  public:
   void OnControl(Controller* controller) override;
 };
-extern TruckControllerCallback controllerCallback;
+extern TruckControllerCallback controllerCallback;  // steps every truck's forces, whole run
 
 // The drag of a truck's body for one sub-step: the normal regime (rolling and air
 // drag) and, below speed 1 with no drive command or a brake, the crawling hold (see
@@ -87,6 +88,23 @@ void BuildTrackCollision(PhysicsWorld* world);
 void StepSimulation();
 void DestroyRacePhysics();  // DestroyPhysicsWorld and the terrain arrays
 
+// ---- engine and gearbox, every truck -------------------------------------------
+// Engine speed per unit of speed in gears 1 (and reverse) to 5; 0 in neutral.
+float GearRpmFactor(int gear);
+// The engine speed goes a tenth of the way to the gear's speed per hundredth of a
+// second; neutral idles at 1000.
+void UpdateEngineSpeed(Truck& t, float speed, Hundredths frameTime);
+float EnginePitch(float rpm);  // the engine sound's pitch at an engine speed
+// The automatic gearbox: each gear up to its top speed (every gear ends at about
+// 8000 rpm with the ratios of the engine), the fifth above the fourth's.
+constexpr float kGearTopSpeed[4] = {9.0f, 12.9f, 18.0f, 22.0f};
+int GearForSpeed(float speed);  // 1..5
+// A truck's wheel dust: none below speed 2, full from speed 12.
+class ParticleEffect;
+void SetWheelDust(ParticleEffect& dust, float speed);
+// Held still on the start grid: no drive to speak of, wheels straight, no motion.
+void HoldOnGrid(Truck& t);
+
 // ---- player driving ------------------------------------------------------------
 // The rear slides while its axle moves sideways over the ground faster than this
 // (speed units; about 2 km/h on the HUD's scale, 1 to 2 degrees off the heading in
@@ -97,8 +115,8 @@ constexpr float kRearSlideSpeed = 0.3f;
 inline bool RearSlides(const Truck& t) { return t.rearSideSpeed > kRearSlideSpeed; }
 extern float throttle;        // 0..1 blend engine (under load) / engine-pass (coasting)
 extern float skidVolume;      // 0..1
-extern float driftLevel;
-extern float driftScore;
+extern float driftLevel;      // 0..4, rises while the rear slides above speed 8; whole run (not reset at a start)
+extern float driftScore;      // points of the drift on show (HUD), while driftLevel > 1; 0 otherwise
 extern float playerSpeed;     // length of the player's velocity
 extern float cameraFovSpeed;  // the same, for the race field of view
-void UpdatePlayer(float frameStepArg);
+void UpdatePlayer(Hundredths frameTime);

@@ -120,7 +120,7 @@ void BuildTrackCollision(PhysicsWorld* world) {
 
 void StepSimulation() {
   // a stalled frame freezes the race rather than taking one huge step
-  if (!physicsWorld || !(frameStep < 6.5f)) return;
+  if (!physicsWorld || !(frameStep < kStallFrameStep)) return;
   UpdatePlayer(frameStep);
   for (int i = 1; i < 4; ++i) UpdateOpponent(trucks[i], frameStep);
   UpdateFrontWheelDirections();

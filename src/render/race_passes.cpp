@@ -1,0 +1,73 @@
+// The 3D passes of the race frame, as the frame driver calls them in its order: the
+// scene cleared, the trucks, the track, the sky, the trees and the state around the
+// route markers. Each pass hands its work to the renderer when it is sent.
+#include "render/render_local.h"
+
+void FlushToRenderer() { glFlush(); }
+
+void ClearFrame() {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glLoadIdentity();
+}
+
+void BeginRaceScene() {
+  SetSceneViewport();
+  ClearFrame();
+  glDisable(GL_BLEND);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_FOG);
+  glColor4f(1, 1, 1, 1);
+}
+
+void DrawTrucksPass() {
+  UseProgram(kLightSlot);
+  const GLfloat sunPosition[4] = {200, 600, 0, 1};
+  glLightfv(GL_LIGHT1, GL_POSITION, sunPosition);
+  SetVehicleLights();
+  SetPlainMaterial(0.05f);
+  // the trucks' own lamps light them only dimly; the track gets them in full
+  SetHeadlightColours(0.2f);
+  DrawVehicles();
+  FlushToRenderer();
+}
+
+void DrawTrackPass(const Ms3dModel* track) {
+  ComputeWorldSpaceLights();
+  SetHeadlightColours(1.0f);
+  UploadModelSpaceLights();
+  if (track) DrawModel(*track);
+  FlushToRenderer();
+  UnbindProgram();
+}
+
+void DrawSkyPass() {
+  glColor4f(1, 1, 1, 1);
+  glEnable(GL_TEXTURE_2D);
+  DrawSkyDome();
+  FlushToRenderer();
+}
+
+void DrawTrees(const Ms3dModel* trees, float ambient, float flash) {
+  glDisable(GL_CULL_FACE);
+  UseProgram(kTreesSlot);
+  ComputeWorldSpaceLights();
+  SetTreesUniforms(ambient, flash);
+  if (trees) DrawModel(*trees);
+  UnbindProgram();
+  glEnable(GL_CULL_FACE);
+}
+
+void BeginUnlitOverlay() {
+  glDisable(GL_LIGHTING);
+  glDisable(GL_FOG);
+}
+
+void EndUnlitOverlay() {
+  glEnable(GL_FOG);
+  glDisable(GL_LIGHTING);
+}
+
+void PlaceMenuLight() {
+  const GLfloat lightPosition[4] = {0, 0, 0, 1};
+  glLightfv(GL_LIGHT1, GL_POSITION, lightPosition);
+}
