@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/platform.h"
 #include "audio/audio.h"
+#include "game/game.h"
 #include "render/render.h"
 
 namespace {
@@ -46,5 +47,5 @@ bool StartBenchRenderer(int windowWidth, int windowHeight, bool alwaysOffscreen)
   resolutionIndex = 1;
   ResolutionSize(resolutionIndex, &screenWidth, &screenHeight);
   ResizeScene(screenWidth, screenHeight);
-  return InitRenderer();
+  return StartRenderer();
 }

@@ -92,7 +92,7 @@ bool CreateGameWindow(const char* title, int width, int height, int colorBitsArg
   PlatformDisableScreenSaver();
   SetDrawingArea(width, height);
   ResizeScene(width, height);
-  if (!InitRenderer()) {
+  if (!StartRenderer()) {
     DestroyGameWindow();
     ErrorBox("Initialization Failed.");
     return false;

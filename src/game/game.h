@@ -46,6 +46,10 @@ extern float buttonWobble[2];  // sideways sway of the arrow buttons' glow, 800 
 extern float wobblePhase;      // radians, the sway's phase; grows with every arrow button drawn, whole run
 
 // ---- frame driver -----------------------------------------------------------------
+// The renderer's start (InitRenderer), then the fonts and the main menu with the
+// first truck and track: what the window, the tests and the benchmarks all start
+// with. The fonts and the menu are set up even when the renderer refuses to start.
+bool StartRenderer();
 bool RenderFrame();
 // The same frame at the current frameStep, without the clock's update (the
 // benchmarks' fixed frames).

@@ -20,14 +20,20 @@ void FullScreenQuad(unsigned int texture) {
 }
 }  // namespace
 
+bool StartRenderer() {
+  bool started = InitRenderer();
+  BuildFonts();
+  gameState = kMainMenuState;
+  selectedCar = 0;
+  selectedTrack = 1;
+  menuClock = 40.0f;
+  return started;
+}
+
 void DrawLoadingScreen(int mode) {
   glColor4f(1, 1, 1, 1);
   glDisable(GL_LIGHTING);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  OverlayOrtho();
-  glMatrixMode(GL_MODELVIEW);
+  PushOverlayProjection();
   if (mode == 0) FullScreenQuad(startupTextures[0]);
   if (mode == 1) {
     FullScreenQuad(startupTextures[1]);
@@ -37,8 +43,6 @@ void DrawLoadingScreen(int mode) {
     PrintText(425, 24, 1, "Loding game resources...");
     glDisable(GL_BLEND);
   }
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  PopProjection();
   glLoadIdentity();
 }

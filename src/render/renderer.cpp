@@ -5,7 +5,6 @@
 
 #include "app/app.h"
 #include "app/platform.h"
-#include "game/game.h"
 #include "math/random.h"
 #include "render/render_local.h"
 
@@ -165,12 +164,6 @@ bool InitRenderer() {
   glEnable(GL_FOG);
 
   LoadStartupTextures();
-  BuildFonts();
-
-  gameState = kMainMenuState;
-  selectedCar = 0;
-  selectedTrack = 1;
-  menuClock = 40.0f;
 
   glEnable(GL_TEXTURE_2D);
   screenCopyTexture = CreateRenderTarget(screenWidth, screenHeight);

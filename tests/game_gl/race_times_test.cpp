@@ -93,7 +93,7 @@ class RaceTimes : public ::testing::Test {
     screenHeight = 600;
     soundOn = musicOn = false;
     ResizeScene(800, 600);
-    if (!InitRenderer()) return;
+    if (!StartRenderer()) return;
     FinishLoadingPhase();
     ready = true;
   }

@@ -67,7 +67,7 @@ TEST(FrameDriver, LoadingPicturesThenTheMenu) {
   screenHeight = 600;
   soundOn = musicOn = false;
   ResizeScene(800, 600);
-  ASSERT_TRUE(InitRenderer());
+  ASSERT_TRUE(StartRenderer());
 
   bool sawFirst = false, sawSecond = false, sawMenu = false;
   int menuFrames = 0;

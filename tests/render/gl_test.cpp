@@ -241,7 +241,7 @@ TEST_F(GlTest, InitRendererSetsStateTargetsAndPrograms) {
   screenWidth = 1024;
   screenHeight = 768;
   gameState = 0;
-  ASSERT_TRUE(InitRenderer());
+  ASSERT_TRUE(StartRenderer());
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(gameState, 1);
   EXPECT_EQ(selectedCar, 0);
