@@ -41,11 +41,7 @@ unsigned int BuildFontLists(int width, int height, int advance) {
 
 void Print(unsigned int fontBase, int x, int y, int set, const char* text, bool resetColor) {
   glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  OverlayOrtho();
-  glMatrixMode(GL_MODELVIEW);
+  PushOverlayProjection();
   glPushMatrix();
   glLoadIdentity();
   glTranslated(x, y, 0);
@@ -64,9 +60,7 @@ void Print(unsigned int fontBase, int x, int y, int set, const char* text, bool 
   glCallLists(length, GL_BYTE, text);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  PopProjection();
   glPopMatrix();
   glBlendFunc(GL_ONE, GL_ONE);
   if (resetColor) glColor4f(1, 1, 1, 1);

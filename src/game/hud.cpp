@@ -82,9 +82,7 @@ void DrawHud() {
 
   TopBar(kBmpTopBarShade, kBmpTopBarGlow, edges.left, edges.right);
 
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  PopProjection();
   glLoadIdentity();
   glEnable(GL_BLEND);
   glDisable(GL_LIGHTING);

@@ -167,9 +167,7 @@ void DrawMenus() {
 
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  PopProjection();
   glLoadIdentity();
 }
 

@@ -9,6 +9,7 @@
 #include "race/laps.h"
 #include "race/race.h"
 #include "render/gl.h"
+#include "render/render.h"
 #include "sim/sim.h"
 
 namespace {
@@ -97,11 +98,7 @@ void DrawCourseMap() {
   // the results take the lower half of the screen after the finish
   if (!courseMapShown || lastWaypoint < 1 || raceFinished) return;
   UpdateMapCache();
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  OverlayOrtho();
-  glMatrixMode(GL_MODELVIEW);
+  PushOverlayProjection();
   glPushMatrix();
   glLoadIdentity();
   glTranslatef(OverlayEdgesNow().left, 0, 0);  // in the screen's corner, however wide
@@ -139,9 +136,7 @@ void DrawCourseMap() {
 
   glPopAttrib();
   glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  PopProjection();
 }
 
 void DrawResultTimes() {
@@ -196,11 +191,7 @@ void DrawTrackRecords(int track) {
   // the track's name sits at the foot of the screen and the carousel above it: the
   // records go just over the menu panel, on a dark strip over the garage floor
   glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  OverlayOrtho();
-  glMatrixMode(GL_MODELVIEW);
+  PushOverlayProjection();
   glPushMatrix();
   glLoadIdentity();
   glDisable(GL_TEXTURE_2D);
@@ -216,9 +207,7 @@ void DrawTrackRecords(int track) {
   glVertex2f(230, 206);
   glEnd();
   glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  PopProjection();
   glPopAttrib();
   glEnable(GL_BLEND);
   if (r.bestLap > 0.0f) PrintText(245, 186, 1, "Best lap  %8s  car %2i", lap, r.lapVehicle + 1);

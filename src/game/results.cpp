@@ -10,11 +10,7 @@
 
 void DrawRaceResults() {
   glLoadIdentity();
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  OverlayOrtho();
-  glMatrixMode(GL_MODELVIEW);
+  PushOverlayProjection();
 
   if (raceTimer > 1.0f) {
     if (careerAwardPending) GiveCareerAward();
@@ -38,9 +34,7 @@ void DrawRaceResults() {
     DrawResultTimes();
   }
 
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  PopProjection();
   glLoadIdentity();
   AdvanceRaceResults();
 }

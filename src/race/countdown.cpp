@@ -31,11 +31,7 @@ void StartCountdown() {
   float x = 0.0f, width = 0.0f, alpha = 0.0f;
   if (CountdownImage(raceTimer, &slot, &x, &width, &alpha)) {
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    OverlayOrtho();
-    glMatrixMode(GL_MODELVIEW);
+    PushOverlayProjection();
     glPushMatrix();
     glLoadIdentity();
 
@@ -55,9 +51,7 @@ void StartCountdown() {
     glTexCoord2f(0.0f, 1.0f); glVertex2f(x, y + height);
     glEnd();
 
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    PopProjection();
     glPopMatrix();
     glPopAttrib();
   }

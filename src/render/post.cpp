@@ -48,6 +48,28 @@ int GlowSize(int full) { return renderCostLevel >= 3 ? full / 2 : full; }
 
 }  // namespace
 
+void PushOrthoProjection(double left, double right, double bottom, double top) {
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(left, right, bottom, top, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void PushOverlayProjection() {
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  OverlayOrtho();
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void PopProjection() {
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+
 void CopyFrameToScreenTexture() {
   int width, height, sceneWidth, sceneHeight;
   DrawingAreaSize(&width, &height);
@@ -85,11 +107,7 @@ void PostProcessStep(GlowProgram program, GlowStep kind) {
   glDisable(GL_FOG);
   glViewport(0, 0, width, height);  // the 3D scene may have used a corner of it
   glLoadIdentity();
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, width, 0, height, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
+  PushOrthoProjection(0, width, 0, height);
   glColor4f(1, 1, 1, 1);
 
   if (program == kGlowBlur) {
@@ -135,9 +153,7 @@ void PostProcessStep(GlowProgram program, GlowStep kind) {
     glDisable(GL_TEXTURE_2D);
     SelectTextureUnit(0);
   }
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  PopProjection();
   glLoadIdentity();
   glEnable(GL_DEPTH_TEST);
 }
@@ -166,11 +182,7 @@ void DrawOverlayQuad(float x0, float y0, float x1, float y1, float s0, float s1)
 
 void CompositeFrame() {
   glLoadIdentity();
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  OverlayOrtho();
-  glMatrixMode(GL_MODELVIEW);
+  PushOverlayProjection();
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
   glDisable(GL_DEPTH_TEST);

@@ -214,6 +214,13 @@ void DrawTrees(const Ms3dModel* trees, float ambient, float flash);
 void BeginUnlitOverlay();
 void EndUnlitOverlay();
 void PlaceMenuLight();  // the scene light at the eye, for the menus' garage
+// A flat layer over the picture: the projection matrix saved and replaced by the
+// 800 x 600 overlay space (OverlayOrtho), or by an ortho of the caller's (near -1,
+// far 1); the modelview matrix is current afterwards. PopProjection puts the saved
+// projection back and leaves the modelview matrix current again.
+void PushOverlayProjection();
+void PushOrthoProjection(double left, double right, double bottom, double top);
+void PopProjection();
 
 // ---- render cost (the safety net for slow machines) ----------------------------------------
 constexpr int kRenderCostLevels = 5;
