@@ -214,6 +214,47 @@ TEST_F(GlTest, DrawModelLeavesCullingOffAndTexturingAsItWas) {
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(GlTest, FlatLayerProjectionIsSavedAndGivenBack) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(-1, 1, -1, 1, 1, 100);
+  GLfloat scene[16], flat[16], back[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, scene);
+  glMatrixMode(GL_MODELVIEW);
+  GLint mode = 0;
+
+  PushOrthoProjection(0, 200, 0, 50);
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+  glGetFloatv(GL_PROJECTION_MATRIX, flat);
+  EXPECT_FLOAT_EQ(flat[0], 2.0f / 200.0f);
+  EXPECT_FLOAT_EQ(flat[5], 2.0f / 50.0f);
+  EXPECT_FLOAT_EQ(flat[12], -1.0f);
+  PopProjection();
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+  glGetFloatv(GL_PROJECTION_MATRIX, back);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(back[i], scene[i]) << i;
+
+  // the overlay's space is the one OverlayOrtho sets up
+  PushOverlayProjection();
+  glGetFloatv(GL_PROJECTION_MATRIX, flat);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  OverlayOrtho();
+  GLfloat expected[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, expected);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(flat[i], expected[i]) << i;
+  EXPECT_NE(flat[0], scene[0]);
+  PopProjection();
+  glGetFloatv(GL_PROJECTION_MATRIX, back);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(back[i], scene[i]) << i;
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(GlTest, PrintWithoutFormatTouchesNothing) {
   BuildFonts();
   glEnable(GL_BLEND);
