@@ -16,8 +16,7 @@ namespace {
 // from bench/, or with TH_BUILD_DIR set as the test suites have it).
 std::string FindMusicFile() {
   std::string candidates[] = {"./base/music/menu.maf", "../base/music/menu.maf", ""};
-  if (const char* build = std::getenv("TH_BUILD_DIR"))
-    candidates[2] = std::string(build) + "/base/music/menu.maf";
+  if (const char* build = std::getenv("TH_BUILD_DIR")) candidates[2] = std::string(build) + "/base/music/menu.maf";
   for (const std::string& path : candidates) {
     if (path.empty()) continue;
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {

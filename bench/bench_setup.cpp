@@ -41,8 +41,7 @@ bool StartBenchRenderer(int windowWidth, int windowHeight, bool alwaysOffscreen)
   LoadAllSamples();
   soundOn = musicOn = false;
   if (!PlatformInitVideo()) return false;
-  if (PlatformCreateWindow("Thunderhaul", windowWidth, windowHeight, 32, 24, false) != WindowError::None)
-    return false;
+  if (PlatformCreateWindow("Thunderhaul", windowWidth, windowHeight, 32, 24, false) != WindowError::None) return false;
   blurWidth = blurHeight = 256;
   resolutionIndex = 1;
   ResolutionSize(resolutionIndex, &screenWidth, &screenHeight);

@@ -20,9 +20,9 @@ bool ReadPpm(const char* path, Image& image) {
   FILE* file = std::fopen(path, "rb");
   if (!file) return false;
   int maxValue = 0;
-  bool ok = std::fscanf(file, "P6 %d %d %d", &image.width, &image.height, &maxValue) == 3 &&
-            maxValue == 255 && image.width > 0 && image.height > 0 && image.width <= 16384 &&
-            image.height <= 16384 && std::fgetc(file) != EOF;
+  bool ok = std::fscanf(file, "P6 %d %d %d", &image.width, &image.height, &maxValue) == 3 && maxValue == 255 &&
+            image.width > 0 && image.height > 0 && image.width <= 16384 && image.height <= 16384 &&
+            std::fgetc(file) != EOF;
   if (ok) {
     image.rgb.resize(size_t(image.width) * size_t(image.height) * 3);
     ok = std::fread(image.rgb.data(), 1, image.rgb.size(), file) == image.rgb.size();
@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
     }
   }
   double share = 100.0 * double(over) / double(pixels);
-  std::printf("%s: %.3f %% of pixels differ by more than 8 %%, mean difference %.3f levels\n", argv[2],
-              share, double(sum) / double(pixels * 3));
+  std::printf("%s: %.3f %% of pixels differ by more than 8 %%, mean difference %.3f levels\n", argv[2], share,
+              double(sum) / double(pixels * 3));
   if (argc > 3) {
     FILE* file = std::fopen(argv[3], "wb");
     if (file) {

@@ -17,11 +17,11 @@
 #include "app/app.h"
 #include "app/platform.h"
 #include "audio/audio.h"
+#include "bench_setup.h"
 #include "game/game.h"
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"
-#include "bench_setup.h"
 
 namespace {
 

@@ -26,8 +26,7 @@ void DriveByKeys(Truck& truck) {
   Vec3 position = GetBodyPosition(truck.body);
   float speed = GetBodyVelocity(truck.body).Length();
   float steerAngle = 0, lookAngle = 0;
-  OpponentRouteAngles(position, truck.flatForward, truck.aiWaypoint, truck.aiLookahead, &steerAngle,
-                      &lookAngle);
+  OpponentRouteAngles(position, truck.flatForward, truck.aiWaypoint, truck.aiLookahead, &steerAngle, &lookAngle);
   AdvanceOpponentRoute(position, speed, &truck.aiWaypoint, &truck.aiLookahead);
   keys[speed < OpponentSpeedLimit(lookAngle) ? kKeyUp : kKeyDown] = true;
   float wanted = OpponentSteer(steerAngle);
@@ -80,8 +79,10 @@ void BM_RaceFrameGhostOrMap(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     const bool on = frame++ % 2 == 0;
-    if (state.range(0) == 0) ghostShown = on;
-    else courseMapShown = on;
+    if (state.range(0) == 0)
+      ghostShown = on;
+    else
+      courseMapShown = on;
     DriveByKeys(trucks[0]);
     glFinish();
     double start = double(TimerGetTime());

@@ -10,26 +10,26 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <thread>
-#include <ctime>
 #include <vector>
 
 #include "app/app.h"
 #include "app/platform.h"
 #include "audio/audio.h"
+#include "bench_setup.h"
 #include "common/ppm.h"
 #include "game/game.h"
+#include "math/random.h"
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"
 #include "sim/sim.h"
-#include "bench_setup.h"
-#include "math/random.h"
 
 namespace {
 
@@ -70,11 +70,12 @@ void DriveByKeys(Truck& truck) {
   Vec3 position = GetBodyPosition(truck.body);
   float speed = GetBodyVelocity(truck.body).Length();
   float steerAngle = 0, lookAngle = 0;
-  OpponentRouteAngles(position, truck.flatForward, truck.aiWaypoint, truck.aiLookahead, &steerAngle,
-                      &lookAngle);
+  OpponentRouteAngles(position, truck.flatForward, truck.aiWaypoint, truck.aiLookahead, &steerAngle, &lookAngle);
   AdvanceOpponentRoute(position, speed, &truck.aiWaypoint, &truck.aiLookahead);
-  if (speed < OpponentSpeedLimit(lookAngle)) keys[kKeyUp] = true;
-  else keys[kKeyDown] = true;
+  if (speed < OpponentSpeedLimit(lookAngle))
+    keys[kKeyUp] = true;
+  else
+    keys[kKeyDown] = true;
   float wanted = OpponentSteer(steerAngle);
   if (wanted > truck.steer + 0.02f) keys[kKeyLeft] = true;
   if (wanted < truck.steer - 0.02f) keys[kKeyRight] = true;
@@ -169,7 +170,7 @@ void Report(benchmark::State& state, const FrameRecord& record) {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
-                                                                   : int(std::thread::hardware_concurrency());
+                                                                  : int(std::thread::hardware_concurrency());
   state.counters["cores"] = double(cores);
 }
 
@@ -281,8 +282,8 @@ void BM_FixedFrames(benchmark::State& state) {
     int frames;       // simulated frames before the picture
     float lightning;  // lightningPhase at the picture (0: no flash)
   };
-  const Shot shots[] = {{"grid", 1, 60, 0},    {"road", 1, 900, 0},    {"flash", 1, 900, 6.4f},
-                        {"bend", 1, 1500, 0},  {"track8", 8, 900, 0}, {"track15", 15, 700, 0}};
+  const Shot shots[] = {{"grid", 1, 60, 0},   {"road", 1, 900, 0},   {"flash", 1, 900, 6.4f},
+                        {"bend", 1, 1500, 0}, {"track8", 8, 900, 0}, {"track15", 15, 700, 0}};
   int resolution = std::getenv("TH_FRAMES_RESOLUTION") ? std::atoi(std::getenv("TH_FRAMES_RESOLUTION")) : 1;
   // TH_FRAMES_LEVEL: the safety net's level to draw them at (0, the full picture)
   renderCostLevel = std::getenv("TH_FRAMES_LEVEL") ? std::atoi(std::getenv("TH_FRAMES_LEVEL")) : 0;

@@ -92,8 +92,7 @@ void BM_KitSubStep(benchmark::State& state) {
     Geometry* cab = AddBodyGeometry(b);
     SetGeometryBox(cab, kCabSize);
     SetGeometryTransform(cab, Transform(Mat3::Identity(), Vec3(-0.6f, 1.3f, 0)));
-    for (int w = 0; w < 4; ++w)
-      SetSensorLine(AddBodySensor(b), wheelSensorOrigin[w], Vec3(0, -1, 0));
+    for (int w = 0; w < 4; ++w) SetSensorLine(AddBodySensor(b), wheelSensorOrigin[w], Vec3(0, -1, 0));
     AddBodyController(b, &hold, 0);
     SetBodyInertia(b, BoxInertiaDiagonal(kCabSize, kTruckMass));
     SetBodyMass(b, kTruckMass);

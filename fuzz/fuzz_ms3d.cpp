@@ -8,8 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Ms3dModel model;
   bool loaded = model.LoadModelFromMemory(data, long(size));
-  if (!loaded && (model.vertexCount || model.triangleCount || model.meshCount || model.materialCount))
-    abort();
+  if (!loaded && (model.vertexCount || model.triangleCount || model.meshCount || model.materialCount)) abort();
   for (int32_t t = 0; t < model.triangleCount; ++t)
     for (int32_t v : model.triangles[t].vertexIndices)
       if (v < 0 || v >= model.vertexCount) abort();

@@ -3,6 +3,8 @@
 // the five, a short file gives the defaults or a new career and is kept aside whole,
 // and a whole file is written back as read (booleans as 0 or 1, values the game
 // never writes brought to those it does).
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -10,8 +12,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/app.h"
 #include "game/game.h"
@@ -78,8 +78,7 @@ void CheckCareer(const uint8_t* data, size_t size) {
   WriteFile(kCareerPath, data, size);
   ReadCareer();
   if (size < 708) {
-    if (tracksOpen != 1 || careerPoints != 0 || careerMoney != 350 || !carUnlocked[0] || carUnlocked[4])
-      abort();
+    if (tracksOpen != 1 || careerPoints != 0 || careerMoney != 350 || !carUnlocked[0] || carUnlocked[4]) abort();
     CheckKeptAside(kCareerPath, data, size);
     return;
   }
@@ -88,11 +87,16 @@ void CheckCareer(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < 177; ++i) {
     int32_t in = Int(data + 4 * i);
     // booleans as 0 or 1, the rest brought into the ranges the game writes
-    if (i < 18) in = in != 0;
-    else if (i < 126) in = std::clamp(in, 0, 100);
-    else if (i < 174 && i % 2 == 1) in = std::clamp(in, 0, 4);
-    else if (i == 174) in = std::clamp(in, 1, 15);
-    else if (i > 174) in = std::clamp(in, 0, 1000000000);
+    if (i < 18)
+      in = in != 0;
+    else if (i < 126)
+      in = std::clamp(in, 0, 100);
+    else if (i < 174 && i % 2 == 1)
+      in = std::clamp(in, 0, 4);
+    else if (i == 174)
+      in = std::clamp(in, 1, 15);
+    else if (i > 174)
+      in = std::clamp(in, 0, 1000000000);
     if (in != Int(out + 4 * i)) abort();
   }
 }

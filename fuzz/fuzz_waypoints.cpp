@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Waypoint& w = waypoints[i];
     if (!std::isfinite(w.position.x) || !std::isfinite(w.position.y) || !std::isfinite(w.position.z)) abort();
     // bit patterns: the reader must not round or change a value
-    if (Bits(w.position.x) != Word(p) || Bits(w.position.y) != Word(p + 4) ||
-        Bits(w.position.z) != Word(p + 8) || uint32_t(w.isCheckpoint) != Word(p + 12))
+    if (Bits(w.position.x) != Word(p) || Bits(w.position.y) != Word(p + 4) || Bits(w.position.z) != Word(p + 8) ||
+        uint32_t(w.isCheckpoint) != Word(p + 12))
       abort();
   }
   for (int i = last + 1; i < kMaxWaypoints; ++i)

@@ -65,8 +65,7 @@ Buffer LoopWobble(int n, uint64_t seed, double maxCyclesPerSecond, int sines) {
     int cycles = rng.Int(1, maxCycles);
     double phase = rng.Uniform() * kTwoPi;
     double amp = 1.0 / sines;
-    for (int i = 0; i < n; ++i)
-      b[size_t(i)] += float(amp * std::sin(phase + kTwoPi * cycles * double(i) / n));
+    for (int i = 0; i < n; ++i) b[size_t(i)] += float(amp * std::sin(phase + kTwoPi * cycles * double(i) / n));
   }
   return b;
 }
@@ -126,8 +125,7 @@ std::vector<int16_t> FinishOneShot(Buffer buf, double peakDb, double fadeOutSeco
   }
   if (wsum > 0) {
     double k = mean / wsum;
-    for (int i = 0; i < n; ++i)
-      buf[size_t(i)] -= float(k * (0.5 - 0.5 * std::cos(kTwoPi * (i + 0.5) / n)));
+    for (int i = 0; i < n; ++i) buf[size_t(i)] -= float(k * (0.5 - 0.5 * std::cos(kTwoPi * (i + 0.5) / n)));
   }
   return Quantise(buf, peakDb - kEffectsHeadroomDb);
 }

@@ -57,8 +57,8 @@ struct Svf {
   double low = 0, band = 0;
   // returns the low-pass output; f in Hz, res 0 (none) .. ~0.95 (ringing)
   double Run(double x, double hz, double res) {
-    double w = kPi * (hz < kRate / 6.5 ? hz : kRate / 6.5) / kRate;  // at most pi / 6.5
-    double f = 2.0 * w * (1.0 - w * w * (1.0 / 6.0 - w * w / 120.0));    // 2 sin w
+    double w = kPi * (hz < kRate / 6.5 ? hz : kRate / 6.5) / kRate;    // at most pi / 6.5
+    double f = 2.0 * w * (1.0 - w * w * (1.0 / 6.0 - w * w / 120.0));  // 2 sin w
     double q = 2.0 * (1.0 - res);
     // two half-steps keep it stable at higher cutoffs
     for (int i = 0; i < 2; ++i) {

@@ -15,39 +15,103 @@ namespace {
 
 struct EngineDesign {
   int cylinders;
-  double offsets[8];   // firing angle of each cylinder within the 720 degree cycle
-  double cylSpread;    // cylinder-to-cylinder strength difference (gives the rumble)
-  int cycles;          // firing cycles in the loop
-  double seconds;      // loop length
-  double pulseMs;      // width of one exhaust pulse
-  double res[3];       // exhaust resonances, Hz
+  double offsets[8];  // firing angle of each cylinder within the 720 degree cycle
+  double cylSpread;   // cylinder-to-cylinder strength difference (gives the rumble)
+  int cycles;         // firing cycles in the loop
+  double seconds;     // loop length
+  double pulseMs;     // width of one exhaust pulse
+  double res[3];      // exhaust resonances, Hz
   double resGain[3];
-  double knock;        // combustion clatter
+  double knock;  // combustion clatter
   double knockHz;
-  double rattle;       // valve train and injector noise
-  double turboHz;      // turbo whine (0: none)
+  double rattle;   // valve train and injector noise
+  double turboHz;  // turbo whine (0: none)
   double turbo;
-  double lowpassHz;    // tone of the exhaust
-  double drive;        // saturation of the pipe
-  double load;         // 1 pulling, lower coasting
-  double burble;       // chance per cycle of a late pop on the overrun
+  double lowpassHz;  // tone of the exhaust
+  double drive;      // saturation of the pipe
+  double load;       // 1 pulling, lower coasting
+  double burble;     // chance per cycle of a late pop on the overrun
   uint64_t seed;
 };
 
 // Four engines of different build; all about 4250 rpm, the sample's pitch 1.
 const EngineDesign kEngines[4] = {
     // straight six, deep and even
-    {6, {0, 120, 240, 360, 480, 600}, 0.10, 71, 2.0, 0.9, {95, 260, 640}, {1.0, 0.7, 0.35},
-     0.30, 2600, 0.10, 3150, 0.012, 2400, 1.6, 1.0, 0.0, 101},
+    {6,
+     {0, 120, 240, 360, 480, 600},
+     0.10,
+     71,
+     2.0,
+     0.9,
+     {95, 260, 640},
+     {1.0, 0.7, 0.35},
+     0.30,
+     2600,
+     0.10,
+     3150,
+     0.012,
+     2400,
+     1.6,
+     1.0,
+     0.0,
+     101},
     // V8 with an uneven bank beat
-    {8, {0, 82, 180, 278, 360, 452, 540, 630}, 0.20, 70, 2.0, 0.8, {75, 210, 520}, {1.1, 0.6, 0.3},
-     0.22, 2200, 0.08, 0, 0.0, 2000, 2.0, 1.0, 0.0, 202},
+    {8,
+     {0, 82, 180, 278, 360, 452, 540, 630},
+     0.20,
+     70,
+     2.0,
+     0.8,
+     {75, 210, 520},
+     {1.1, 0.6, 0.3},
+     0.22,
+     2200,
+     0.08,
+     0,
+     0.0,
+     2000,
+     2.0,
+     1.0,
+     0.0,
+     202},
     // big-bore four, hard clatter
-    {4, {0, 180, 360, 540}, 0.12, 72, 2.0, 1.3, {70, 180, 450}, {1.0, 0.8, 0.4}, 0.45, 3000, 0.16,
-     0, 0.0, 2900, 1.4, 1.0, 0.0, 303},
+    {4,
+     {0, 180, 360, 540},
+     0.12,
+     72,
+     2.0,
+     1.3,
+     {70, 180, 450},
+     {1.0, 0.8, 0.4},
+     0.45,
+     3000,
+     0.16,
+     0,
+     0.0,
+     2900,
+     1.4,
+     1.0,
+     0.0,
+     303},
     // straight five with a warble and a whistling turbo
-    {5, {0, 144, 288, 432, 576}, 0.14, 71, 2.0, 1.0, {110, 300, 780}, {0.9, 0.8, 0.4}, 0.28, 2400,
-     0.12, 3900, 0.02, 2600, 1.7, 1.0, 0.0, 404},
+    {5,
+     {0, 144, 288, 432, 576},
+     0.14,
+     71,
+     2.0,
+     1.0,
+     {110, 300, 780},
+     {0.9, 0.8, 0.4},
+     0.28,
+     2400,
+     0.12,
+     3900,
+     0.02,
+     2600,
+     1.7,
+     1.0,
+     0.0,
+     404},
 };
 
 // The player's engine (en1's straight six) with the throttle shut.
@@ -157,8 +221,7 @@ Buffer Render(const EngineDesign& d) {
     Buffer r = LoopNoise(n, d.seed + 7);
     Biquad bp = BandPass(1400.0, 0.8);
     RunLoop(r, bp);
-    for (int i = 0; i < n; ++i)
-      out[size_t(i)] += float(r[size_t(i)] * d.rattle * (0.4 + env[size_t(i)] / envPeak));
+    for (int i = 0; i < n; ++i) out[size_t(i)] += float(r[size_t(i)] * d.rattle * (0.4 + env[size_t(i)] / envPeak));
   }
 
   // turbo whine: a whole number of cycles over the loop, wavering a little
@@ -197,9 +260,7 @@ Buffer Render(const EngineDesign& d) {
 
 }  // namespace
 
-std::vector<int16_t> MakeEngine(int which) {
-  return FinishLoop(Render(kEngines[std::clamp(which, 0, 3)]), -3.0);
-}
+std::vector<int16_t> MakeEngine(int which) { return FinishLoop(Render(kEngines[std::clamp(which, 0, 3)]), -3.0); }
 
 std::vector<int16_t> MakeEnginePass() { return FinishLoop(Render(PassDesign()), -4.0); }
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -27,9 +27,8 @@ struct Job {
 };
 
 Job Sample(const char* name, std::function<std::vector<int16_t>()> make) {
-  return {std::string("sound/") + name, [make](const std::string& path) {
-            return content::WriteWav16(path, make(), snd::kRate, 1);
-          }};
+  return {std::string("sound/") + name,
+          [make](const std::string& path) { return content::WriteWav16(path, make(), snd::kRate, 1); }};
 }
 
 std::vector<Job> AllJobs() {

@@ -72,12 +72,12 @@ struct Section {
   bool kick, snare, hats, bass, pad, lead, arp, clap;
 };
 Section SectionAt(int bar) {
-  if (bar < 8) return {true, false, true, true, true, false, false, false};      // intro
-  if (bar < 24) return {true, true, true, true, true, true, false, false};       // theme
+  if (bar < 8) return {true, false, true, true, true, false, false, false};         // intro
+  if (bar < 24) return {true, true, true, true, true, true, false, false};          // theme
   if (bar < 32) return {false, false, bar >= 28, false, true, false, true, false};  // break
-  if (bar < 48) return {true, true, true, true, true, true, true, true};         // theme again
-  if (bar < 56) return {true, true, true, true, false, false, true, true};       // answer
-  return {true, false, true, true, true, false, false, false};                   // outro
+  if (bar < 48) return {true, true, true, true, true, true, true, true};            // theme again
+  if (bar < 56) return {true, true, true, true, false, false, true, true};          // answer
+  return {true, false, true, true, true, false, false, false};                      // outro
 }
 
 int Near(int degree) { return degree > 3 ? degree - 7 : degree; }
@@ -163,7 +163,8 @@ Song BuildRace(const RaceDesign& d) {
       for (int k = 0; k < 4; ++k) Add(toms, bar * 4 + 3 + k * 0.25, 0.25, tp[k], 0.9);
     }
     if (bar == 31 || bar == 7 || bar == 47) Add(riser, bar * 4, 4, 60, 1.0);
-    if (bar == 0 || bar == 8 || bar == 24 || bar == 32 || bar == 48 || bar == 56) Add(cymbal, bar * 4, 4, 60, bar == 24 ? 0.7 : 1.0);
+    if (bar == 0 || bar == 8 || bar == 24 || bar == 32 || bar == 48 || bar == 56)
+      Add(cymbal, bar * 4, 4, 60, bar == 24 ? 0.7 : 1.0);
     if (s.bass) {
       const int r = Degree(d.root, *d.mode, chord);
       for (int k = 0; k < 16; ++k) {
@@ -210,8 +211,8 @@ Song BuildRace(const RaceDesign& d) {
   return song;
 }
 
-Tone MakeTone(double cutoff, double env, double res, double decay, double detune, double square,
-              double attack, double release, double vibrato, double drive) {
+Tone MakeTone(double cutoff, double env, double res, double decay, double detune, double square, double attack,
+              double release, double vibrato, double drive) {
   Tone t;
   t.cutoff = cutoff;
   t.envelope = env;
@@ -230,28 +231,80 @@ RaceDesign Race(int which) {
   RaceDesign d{};
   switch (which) {
     case 1:  // E minor, 128: four on the floor, rolling off-beat bass, bright saw lead
-      d = {128, 40, &kMinor, {0, 5, 2, 6}, "x...x...x...x...", "....x.......x...", "..x...x...x...x.",
-           "..............x.", ".rr-.rr-.rr-.ro-", MakeTone(220, 900, 0.45, 0.09, 0.08, 0, 0.003, 0.03, 0, 1.6),
-           MakeTone(1400, 0, 0.2, 0.3, 0.14, 0, 0.5, 0.9, 0, 1), MakeTone(1800, 2200, 0.3, 0.25, 0.07, 0.15, 0.01, 0.08, 0.25, 1.5),
-           MakeTone(900, 3000, 0.5, 0.08, 0.05, 0, 0.002, 0.05, 0, 1), 2, 0.0, 0.75, 1101};
+      d = {128,
+           40,
+           &kMinor,
+           {0, 5, 2, 6},
+           "x...x...x...x...",
+           "....x.......x...",
+           "..x...x...x...x.",
+           "..............x.",
+           ".rr-.rr-.rr-.ro-",
+           MakeTone(220, 900, 0.45, 0.09, 0.08, 0, 0.003, 0.03, 0, 1.6),
+           MakeTone(1400, 0, 0.2, 0.3, 0.14, 0, 0.5, 0.9, 0, 1),
+           MakeTone(1800, 2200, 0.3, 0.25, 0.07, 0.15, 0.01, 0.08, 0.25, 1.5),
+           MakeTone(900, 3000, 0.5, 0.08, 0.05, 0, 0.002, 0.05, 0, 1),
+           2,
+           0.0,
+           0.75,
+           1101};
       break;
     case 2:  // G harmonic minor, 140: broken beat, sixteenth bass, hollow square lead
-      d = {140, 43, &kHarmonic, {0, 3, 5, 4}, "x.....x...x.....", "....x.......x..o", "xoxoxoxoxoxoxoxo",
-           "......x.......x.", "r-rr.rr.r-rf.rro", MakeTone(300, 1400, 0.55, 0.07, 0.1, 0, 0.002, 0.03, 0, 2.0),
-           MakeTone(1100, 0, 0.3, 0.3, 0.1, 0, 0.7, 1.0, 0, 1), MakeTone(1200, 2600, 0.4, 0.18, 0.05, 0.85, 0.005, 0.1, 0.3, 1.8),
-           MakeTone(1200, 2500, 0.4, 0.06, 0.03, 0.6, 0.002, 0.04, 0, 1), 2, 0.03, 0.5, 2202};
+      d = {140,
+           43,
+           &kHarmonic,
+           {0, 3, 5, 4},
+           "x.....x...x.....",
+           "....x.......x..o",
+           "xoxoxoxoxoxoxoxo",
+           "......x.......x.",
+           "r-rr.rr.r-rf.rro",
+           MakeTone(300, 1400, 0.55, 0.07, 0.1, 0, 0.002, 0.03, 0, 2.0),
+           MakeTone(1100, 0, 0.3, 0.3, 0.1, 0, 0.7, 1.0, 0, 1),
+           MakeTone(1200, 2600, 0.4, 0.18, 0.05, 0.85, 0.005, 0.1, 0.3, 1.8),
+           MakeTone(1200, 2500, 0.4, 0.06, 0.03, 0.6, 0.002, 0.04, 0, 1),
+           2,
+           0.03,
+           0.5,
+           2202};
       break;
     case 3:  // A phrygian, 150: hard and fast, driven bass, plucked lead with long echo
-      d = {150, 33, &kPhrygian, {0, 1, 0, 6}, "x...x...x...x..x", "....x.......x...", "xxoxxxoxxxoxxxox",
-           "..x...x...x...x.", "rrorrrorrrorrfor", MakeTone(180, 1800, 0.6, 0.05, 0.12, 0, 0.002, 0.02, 0, 2.6),
-           MakeTone(900, 0, 0.35, 0.3, 0.2, 0, 0.3, 0.7, 0, 1), MakeTone(2400, 3000, 0.2, 0.12, 0.1, 0.0, 0.003, 0.12, 0.15, 2.4),
-           MakeTone(700, 3500, 0.6, 0.05, 0.07, 0, 0.002, 0.04, 0, 1), 3, 0.0, 0.75, 3303};
+      d = {150,
+           33,
+           &kPhrygian,
+           {0, 1, 0, 6},
+           "x...x...x...x..x",
+           "....x.......x...",
+           "xxoxxxoxxxoxxxox",
+           "..x...x...x...x.",
+           "rrorrrorrrorrfor",
+           MakeTone(180, 1800, 0.6, 0.05, 0.12, 0, 0.002, 0.02, 0, 2.6),
+           MakeTone(900, 0, 0.35, 0.3, 0.2, 0, 0.3, 0.7, 0, 1),
+           MakeTone(2400, 3000, 0.2, 0.12, 0.1, 0.0, 0.003, 0.12, 0.15, 2.4),
+           MakeTone(700, 3500, 0.6, 0.05, 0.07, 0, 0.002, 0.04, 0, 1),
+           3,
+           0.0,
+           0.75,
+           3303};
       break;
     default:  // C sharp dorian, 122: heavy half-time swagger, wide detuned lead
-      d = {122, 37, &kDorian, {0, 3, 0, 6}, "x.....x.x.......", "........x.......", "x.x.x.x.x.x.x.x.",
-           "...x.......x....", "r--.r-f-o--.r-r.", MakeTone(260, 700, 0.35, 0.15, 0.18, 0, 0.004, 0.05, 0, 1.8),
-           MakeTone(1600, 0, 0.15, 0.3, 0.25, 0, 0.9, 1.2, 0, 1), MakeTone(1500, 1500, 0.35, 0.35, 0.2, 0.35, 0.02, 0.15, 0.35, 1.6),
-           MakeTone(1000, 2000, 0.3, 0.1, 0.1, 0.3, 0.002, 0.05, 0, 1), 2, 0.04, 1.5, 4404};
+      d = {122,
+           37,
+           &kDorian,
+           {0, 3, 0, 6},
+           "x.....x.x.......",
+           "........x.......",
+           "x.x.x.x.x.x.x.x.",
+           "...x.......x....",
+           "r--.r-f-o--.r-r.",
+           MakeTone(260, 700, 0.35, 0.15, 0.18, 0, 0.004, 0.05, 0, 1.8),
+           MakeTone(1600, 0, 0.15, 0.3, 0.25, 0, 0.9, 1.2, 0, 1),
+           MakeTone(1500, 1500, 0.35, 0.35, 0.2, 0.35, 0.02, 0.15, 0.35, 1.6),
+           MakeTone(1000, 2000, 0.3, 0.1, 0.1, 0.3, 0.002, 0.05, 0, 1),
+           2,
+           0.04,
+           1.5,
+           4404};
       break;
   }
   return d;
@@ -268,7 +321,7 @@ Song BuildMenu() {
   song.master = 1.1;
   song.seed = 5005;
   content::Rng rng(5005);
-  const int root = 38;  // D
+  const int root = 38;                 // D
   const int chords[4] = {0, 5, 3, 4};  // i, VI, iv, v, two bars each
 
   Track pad{Instrument::Pad, MakeTone(700, 0, 0.25, 0.3, 0.18, 0, 2.5, 3.0, 0, 1), 0.35, 0, 0.1, 0.6, 0, {}};
@@ -277,7 +330,8 @@ Song BuildMenu() {
   Track wind{Instrument::Wind, MakeTone(500, 0, 0.5, 0.3, 0, 0, 6.0, 6.0, 0, 1), 0.12, -0.2, 0, 0.4, 0, {}};
   Track kick{Instrument::Kick, Tone(), 0.35, 0, 0, 0.2, 0, {}};
   Track hat{Instrument::Hat, Tone(), 0.06, 0.4, 0.3, 0.3, 0, {}};
-  Track pluck{Instrument::Pluck, MakeTone(500, 900, 0.3, 0.15, 0.05, 0.2, 0.004, 0.2, 0, 1), 0.14, -0.3, 0.6, 0.5, 0, {}};
+  Track pluck{
+      Instrument::Pluck, MakeTone(500, 900, 0.3, 0.15, 0.05, 0.2, 0.004, 0.2, 0, 1), 0.14, -0.3, 0.6, 0.5, 0, {}};
 
   for (int bar = 0; bar < 32; bar += 2) {
     const int chord = chords[(bar / 2) % 4];

@@ -20,8 +20,7 @@ void AddPartial(Buffer& b, double t0, double hz, double amp, double decay, doubl
 }
 
 // Struck metal: inharmonic panel modes with their own decays.
-void AddMetal(Buffer& b, content::Rng& rng, double t0, double baseHz, int modes, double amp,
-              double decay) {
+void AddMetal(Buffer& b, content::Rng& rng, double t0, double baseHz, int modes, double amp, double decay) {
   for (int m = 0; m < modes; ++m) {
     double ratio = 1.0 + m * 1.37 + rng.Range(-0.18, 0.18) * m;
     double hz = baseHz * ratio;
@@ -46,8 +45,7 @@ void AddThud(Buffer& b, double t0, double hz0, double hz1, double amp, double de
 }
 
 // A burst of filtered noise.
-void AddBurst(Buffer& b, content::Rng& rng, double t0, double seconds, double amp, double decay,
-              Biquad filter) {
+void AddBurst(Buffer& b, content::Rng& rng, double t0, double seconds, double amp, double decay, Biquad filter) {
   const int start = Seconds(t0);
   const int len = std::min(int(b.size()) - start, Seconds(seconds));
   for (int i = 0; i < len; ++i) {
@@ -90,8 +88,7 @@ std::vector<int16_t> MakeSkid() {
   for (int i = 0; i < n; ++i) {
     double sq = std::sin(kTwoPi * ph) + 0.35 * std::sin(2 * kTwoPi * ph) + 0.12 * std::sin(3 * kTwoPi * ph);
     double sqAmp = 0.10 * std::max(0.0, 0.5 + 0.9 * wob2[size_t(i)]);
-    out[size_t(i)] = float(out[size_t(i)] * 1.4 + hiss[size_t(i)] * 0.35 * (1.0 + 0.3 * wob[size_t(i)]) +
-                           sq * sqAmp);
+    out[size_t(i)] = float(out[size_t(i)] * 1.4 + hiss[size_t(i)] * 0.35 * (1.0 + 0.3 * wob[size_t(i)]) + sq * sqAmp);
     ph += hz[size_t(i)] * k / kRate;
     ph -= std::floor(ph);
   }

@@ -398,14 +398,30 @@ Stereo RenderSong(const Song& song) {
       const double held = note.length * spb;
       const std::vector<double> key = {note.pitch, held, note.velocity};
       switch (t.instrument) {
-        case Instrument::Kick: AddWrapped(trackL, kick, at, note.velocity); break;
-        case Instrument::Snare: AddWrapped(trackL, snare, at, note.velocity); break;
-        case Instrument::Clap: AddWrapped(trackL, clap, at, note.velocity); break;
-        case Instrument::Hat: AddWrapped(trackL, hats[(hatTurn++) & 3], at, note.velocity); break;
-        case Instrument::OpenHat: AddWrapped(trackL, openHat, at, note.velocity); break;
-        case Instrument::Cymbal: AddWrapped(trackL, cymbal, at, note.velocity); break;
-        case Instrument::Tom: AddWrapped(trackL, once(key, [&] { return TomHit(note.pitch); }), at, note.velocity); break;
-        case Instrument::Bass: AddWrapped(trackL, once(key, [&] { return BassNote(note, held, t.tone); }), at, note.velocity); break;
+        case Instrument::Kick:
+          AddWrapped(trackL, kick, at, note.velocity);
+          break;
+        case Instrument::Snare:
+          AddWrapped(trackL, snare, at, note.velocity);
+          break;
+        case Instrument::Clap:
+          AddWrapped(trackL, clap, at, note.velocity);
+          break;
+        case Instrument::Hat:
+          AddWrapped(trackL, hats[(hatTurn++) & 3], at, note.velocity);
+          break;
+        case Instrument::OpenHat:
+          AddWrapped(trackL, openHat, at, note.velocity);
+          break;
+        case Instrument::Cymbal:
+          AddWrapped(trackL, cymbal, at, note.velocity);
+          break;
+        case Instrument::Tom:
+          AddWrapped(trackL, once(key, [&] { return TomHit(note.pitch); }), at, note.velocity);
+          break;
+        case Instrument::Bass:
+          AddWrapped(trackL, once(key, [&] { return BassNote(note, held, t.tone); }), at, note.velocity);
+          break;
         case Instrument::Pad: {
           // notes that start and end together form one chord
           const Note* first = &note;
@@ -419,16 +435,27 @@ Stereo RenderSong(const Song& song) {
           for (int k = 0; k < count; ++k) chord.insert(chord.end(), {first[k].pitch, first[k].velocity});
           for (int side = 0; side < 2; ++side) {
             chord.push_back(side);
-            AddWrapped(side ? trackR : trackL, once(chord, [&] { return PadChord(first, count, held, t.tone, side); }), at, 1.0);
+            AddWrapped(side ? trackR : trackL, once(chord, [&] { return PadChord(first, count, held, t.tone, side); }),
+                       at, 1.0);
             chord.pop_back();
           }
           break;
         }
-        case Instrument::Lead: AddWrapped(trackL, once(key, [&] { return LeadNote(note, held, t.tone); }), at, note.velocity); break;
-        case Instrument::Pluck: AddWrapped(trackL, once(key, [&] { return PluckNote(note, held, t.tone); }), at, note.velocity); break;
-        case Instrument::Bell: AddWrapped(trackL, once(key, [&] { return BellNote(note, held, t.tone); }), at, note.velocity); break;
-        case Instrument::Riser: AddWrapped(trackL, RiserNote(note, held, rng), at, 1.0); break;
-        case Instrument::Wind: AddWrapped(trackL, WindNote(note, held, t.tone, rng), at, 1.0); break;
+        case Instrument::Lead:
+          AddWrapped(trackL, once(key, [&] { return LeadNote(note, held, t.tone); }), at, note.velocity);
+          break;
+        case Instrument::Pluck:
+          AddWrapped(trackL, once(key, [&] { return PluckNote(note, held, t.tone); }), at, note.velocity);
+          break;
+        case Instrument::Bell:
+          AddWrapped(trackL, once(key, [&] { return BellNote(note, held, t.tone); }), at, note.velocity);
+          break;
+        case Instrument::Riser:
+          AddWrapped(trackL, RiserNote(note, held, rng), at, 1.0);
+          break;
+        case Instrument::Wind:
+          AddWrapped(trackL, WindNote(note, held, t.tone, rng), at, 1.0);
+          break;
       }
     }
     // constant-power pan; a wide track keeps its own two sides

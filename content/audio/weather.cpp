@@ -30,8 +30,7 @@ std::vector<int16_t> MakeRain() {
   Buffer grain(size_t(Seconds(0.003)));
   for (int d = 0; d < 10 * 1800; ++d) {
     double decay = rng.Range(0.0002, 0.0009);
-    for (size_t i = 0; i < grain.size(); ++i)
-      grain[i] = float(Noise(rng) * std::exp(-double(i) / (decay * kRate)));
+    for (size_t i = 0; i < grain.size(); ++i) grain[i] = float(Noise(rng) * std::exp(-double(i) / (decay * kRate)));
     AddWrapped(drops, grain, long(rng.Uniform() * n), std::pow(rng.Uniform(), 2.0));
   }
   {
@@ -56,8 +55,8 @@ std::vector<int16_t> MakeRain() {
   Buffer out(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     double g = 1.0 + 0.18 * gust[size_t(i)];
-    out[size_t(i)] = float(g * (wash[size_t(i)] * 0.55 + roar[size_t(i)] * 0.5) +
-                           drops[size_t(i)] * 0.9 + plinks[size_t(i)]);
+    out[size_t(i)] =
+        float(g * (wash[size_t(i)] * 0.55 + roar[size_t(i)] * 0.5) + drops[size_t(i)] * 0.9 + plinks[size_t(i)]);
   }
   Biquad lp = LowPass(9000.0);
   RunLoop(out, lp);

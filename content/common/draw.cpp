@@ -74,9 +74,12 @@ void PutImage(Canvas* canvas, const Image& image) {
 // ---------------------------------------------------------------- faces
 
 static const char* const kFaceFiles[int(Face::Count)] = {
-    "DejaVuSans.ttf",          "DejaVuSans-Bold.ttf",
-    "DejaVuSansCondensed.ttf", "DejaVuSansCondensed-Bold.ttf",
-    "DejaVuSansCondensed-BoldOblique.ttf", "DejaVuSansMono-Bold.ttf",
+    "DejaVuSans.ttf",
+    "DejaVuSans-Bold.ttf",
+    "DejaVuSansCondensed.ttf",
+    "DejaVuSansCondensed-Bold.ttf",
+    "DejaVuSansCondensed-BoldOblique.ttf",
+    "DejaVuSansMono-Bold.ttf",
     "DejaVuSerif-Bold.ttf",
 };
 static FT_Library ftLibrary = nullptr;
@@ -86,8 +89,7 @@ static cairo_font_face_t* cairoFaces[int(Face::Count)] = {};
 bool LoadFaces() {
   if (ftLibrary) return true;
   if (FT_Init_FreeType(&ftLibrary) != 0) return false;
-  const char* dirs[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/",
-                        "/usr/share/fonts/TTF/"};
+  const char* dirs[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/share/fonts/TTF/"};
   for (int i = 0; i < int(Face::Count); ++i) {
     bool found = false;
     for (const char* dir : dirs) {
@@ -149,8 +151,7 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
 
 // ---------------------------------------------------------------- blur
 
-static void BoxPass(std::vector<uint32_t>& src, std::vector<uint32_t>& dst, int w, int h,
-                    int radius, bool horizontal) {
+static void BoxPass(std::vector<uint32_t>& src, std::vector<uint32_t>& dst, int w, int h, int radius, bool horizontal) {
   const int n = horizontal ? w : h;
   const int lines = horizontal ? h : w;
   const int window = 2 * radius + 1;
@@ -185,16 +186,14 @@ void BlurCanvas(Canvas* canvas, int radius) {
   std::vector<uint32_t> a(size_t(w) * size_t(h)), b(a.size());
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      a[size_t(y) * size_t(w) + size_t(x)] =
-          reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride))[x];
+      a[size_t(y) * size_t(w) + size_t(x)] = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride))[x];
   for (int pass = 0; pass < 3; ++pass) {
     BoxPass(a, b, w, h, radius, true);
     BoxPass(b, a, w, h, radius, false);
   }
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride))[x] =
-          a[size_t(y) * size_t(w) + size_t(x)];
+      reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride))[x] = a[size_t(y) * size_t(w) + size_t(x)];
   cairo_surface_mark_dirty(canvas->surface);
 }
 

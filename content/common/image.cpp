@@ -1,9 +1,9 @@
 #include "common/image.h"
 #include "math/bytes.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace content {
 

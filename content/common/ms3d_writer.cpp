@@ -55,8 +55,7 @@ bool MsModel::AddTriangle(int group, const MsTriangle& triangle) {
 }
 
 bool MsModel::Fits() const {
-  return VertexCount() <= kMaxCount && triangles.size() <= kMaxCount && groups.size() <= 255 &&
-         materials.size() <= 127;
+  return VertexCount() <= kMaxCount && triangles.size() <= kMaxCount && groups.size() <= 255 && materials.size() <= 127;
 }
 
 std::vector<uint8_t> EncodeMs3d(const MsModel& m) {

@@ -13,8 +13,7 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) {
 }
 }  // namespace
 
-bool WriteWav16(const std::string& path, const std::vector<int16_t>& samples, int rate,
-                int channels) {
+bool WriteWav16(const std::string& path, const std::vector<int16_t>& samples, int rate, int channels) {
   if (rate <= 0 || channels <= 0 || channels > 2) return false;
   const uint64_t dataBytes = uint64_t(samples.size()) * 2;
   if (dataBytes > 0x7fffffffull - 44) return false;

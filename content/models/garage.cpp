@@ -20,7 +20,7 @@ content::Image Concrete() {
       double u = (x + 0.5) / 256, v = (y + 0.5) / 256;
       double k = 0.55 + 0.35 * n.Fbm(u, v, 4) + 0.1 * fine.At(u, v);
       Rgb c = Scale({0.42, 0.42, 0.4}, k);
-      if (x % 128 < 2 || y % 128 < 2) c = Scale(c, 0.5);  // slab joints
+      if (x % 128 < 2 || y % 128 < 2) c = Scale(c, 0.5);                   // slab joints
       if (n.At(u * 2, v * 2) > 0.8) c = Mix(c, {0.12, 0.13, 0.14}, 0.45);  // puddles
       SetPixel(img, x, y, c);
     }
@@ -89,8 +89,7 @@ content::Image Tree() {
   return img;
 }
 
-const Region kBarrel = {0, 0, 0.5, 0.5}, kTyre = {0.5, 0, 1, 0.5}, kCrate = {0, 0.5, 0.5, 1},
-             kLamp = {0.5, 0.5, 1, 1};
+const Region kBarrel = {0, 0, 0.5, 0.5}, kTyre = {0.5, 0, 1, 0.5}, kCrate = {0, 0.5, 0.5, 1}, kLamp = {0.5, 0.5, 1, 1};
 
 }  // namespace
 

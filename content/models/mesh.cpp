@@ -4,12 +4,10 @@
 
 namespace models {
 
-uint16_t Vertex(content::MsModel& m, const V3& p) {
-  return m.AddVertex(float(p.x), float(p.y), float(p.z));
-}
+uint16_t Vertex(content::MsModel& m, const V3& p) { return m.AddVertex(float(p.x), float(p.y), float(p.z)); }
 
-void Triangle(content::MsModel& m, int group, uint16_t a, uint16_t b, uint16_t c, const V3& na,
-              const V3& nb, const V3& nc, UV ta, UV tb, UV tc) {
+void Triangle(content::MsModel& m, int group, uint16_t a, uint16_t b, uint16_t c, const V3& na, const V3& nb,
+              const V3& nc, UV ta, UV tb, UV tc) {
   content::MsTriangle t;
   t.vertex[0] = a;
   t.vertex[1] = b;
@@ -26,8 +24,7 @@ void Triangle(content::MsModel& m, int group, uint16_t a, uint16_t b, uint16_t c
   m.AddTriangle(group, t);
 }
 
-void Quad(content::MsModel& m, int group, const V3& p0, const V3& p1, const V3& p2, const V3& p3,
-          const Region& r) {
+void Quad(content::MsModel& m, int group, const V3& p0, const V3& p1, const V3& p2, const V3& p3, const Region& r) {
   V3 n = Normalize(Cross(p3 - p0, p1 - p0) + Cross(p1 - p2, p3 - p2));
   uint16_t i0 = Vertex(m, p0), i1 = Vertex(m, p1), i2 = Vertex(m, p2), i3 = Vertex(m, p3);
   UV t0 = r.At(0, 0), t1 = r.At(1, 0), t2 = r.At(1, 1), t3 = r.At(0, 1);
@@ -62,8 +59,8 @@ void Box(content::MsModel& m, int group, const V3& lo, const V3& hi, const Regio
   Box(m, group, lo, hi, f);
 }
 
-void Cylinder(content::MsModel& m, int group, const V3& a, const V3& b, double radius, int n,
-              const Region& mantle, const Region* capA, const Region* capB) {
+void Cylinder(content::MsModel& m, int group, const V3& a, const V3& b, double radius, int n, const Region& mantle,
+              const Region* capA, const Region* capB) {
   V3 axis = Normalize(b - a);
   V3 helper = std::fabs(axis.y) < 0.9 ? V3(0, 1, 0) : V3(1, 0, 0);
   V3 u = Normalize(Cross(helper, axis));
@@ -105,8 +102,8 @@ void Cylinder(content::MsModel& m, int group, const V3& a, const V3& b, double r
   }
 }
 
-void CrossedQuads(content::MsModel& m, int group, const V3& p, double width, double height,
-                  double angle, const Region& r) {
+void CrossedQuads(content::MsModel& m, int group, const V3& p, double width, double height, double angle,
+                  const Region& r) {
   for (int k = 0; k < 2; ++k) {
     double a = angle + k * M_PI / 2;
     V3 d(std::cos(a) * width * 0.5, 0, std::sin(a) * width * 0.5);
@@ -115,8 +112,7 @@ void CrossedQuads(content::MsModel& m, int group, const V3& p, double width, dou
   }
 }
 
-content::MsMaterial Material(const std::string& name, const std::string& texture,
-                             float transparency) {
+content::MsMaterial Material(const std::string& name, const std::string& texture, float transparency) {
   content::MsMaterial mat;
   mat.name = name;
   mat.texture = texture;

@@ -47,13 +47,12 @@ inline Region Pixels(int size, int x0, int y0, int x1, int y1) {
 
 // Mesh helpers over content::MsModel.
 uint16_t Vertex(content::MsModel& m, const V3& p);
-void Triangle(content::MsModel& m, int group, uint16_t a, uint16_t b, uint16_t c, const V3& na,
-              const V3& nb, const V3& nc, UV ta, UV tb, UV tc);
+void Triangle(content::MsModel& m, int group, uint16_t a, uint16_t b, uint16_t c, const V3& na, const V3& nb,
+              const V3& nc, UV ta, UV tb, UV tc);
 // Flat quad p0 p1 p2 p3 (counter-clockwise seen from the front), texture corners
 // (0,1) (1,1) (1,0) (0,0) of the region in picture terms: p0 top-left, p1 top-right,
 // p2 bottom-right, p3 bottom-left.
-void Quad(content::MsModel& m, int group, const V3& p0, const V3& p1, const V3& p2, const V3& p3,
-          const Region& r);
+void Quad(content::MsModel& m, int group, const V3& p0, const V3& p1, const V3& p2, const V3& p3, const Region& r);
 // Box from eight corners: bottom face 0..3 (-x-z, +x-z, +x+z, -x+z), top face 4..7 the
 // same order. Faces: 0 front (+x), 1 back (-x), 2 right (+z), 3 left (-z), 4 top, 5 bottom.
 // A face whose region pointer is null is left open.
@@ -62,13 +61,12 @@ void Box(content::MsModel& m, int group, const V3& lo, const V3& hi, const Regio
 void Box(content::MsModel& m, int group, const V3& lo, const V3& hi, const Region& all);
 // Cylinder between two centre points, n sides; smooth normals on the mantle,
 // caps when their region is given. The mantle texture wraps once around.
-void Cylinder(content::MsModel& m, int group, const V3& a, const V3& b, double radius, int n,
-              const Region& mantle, const Region* capA, const Region* capB);
+void Cylinder(content::MsModel& m, int group, const V3& a, const V3& b, double radius, int n, const Region& mantle,
+              const Region* capA, const Region* capB);
 // Crossed pair of upright quads (a tree or a bush) standing at p.
-void CrossedQuads(content::MsModel& m, int group, const V3& p, double width, double height,
-                  double angle, const Region& r);
-content::MsMaterial Material(const std::string& name, const std::string& texture,
-                             float transparency = 0.0f);
+void CrossedQuads(content::MsModel& m, int group, const V3& p, double width, double height, double angle,
+                  const Region& r);
+content::MsMaterial Material(const std::string& name, const std::string& texture, float transparency = 0.0f);
 
 // Painting.
 struct Rgb {
@@ -90,8 +88,7 @@ void SetPixel(content::Image& img, int x, int y, Rgb c, double alpha = 1.0);
 Rgb Mix(Rgb a, Rgb b, double t);
 Rgb Scale(Rgb a, double k);
 uint8_t Byte(double v);
-bool SaveTga(const std::string& base, const std::string& relative, const content::Image& img,
-             int bits);
+bool SaveTga(const std::string& base, const std::string& relative, const content::Image& img, int bits);
 
 // The generators; base is the data directory the game reads ("<build>/base"),
 // model files name their textures as "base/...".

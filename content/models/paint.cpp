@@ -52,13 +52,10 @@ void SetPixel(content::Image& img, int x, int y, Rgb c, double alpha) {
   p[3] = Byte(alpha);
 }
 
-Rgb Mix(Rgb a, Rgb b, double t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+Rgb Mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 Rgb Scale(Rgb a, double k) { return {a.r * k, a.g * k, a.b * k}; }
 
-bool SaveTga(const std::string& base, const std::string& relative, const content::Image& img,
-             int bits) {
+bool SaveTga(const std::string& base, const std::string& relative, const content::Image& img, int bits) {
   return content::WriteTga(base + "/" + relative, img, bits);
 }
 

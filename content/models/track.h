@@ -36,11 +36,11 @@ struct Section {
 };
 
 struct Ring {
-  V3 p;        // centre of the road
-  V3 fwd;      // unit tangent, horizontal
-  V3 left;     // unit, horizontal, to the left of fwd
-  double kappa = 0;  // signed curvature, > 0 turning left
-  double s = 0;      // arc length from the start line
+  V3 p;                           // centre of the road
+  V3 fwd;                         // unit tangent, horizontal
+  V3 left;                        // unit, horizontal, to the left of fwd
+  double kappa = 0;               // signed curvature, > 0 turning left
+  double s = 0;                   // arc length from the start line
   double roughA = 0, roughB = 0;  // small bumps of the rough ground, per side
 };
 
@@ -52,18 +52,16 @@ struct Course {
   double length = 0;
   double spacing = 0;
   int attempts = 0;
-  double minRadius = 0;     // measured
-  double minClearance = 0;  // measured between far-apart parts of the loop
-  double visualTolerance = 0.3;   // how far the drawn road may stray from the solid one
+  double minRadius = 0;          // measured
+  double minClearance = 0;       // measured between far-apart parts of the loop
+  double visualTolerance = 0.3;  // how far the drawn road may stray from the solid one
 };
 
 bool BuildCourse(int track, const TrackStyle& style, Course* course);
 void BuildCollision(const Course& course, content::MsModel* model);
 // The visual ribbon and scenery; ground triangles are collected for planting.
-void BuildVisual(const Course& course, const std::string& dir, content::MsModel* model,
-                 std::vector<V3>* ground);
-void BuildTrees(const Course& course, const std::string& dir, const std::vector<V3>& ground,
-                content::MsModel* model);
+void BuildVisual(const Course& course, const std::string& dir, content::MsModel* model, std::vector<V3>* ground);
+void BuildTrees(const Course& course, const std::string& dir, const std::vector<V3>& ground, content::MsModel* model);
 std::vector<content::WaypointRecord> BuildWaypoints(const Course& course);
 bool WriteTrackTextures(const std::string& base, int track, const TrackStyle& style);
 

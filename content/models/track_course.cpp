@@ -122,9 +122,15 @@ bool SegmentLoop(const TrackStyle& st, content::Rng& rng, std::vector<Segment>* 
     while (kind < 4 && pick > w[kind]) pick -= w[kind++];
     if (kind == 0 && lastStraight) kind = 1;
     switch (kind) {
-      case 0: straight(rng.Range(40, 60 + 140 * st.straightLength)); break;
-      case 1: arc(rng.Range(90, 200), sign * rng.Range(25, 75) * deg); break;
-      case 2: arc(rng.Range(st.minRadius + 10, 85), sign * rng.Range(55, 115) * deg); break;
+      case 0:
+        straight(rng.Range(40, 60 + 140 * st.straightLength));
+        break;
+      case 1:
+        arc(rng.Range(90, 200), sign * rng.Range(25, 75) * deg);
+        break;
+      case 2:
+        arc(rng.Range(st.minRadius + 10, 85), sign * rng.Range(55, 115) * deg);
+        break;
       case 3:
         if (!lastStraight) straight(rng.Range(25, 50));
         arc(rng.Range(st.minRadius, st.minRadius + 8), sign * rng.Range(150, 185) * deg);
@@ -292,7 +298,8 @@ bool BuildCourse(int track, const TrackStyle& st, Course* course) {
   }
   course->attempts = attempt;
   if (!found) {
-    std::fprintf(stderr, "track %d: %d shapes did not close, %d missed the length, %d bent too tight, the rest crossed\n",
+    std::fprintf(stderr,
+                 "track %d: %d shapes did not close, %d missed the length, %d bent too tight, the rest crossed\n",
                  track, rejectShape, rejectLength, rejectBend);
     return false;
   }

@@ -13,12 +13,18 @@ namespace {
 // 4 bank crest, 5 back of the bank top).
 double SectionHeight(const Course& c, const Ring& r, int j, int side) {
   switch (j) {
-    case 0: return 0.0;
-    case 1: return -0.12;
-    case 2: return -0.25 + (side > 0 ? r.roughA : r.roughB);
-    case 3: return -0.2 + (side > 0 ? r.roughB : r.roughA) * 0.5;
-    case 4: return c.section.bankHeight;
-    default: return c.section.bankHeight + 0.2;
+    case 0:
+      return 0.0;
+    case 1:
+      return -0.12;
+    case 2:
+      return -0.25 + (side > 0 ? r.roughA : r.roughB);
+    case 3:
+      return -0.2 + (side > 0 ? r.roughB : r.roughA) * 0.5;
+    case 4:
+      return c.section.bankHeight;
+    default:
+      return c.section.bankHeight + 0.2;
   }
 }
 
@@ -193,11 +199,11 @@ std::vector<int> VisualRings(const Course& c) {
 
 }  // namespace
 
-void BuildVisualRibbon(const Course& c, const std::string& dir, content::MsModel* m,
-                       std::vector<V3>* ground, std::vector<int>* keptRings);
+void BuildVisualRibbon(const Course& c, const std::string& dir, content::MsModel* m, std::vector<V3>* ground,
+                       std::vector<int>* keptRings);
 
-void BuildVisualRibbon(const Course& c, const std::string& dir, content::MsModel* m,
-                       std::vector<V3>* ground, std::vector<int>* keptRings) {
+void BuildVisualRibbon(const Course& c, const std::string& dir, content::MsModel* m, std::vector<V3>* ground,
+                       std::vector<int>* keptRings) {
   int gRoad = m->AddGroup("road", m->AddMaterial(Material("road", dir + "road.tga")));
   int gVerge = m->AddGroup("verge", m->AddMaterial(Material("verge", dir + "verge.tga")));
   int gRough = m->AddGroup("rough", m->AddMaterial(Material("rough", dir + "ground.tga")));

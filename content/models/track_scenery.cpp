@@ -7,8 +7,8 @@
 
 namespace models {
 
-void BuildVisualRibbon(const Course& c, const std::string& dir, content::MsModel* m,
-                       std::vector<V3>* ground, std::vector<int>* keptRings);
+void BuildVisualRibbon(const Course& c, const std::string& dir, content::MsModel* m, std::vector<V3>* ground,
+                       std::vector<int>* keptRings);
 
 GroundQuery::GroundQuery(const std::vector<V3>& triangles) : tri_(triangles) {
   double minx = 1e18, maxx = -1e18, minz = 1e18, maxz = -1e18;
@@ -68,9 +68,14 @@ const Region kWhole = {0, 0, 1, 1};
 void Pole(content::MsModel* m, int g, const V3& foot, const V3& facing) {
   V3 side = Normalize(Cross(V3(0, 1, 0), facing)) * 0.08;
   V3 f = facing * 0.08;
-  V3 c[8] = {foot - f - side, foot + f - side, foot + f + side, foot - f + side,
-             foot - f - side + V3(0, 1.25, 0), foot + f - side + V3(0, 1.25, 0),
-             foot + f + side + V3(0, 1.25, 0), foot - f + side + V3(0, 1.25, 0)};
+  V3 c[8] = {foot - f - side,
+             foot + f - side,
+             foot + f + side,
+             foot - f + side,
+             foot - f - side + V3(0, 1.25, 0),
+             foot + f - side + V3(0, 1.25, 0),
+             foot + f + side + V3(0, 1.25, 0),
+             foot - f + side + V3(0, 1.25, 0)};
   const Region* faces[6] = {&kWhole, &kWhole, &kWhole, &kWhole, nullptr, nullptr};
   Hex(*m, g, c, faces);
 }
@@ -80,7 +85,7 @@ void Barn(content::MsModel* m, int gWood, int gMetal, const V3& at, double yaw, 
   V3 ax(std::cos(yaw), 0, std::sin(yaw)), az(-std::sin(yaw), 0, std::cos(yaw));
   auto P = [&](double x, double y, double z) { return at + ax * x + az * z + V3(0, y, 0); };
   V3 c[8] = {P(-w / 2, -1, -d / 2), P(w / 2, -1, -d / 2), P(w / 2, -1, d / 2), P(-w / 2, -1, d / 2),
-             P(-w / 2, h, -d / 2), P(w / 2, h, -d / 2), P(w / 2, h, d / 2), P(-w / 2, h, d / 2)};
+             P(-w / 2, h, -d / 2),  P(w / 2, h, -d / 2),  P(w / 2, h, d / 2),  P(-w / 2, h, d / 2)};
   Region walls = {0, 0, 2, 1};
   const Region* faces[6] = {&walls, &walls, &walls, &walls, nullptr, nullptr};
   Hex(*m, gWood, c, faces);
@@ -91,7 +96,8 @@ void Barn(content::MsModel* m, int gWood, int gMetal, const V3& at, double yaw, 
   Quad(*m, gMetal, r1, r0, P(-w / 2 - 0.4, h - 0.3, -d / 2 - 0.5), P(w / 2 + 0.4, h - 0.3, -d / 2 - 0.5), roof);
   // gable ends
   V3 n1 = Normalize(ax), n0 = -n1;
-  uint16_t a = Vertex(*m, P(w / 2, h, -d / 2)), b = Vertex(*m, P(w / 2, h, d / 2)), t = Vertex(*m, P(w / 2, h + 2.5, 0));
+  uint16_t a = Vertex(*m, P(w / 2, h, -d / 2)), b = Vertex(*m, P(w / 2, h, d / 2)),
+           t = Vertex(*m, P(w / 2, h + 2.5, 0));
   Triangle(*m, gWood, a, t, b, n1, n1, n1, {0, 0}, {0.5, 0.5}, {1, 0});
   a = Vertex(*m, P(-w / 2, h, -d / 2));
   b = Vertex(*m, P(-w / 2, h, d / 2));
@@ -227,11 +233,21 @@ void BuildVisual(const Course& c, const std::string& dir, content::MsModel* m, s
       V3 facing = r.left * double(-side);
       double yaw = std::atan2(facing.z, facing.x);
       switch ((l + c.track) % 5) {
-        case 0: Barn(m, gWood, gMetal, at, yaw, rng); break;
-        case 1: WaterTower(m, gMetal, gWood, at); break;
-        case 2: TyreStack(m, gTyre, at, rng); break;
-        case 3: Billboard(m, gBoard, gWood, at, facing); break;
-        default: HayBales(m, gWood, at, rng); break;
+        case 0:
+          Barn(m, gWood, gMetal, at, yaw, rng);
+          break;
+        case 1:
+          WaterTower(m, gMetal, gWood, at);
+          break;
+        case 2:
+          TyreStack(m, gTyre, at, rng);
+          break;
+        case 3:
+          Billboard(m, gBoard, gWood, at, facing);
+          break;
+        default:
+          HayBales(m, gWood, at, rng);
+          break;
       }
       break;
     }

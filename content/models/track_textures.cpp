@@ -98,9 +98,9 @@ content::Image Pole() {
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
       Rgb c = {0.85, 0.85, 0.82};
-      if (y < 10) c = {0.1, 0.1, 0.1};                    // black cap
-      if (y >= 12 && y < 22) c = {1.0, 0.55, 0.05};       // amber reflector
-      if (y > 54) c = {0.25, 0.2, 0.15};                  // mud at the foot
+      if (y < 10) c = {0.1, 0.1, 0.1};               // black cap
+      if (y >= 12 && y < 22) c = {1.0, 0.55, 0.05};  // amber reflector
+      if (y > 54) c = {0.25, 0.2, 0.15};             // mud at the foot
       SetPixel(img, x, y, c);
     }
   return img;

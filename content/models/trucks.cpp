@@ -17,9 +17,9 @@ enum Load { kBoxVan, kTanker, kFlatbed, kTipper, kLogger, kCurtain };
 struct TruckStyle {
   Cab cab;
   Load load;
-  Rgb paint;   // cab colour
-  Rgb body;    // load body colour
-  Rgb stripe;  // livery stripe
+  Rgb paint;     // cab colour
+  Rgb body;      // load body colour
+  Rgb stripe;    // livery stripe
   bool sleeper;  // a sleeping box behind the cab, a taller roof on cab-overs
 };
 
@@ -120,17 +120,27 @@ content::Image PaintAtlas(const TruckStyle& st, int v) {
       double n = grime.Fbm(x / 64.0, y / 64.0, 3);
       Rgb c;
       switch (st.load) {
-        case kLogger: c = Mix({0.3, 0.2, 0.12}, {0.5, 0.38, 0.22}, n); break;
-        case kTipper: c = Mix({0.35, 0.3, 0.25}, {0.55, 0.5, 0.42}, n); break;
-        case kFlatbed: c = ((x / 16 + y / 16) % 2) ? Rgb{0.55, 0.42, 0.25} : Rgb{0.45, 0.33, 0.2}; break;
-        case kCurtain: c = Mix(st.body, Scale(st.body, 0.7), 0.5 + 0.5 * std::sin(x * 0.8)); break;
+        case kLogger:
+          c = Mix({0.3, 0.2, 0.12}, {0.5, 0.38, 0.22}, n);
+          break;
+        case kTipper:
+          c = Mix({0.35, 0.3, 0.25}, {0.55, 0.5, 0.42}, n);
+          break;
+        case kFlatbed:
+          c = ((x / 16 + y / 16) % 2) ? Rgb{0.55, 0.42, 0.25} : Rgb{0.45, 0.33, 0.2};
+          break;
+        case kCurtain:
+          c = Mix(st.body, Scale(st.body, 0.7), 0.5 + 0.5 * std::sin(x * 0.8));
+          break;
         case kTanker: {  // wrapped round the tank: a stripe along each flank
           double u = (x - 64 + 0.5) / 64.0;
           bool stripe = std::fabs(u - 0.5) < 0.06 || u < 0.06 || u > 0.94;
           c = stripe ? st.stripe : Scale(st.body, 0.85 + 0.25 * n);
           break;
         }
-        default: c = Scale(st.body, 0.8 + 0.3 * n); break;
+        default:
+          c = Scale(st.body, 0.8 + 0.3 * n);
+          break;
       }
       SetPixel(img, x, y, c);
     }
@@ -144,7 +154,8 @@ content::Image PaintAtlas(const TruckStyle& st, int v) {
   for (int y = 208; y < 256; ++y)
     for (int x = 192; x < 256; ++x) {
       double n = grime.At(x / 32.0, y / 32.0);
-      SetPixel(img, x, y, st.load == kTipper ? Mix({0.3, 0.27, 0.22}, {0.5, 0.45, 0.38}, n) : Scale(st.body, 0.8 + 0.2 * n));
+      SetPixel(img, x, y,
+               st.load == kTipper ? Mix({0.3, 0.27, 0.22}, {0.5, 0.45, 0.38}, n) : Scale(st.body, 0.8 + 0.2 * n));
     }
   // mud sprayed up the lower part of everything
   for (int y = 0; y < A; ++y)
@@ -217,16 +228,16 @@ void BuildTruck(int v, const TruckStyle& st, content::MsModel& m, const std::str
   const Region* cabFaces[6] = {&kCabFront, &kPaint, &kCabSide, &kCabSide, &kPaint, &kMetal};
   if (st.cab == kCabOver) {
     const double top = st.sleeper ? 2.85 : 2.45;
-    V3 c[8] = {{1.15, 0.05, -W}, {2.95, 0.05, -W}, {2.95, 0.05, W}, {1.15, 0.05, W},
+    V3 c[8] = {{1.15, 0.05, -W},       {2.95, 0.05, -W},       {2.95, 0.05, W},       {1.15, 0.05, W},
                {1.15, top, -W + 0.08}, {2.82, top, -W + 0.08}, {2.82, top, W - 0.08}, {1.15, top, W - 0.08}};
     Hex(m, g, c, cabFaces);
     Box(m, g, {1.6, top, -0.9}, {2.5, top + 0.17, 0.9}, kLamps);  // roof light bar
     cabBack = 1.15;
   } else if (st.cab == kBonnet) {
-    V3 c[8] = {{0.25, 0.05, -W}, {1.85, 0.05, -W}, {1.85, 0.05, W}, {0.25, 0.05, W},
+    V3 c[8] = {{0.25, 0.05, -W},       {1.85, 0.05, -W},       {1.85, 0.05, W},       {0.25, 0.05, W},
                {0.25, 2.35, -W + 0.1}, {1.75, 2.35, -W + 0.1}, {1.75, 2.35, W - 0.1}, {0.25, 2.35, W - 0.1}};
     Hex(m, g, c, cabFaces);
-    V3 b[8] = {{1.85, 0.05, -1.0}, {3.0, 0.05, -1.0}, {3.0, 0.05, 1.0}, {1.85, 0.05, 1.0},
+    V3 b[8] = {{1.85, 0.05, -1.0},  {3.0, 0.05, -1.0}, {3.0, 0.05, 1.0}, {1.85, 0.05, 1.0},
                {1.85, 1.35, -0.95}, {2.95, 1.2, -0.9}, {2.95, 1.2, 0.9}, {1.85, 1.35, 0.95}};
     const Region* bonnet[6] = {&kCabFront, nullptr, &kPaint, &kPaint, &kPaint, &kMetal};
     Hex(m, g, b, bonnet);
@@ -239,7 +250,7 @@ void BuildTruck(int v, const TruckStyle& st, content::MsModel& m, const std::str
       cabBack = -0.75;
     }
   } else {
-    V3 c[8] = {{1.0, 0.05, -W}, {2.95, 0.05, -W}, {2.95, 0.05, W}, {1.0, 0.05, W},
+    V3 c[8] = {{1.0, 0.05, -W},        {2.95, 0.05, -W},        {2.95, 0.05, W},        {1.0, 0.05, W},
                {1.0, 2.35, -W + 0.12}, {2.35, 2.35, -W + 0.12}, {2.35, 2.35, W - 0.12}, {1.0, 2.35, W - 0.12}};
     Hex(m, g, c, cabFaces);
     // wind deflector on the roof
@@ -272,8 +283,12 @@ void BuildTruck(int v, const TruckStyle& st, content::MsModel& m, const std::str
   switch (st.load) {
     case kBoxVan:
     case kCurtain: {
-      const Region* faces[6] = {&kBodyPaint, &kLoadRear, st.load == kCurtain ? &kLoadStuff : &kLoadSide,
-                                st.load == kCurtain ? &kLoadStuff : &kLoadSide, &kLoadTop, &kMetal};
+      const Region* faces[6] = {&kBodyPaint,
+                                &kLoadRear,
+                                st.load == kCurtain ? &kLoadStuff : &kLoadSide,
+                                st.load == kCurtain ? &kLoadStuff : &kLoadSide,
+                                &kLoadTop,
+                                &kMetal};
       Box(m, g, {back, 0.1, -W}, {front, 2.75, W}, faces);
       if (st.load == kCurtain) {  // reflector strip below the curtain
         Box(m, g, {back, 0.1, -W - 0.01}, {front, 0.3, W + 0.01}, kReflector);
@@ -297,11 +312,11 @@ void BuildTruck(int v, const TruckStyle& st, content::MsModel& m, const std::str
     }
     case kTipper: {
       V3 c[8] = {{back, 0.3, -1.2}, {front, 0.3, -1.2}, {front, 0.3, 1.2}, {back, 0.3, 1.2},
-                 {back, 1.8, -W}, {front, 1.8, -W}, {front, 1.8, W}, {back, 1.8, W}};
+                 {back, 1.8, -W},   {front, 1.8, -W},   {front, 1.8, W},   {back, 1.8, W}};
       const Region* tub[6] = {&kBodyPaint, &kLoadRear, &kLoadSide, &kLoadSide, nullptr, &kMetal};
       Hex(m, g, c, tub);
-      Quad(m, g, {back + 0.1, 1.45, -1.2}, {front - 0.1, 1.45, -1.2}, {front - 0.1, 1.45, 1.2},
-           {back + 0.1, 1.45, 1.2}, kLoadTop);  // the gravel heap
+      Quad(m, g, {back + 0.1, 1.45, -1.2}, {front - 0.1, 1.45, -1.2}, {front - 0.1, 1.45, 1.2}, {back + 0.1, 1.45, 1.2},
+           kLoadTop);  // the gravel heap
       Box(m, g, {back, 0.1, -1.0}, {front, 0.3, 1.0}, kMetal);
       break;
     }

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "common/draw.h"
-#include "textures/textures.h"
 #include "render/texture_slots.h"
+#include "textures/textures.h"
 
 namespace content {
 
@@ -32,12 +32,10 @@ const double kBaseline = kCell - 16.0;
 const double kEm = 46.0;
 
 // Cyrillic letters on the Latin keys a..z of the Russian layout.
-const char* const kCyrillicLower[26] = {
-    "ф", "и", "с", "в", "у", "а", "п", "р", "ш", "о", "л", "д", "ь",
-    "т", "щ", "з", "й", "к", "ы", "е", "г", "м", "ц", "ч", "н", "я"};
-const char* const kCyrillicUpper[26] = {
-    "Ф", "И", "С", "В", "У", "А", "П", "Р", "Ш", "О", "Л", "Д", "Ь",
-    "Т", "Щ", "З", "Й", "К", "Ы", "Е", "Г", "М", "Ц", "Ч", "Н", "Я"};
+const char* const kCyrillicLower[26] = {"ф", "и", "с", "в", "у", "а", "п", "р", "ш", "о", "л", "д", "ь",
+                                        "т", "щ", "з", "й", "к", "ы", "е", "г", "м", "ц", "ч", "н", "я"};
+const char* const kCyrillicUpper[26] = {"Ф", "И", "С", "В", "У", "А", "П", "Р", "Ш", "О", "Л", "Д", "Ь",
+                                        "Т", "Щ", "З", "Й", "К", "Ы", "Е", "Г", "М", "Ц", "Ч", "Н", "Я"};
 
 // The UTF-8 text a glyph shows, empty for glyphs no text uses.
 std::string GlyphText(int g) {

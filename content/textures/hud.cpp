@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/draw.h"
-#include "textures/textures.h"
 #include "render/texture_slots.h"
+#include "textures/textures.h"
 
 namespace content {
 
@@ -310,10 +310,17 @@ bool WriteHudTextures(const std::string& dir) {
   bool ok = WriteDashboard(dir);
   ok = WriteNeedle(dir) && ok;
   ok = WriteTopBar(dir) && ok;
-  ok = SaveBmp(dir, TextureFileName(kBmpCountdown3, "bmp").c_str(), CountdownImage(128, 128, "3", 104, 1, 0.35, 0.05)) && ok;
-  ok = SaveBmp(dir, TextureFileName(kBmpCountdown2, "bmp").c_str(), CountdownImage(128, 128, "2", 104, 1, 0.55, 0.05)) && ok;
-  ok = SaveBmp(dir, TextureFileName(kBmpCountdown1, "bmp").c_str(), CountdownImage(128, 128, "1", 104, 1, 0.8, 0.1)) && ok;
-  ok = SaveBmp(dir, TextureFileName(kBmpCountdownGo, "bmp").c_str(), CountdownImage(256, 128, "GO!", 100, 0.2, 1, 0.25)) && ok;
+  ok =
+      SaveBmp(dir, TextureFileName(kBmpCountdown3, "bmp").c_str(), CountdownImage(128, 128, "3", 104, 1, 0.35, 0.05)) &&
+      ok;
+  ok =
+      SaveBmp(dir, TextureFileName(kBmpCountdown2, "bmp").c_str(), CountdownImage(128, 128, "2", 104, 1, 0.55, 0.05)) &&
+      ok;
+  ok = SaveBmp(dir, TextureFileName(kBmpCountdown1, "bmp").c_str(), CountdownImage(128, 128, "1", 104, 1, 0.8, 0.1)) &&
+       ok;
+  ok = SaveBmp(dir, TextureFileName(kBmpCountdownGo, "bmp").c_str(),
+               CountdownImage(256, 128, "GO!", 100, 0.2, 1, 0.25)) &&
+       ok;
   return ok;
 }
 

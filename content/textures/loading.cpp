@@ -8,8 +8,8 @@
 
 #include "common/draw.h"
 #include "common/rng.h"
-#include "textures/textures.h"
 #include "render/texture_slots.h"
+#include "textures/textures.h"
 
 namespace content {
 
@@ -18,7 +18,7 @@ namespace {
 const int kSize = 1024;            // drawn full screen; power of two for the mipmaps
 const double kSx = kSize / 800.0;  // menu space to texels
 const double kSy = kSize / 600.0;
-const double kHorizon = 392;       // y of the horizon, from the top
+const double kHorizon = 392;  // y of the horizon, from the top
 
 double Smooth(double a, double b, double x) {
   double t = (x - a) / (b - a);
@@ -27,7 +27,7 @@ double Smooth(double a, double b, double x) {
 }
 
 struct Bolt {
-  double topX, topY;  // where the flash lights the clouds
+  double topX, topY;                       // where the flash lights the clouds
   std::vector<std::vector<double>> lines;  // polylines x0 y0 x1 y1 ...
   std::vector<double> widths;
 };

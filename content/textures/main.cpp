@@ -1,5 +1,6 @@
 // th_gen_textures BASE: draws every texture of the game into BASE/textures and
-// writes BASE/effects/dust.eff; the desktop icons go to icons/ beside BASE. The groups are independent and run side by side.
+// writes BASE/effects/dust.eff; the desktop icons go to icons/ beside BASE. The groups are independent and run side by
+// side.
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -23,14 +24,12 @@ int main(int argc, char** argv) {
   if (!content::LoadFaces()) return 1;
 
   using Group = bool (*)(const std::string&);
-  const Group groups[] = {content::WriteLoadingPictures, content::WriteFontSheet,
-                          content::WriteMenuTextures,    content::WriteHudTextures,
-                          content::WriteWorldTextures,   content::WritePlainSlots};
+  const Group groups[] = {content::WriteLoadingPictures, content::WriteFontSheet,     content::WriteMenuTextures,
+                          content::WriteHudTextures,     content::WriteWorldTextures, content::WritePlainSlots};
   const int count = int(sizeof(groups) / sizeof(groups[0]));
   std::vector<char> ok(size_t(count), 0);
   std::vector<std::thread> workers;
-  for (int i = 0; i < count; ++i)
-    workers.emplace_back([&, i] { ok[size_t(i)] = groups[i](dir) ? 1 : 0; });
+  for (int i = 0; i < count; ++i) workers.emplace_back([&, i] { ok[size_t(i)] = groups[i](dir) ? 1 : 0; });
   for (std::thread& t : workers) t.join();
 
   bool all = content::WriteDustEffect(base);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "common/draw.h"
-#include "textures/textures.h"
 #include "render/texture_slots.h"
+#include "textures/textures.h"
 
 namespace content {
 
@@ -262,19 +262,44 @@ bool WriteIconStrip(const std::string& dir) {
     const bool used = i <= 13 && i != 2 && i != 11;
     Plate(c.cr, !used);
     switch (i) {
-      case 0: Trophy(c.cr); break;
-      case 1: Stopwatch(c.cr); break;
-      case 3: Gear(c.cr); break;
-      case 4: ExitDoor(c.cr); break;
-      case 5: NewGame(c.cr); break;
-      case 6: ContinueCareer(c.cr); break;
-      case 7: Road(c.cr); break;
-      case 8: TruckSide(c.cr); break;
-      case 9: Triangle(c.cr, 34, 32, 22); break;
-      case 10: Restart(c.cr); break;
-      case 12: Cross(c.cr); break;
-      case 13: Check(c.cr); break;
-      default: break;
+      case 0:
+        Trophy(c.cr);
+        break;
+      case 1:
+        Stopwatch(c.cr);
+        break;
+      case 3:
+        Gear(c.cr);
+        break;
+      case 4:
+        ExitDoor(c.cr);
+        break;
+      case 5:
+        NewGame(c.cr);
+        break;
+      case 6:
+        ContinueCareer(c.cr);
+        break;
+      case 7:
+        Road(c.cr);
+        break;
+      case 8:
+        TruckSide(c.cr);
+        break;
+      case 9:
+        Triangle(c.cr, 34, 32, 22);
+        break;
+      case 10:
+        Restart(c.cr);
+        break;
+      case 12:
+        Cross(c.cr);
+        break;
+      case 13:
+        Check(c.cr);
+        break;
+      default:
+        break;
     }
     cairo_restore(c.cr);
   }
@@ -372,7 +397,10 @@ void LightningBoltPath(cairo_t* cr, double x, double y, double h) {
   const double pts[][2] = {{34, 0}, {4, 56}, {26, 56}, {12, 100}, {52, 36}, {30, 36}, {48, 0}};
   for (int i = 0; i < 7; ++i) {
     double px = x + pts[i][0] * s, py = y + pts[i][1] * s;
-    if (i == 0) cairo_move_to(cr, px, py); else cairo_line_to(cr, px, py);
+    if (i == 0)
+      cairo_move_to(cr, px, py);
+    else
+      cairo_line_to(cr, px, py);
   }
   cairo_close_path(cr);
 }

@@ -8,12 +8,12 @@
 
 namespace content {
 
-bool WriteFontSheet(const std::string& dir);      // tex01.tga
-bool WriteMenuTextures(const std::string& dir);   // tex06, tex09, tex11..tex16 .tga
-bool WriteHudTextures(const std::string& dir);    // dashboard, needle, top bar, countdown .bmp
+bool WriteFontSheet(const std::string& dir);        // tex01.tga
+bool WriteMenuTextures(const std::string& dir);     // tex06, tex09, tex11..tex16 .tga
+bool WriteHudTextures(const std::string& dir);      // dashboard, needle, top bar, countdown .bmp
 bool WriteLoadingPictures(const std::string& dir);  // tex42.bmp, tex41.bmp
-bool WriteWorldTextures(const std::string& dir);  // sky box, clouds, rain, dust, route markers
-bool WritePlainSlots(const std::string& dir);     // slots loaded but never drawn
+bool WriteWorldTextures(const std::string& dir);    // sky box, clouds, rain, dust, route markers
+bool WritePlainSlots(const std::string& dir);       // slots loaded but never drawn
 // icons/hicolor/<n>x<n>/apps/thunderhaul.png under iconDir, for the desktop
 bool WriteIcons(const std::string& iconDir);
 // base/effects/dust.eff; `baseDir` is base/

@@ -7,8 +7,8 @@
 
 #include "common/draw.h"
 #include "common/rng.h"
-#include "textures/textures.h"
 #include "render/texture_slots.h"
+#include "textures/textures.h"
 
 namespace content {
 
@@ -47,7 +47,7 @@ bool WriteSkyBox(const std::string& dir) {
           g = 0.045 + 0.11 * cloud;
           b = 0.065 + 0.15 * cloud;
         } else {
-          const double up = 1.0 - (y + 0.5) / n;  // 0 at the bottom edge, 1 at the top
+          const double up = 1.0 - (y + 0.5) / n;                // 0 at the bottom edge, 1 at the top
           const double above = (up - 1.0 / 3.0) / (2.0 / 3.0);  // 0 at the horizon
           const double gx = side * n + x;
           double c = TileFbm(gx / 32.0, y / 24.0, 32, 5, 17);
@@ -105,8 +105,8 @@ bool WriteRainStreak(const std::string& dir) {
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) {
       const double u = (x + 0.5) / n, v = (y + 0.5) / n;
-      const double along = (u + v) / 2;         // 0 at the drop's head, 1 at its tail
-      const double across = (u - v) * 0.7071;   // distance from the diagonal
+      const double along = (u + v) / 2;        // 0 at the drop's head, 1 at its tail
+      const double across = (u - v) * 0.7071;  // distance from the diagonal
       const double body = std::exp(-across * across / (2 * 0.05 * 0.05));
       const double taper = Smooth(0.0, 0.25, along) * (1.0 - Smooth(0.45, 0.98, along));
       uint8_t* p = image.At(x, y);
@@ -217,7 +217,8 @@ bool WritePlainSlots(const std::string& dir) {
   Image plain(8, 8);
   plain.Fill(128, 128, 128);
   bool ok = true;
-  for (int slot : {2, 3, 5, 8, 17, 18, 19, 20}) ok = SaveTga(dir, TextureFileName(slot, "tga").c_str(), plain, 24) && ok;
+  for (int slot : {2, 3, 5, 8, 17, 18, 19, 20})
+    ok = SaveTga(dir, TextureFileName(slot, "tga").c_str(), plain, 24) && ok;
   for (int slot = 0; slot < kBmpSlotCount; ++slot) {
     const bool drawn = (slot >= kBmpSkyBox && slot <= kBmpNeedleGlow) || slot == kBmpTopBarGlow ||
                        slot == kBmpTopBarShade || slot == kBmpClouds ||

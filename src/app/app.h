@@ -7,15 +7,15 @@
 #include "math/units.h"
 
 // ---- settings (base/menu.inf), whole run -------------------------------------
-extern int resolutionIndex;    // 0 640x480, 1 800x600, 2 1024x768, 3 1280x1024, 4 1600x1200
-extern int screenWidth;        // pixels of the chosen resolution
+extern int resolutionIndex;  // 0 640x480, 1 800x600, 2 1024x768, 3 1280x1024, 4 1600x1200
+extern int screenWidth;      // pixels of the chosen resolution
 extern int screenHeight;
-extern int colorBits;          // 16 or 32
-extern int depthBits;          // 16 or 24
+extern int colorBits;  // 16 or 32
+extern int depthBits;  // 16 or 24
 extern bool soundOn;
 extern bool musicOn;
-extern int reservedSetting;    // not used; read and written back unchanged
-extern int blurWidth;          // size of the two blur render targets (256)
+extern int reservedSetting;  // not used; read and written back unchanged
+extern int blurWidth;        // size of the two blur render targets (256)
 extern int blurHeight;
 
 // ---- career (base/career.inf), whole run -------------------------------------
@@ -71,14 +71,14 @@ bool DecodeCareer(const unsigned char* data, long size);
 // SaveFileAtomically, with which all of them are written, is a service of platform.h.
 
 // ---- window and input, whole run ----------------------------------------------
-extern bool fullscreen;       // true at start
-extern bool desktopResolution;  // this run draws at the desktop's own size ("Desktop")
+extern bool fullscreen;                // true at start
+extern bool desktopResolution;         // this run draws at the desktop's own size ("Desktop")
 constexpr int kDesktopResolution = 5;  // optionsResolution of "Desktop", after the five
-extern bool windowActive;     // the message loop renders only while set
-extern bool quitRequested;    // set by "     Yes" in the quit confirmation
-extern bool keys[256];        // held keys by virtual-key code
-extern bool keyLatch;         // single-press latch of 'C' and 'F'
-extern bool showFps;          // FPS counter visible
+extern bool windowActive;              // the message loop renders only while set
+extern bool quitRequested;             // set by "     Yes" in the quit confirmation
+extern bool keys[256];                 // held keys by virtual-key code
+extern bool keyLatch;                  // single-press latch of 'C' and 'F'
+extern bool showFps;                   // FPS counter visible
 // The pad's left stick across, past its dead zone: -1 full left .. 1 full right.
 extern float padSteer;
 
@@ -87,12 +87,12 @@ extern float padSteer;
 enum Action { kActAccelerate, kActBrake, kActLeft, kActRight, kActPause, kActCamera, kActFps, kActionCount };
 extern int keyBinding[kActionCount];
 extern const char* const kActionNames[kActionCount];  // "accelerate" ... as in prefs.txt
-bool ActionHeld(int action);  // its key is held (by the keyboard or a pad)
+bool ActionHeld(int action);                          // its key is held (by the keyboard or a pad)
 // Puts action on key; an action that had the key gives it up and stays unbound
 // until set again. Saved into the settings at once.
 void BindKey(int action, int key);
-void RestoreDefaultKeys();  // the arrows, Escape, C and F
-void ReadKeyBindings();     // from the settings read at start; values out of shape keep the default
+void RestoreDefaultKeys();     // the arrows, Escape, C and F
+void ReadKeyBindings();        // from the settings read at start; values out of shape keep the default
 const char* KeyName(int key);  // "Up", "Esc", "W", ... ; "-" for none
 
 constexpr int kKeyEscape = 0x1B;
@@ -110,8 +110,8 @@ int ProgramMain();
 // of the window procedure), so that a tap within one frame counts, then on `keys`.
 void HandleLoopKeys();
 
-bool CreateGameWindow(const char* title, int width, int height, int colorBitsArg,
-                      bool fullscreenFlag, int depthBitsArg);
+bool CreateGameWindow(const char* title, int width, int height, int colorBitsArg, bool fullscreenFlag,
+                      int depthBitsArg);
 void DestroyGameWindow();
 bool IsDisplayModeAvailable(int width, int height);
 // The largest of the five resolutions, from `index` down, no larger than the
@@ -167,14 +167,14 @@ void WriteTelemetry();
 extern Hundredths frameStep;  // smoothed frame time
 // A frame step from this one up (65 ms) is a stall: the race stands still for it.
 constexpr Hundredths kStallFrameStep = 6.5f;
-extern float fps;        // frames per second over the last group of ten
+extern float fps;  // frames per second over the last group of ten
 void TimerInit();
-float TimerGetTime();    // milliseconds since TimerInit
+float TimerGetTime();  // milliseconds since TimerInit
 // The per-frame update (first step of every RenderFrame).
 void UpdateFrameClock();
 // The same update from a given time in milliseconds (tests drive it directly).
 void UpdateFrameClockAt(float nowMilliseconds);
-void ResetFrameClock();  // back to the start values (frameStep 0, fps 0)
+void ResetFrameClock();         // back to the start values (frameStep 0, fps 0)
 float LastFrameMilliseconds();  // the last frame's real length, before any smoothing
 
 // Benchmark hook, null in the game: when set, every pass boundary of the race and

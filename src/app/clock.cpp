@@ -18,8 +18,8 @@ struct Timer {
 };
 
 Timer timer;
-int frameCounter = 0;         // 0..10
-float groupStart = 0.0f;      // seconds
+int frameCounter = 0;     // 0..10
+float groupStart = 0.0f;  // seconds
 float groupEnd = 0.0f;
 // in double: float rounding of the clock would decide whether a steady frame time
 // settles below its target or a step above it

@@ -7,7 +7,7 @@
 
 FramePassTimes* framePassTimes = nullptr;
 
-const char* const kFramePassNames[kPassCount] = {"reflection", "trucks", "track", "sky",  "trees",
+const char* const kFramePassNames[kPassCount] = {"reflection", "trucks", "track", "sky", "trees",
                                                  "dust",       "rain",   "glow",  "hud"};
 
 namespace {

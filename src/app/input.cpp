@@ -61,20 +61,34 @@ void ReadKeyBindings() {
 const char* KeyName(int key) {
   static char one[2];
   switch (key) {
-    case 0: return "-";
-    case kKeyUp: return "Up";
-    case kKeyDown: return "Down";
-    case kKeyLeft: return "Left";
-    case kKeyRight: return "Right";
-    case kKeyEscape: return "Esc";
-    case kKeySpace: return "Space";
-    case kKeyReturn: return "Enter";
-    case 0x08: return "Backspace";
-    case 0x09: return "Tab";
-    case 0x10: return "Shift";
-    case 0x11: return "Ctrl";
-    case kKeyAlt: return "Alt";
-    default: break;
+    case 0:
+      return "-";
+    case kKeyUp:
+      return "Up";
+    case kKeyDown:
+      return "Down";
+    case kKeyLeft:
+      return "Left";
+    case kKeyRight:
+      return "Right";
+    case kKeyEscape:
+      return "Esc";
+    case kKeySpace:
+      return "Space";
+    case kKeyReturn:
+      return "Enter";
+    case 0x08:
+      return "Backspace";
+    case 0x09:
+      return "Tab";
+    case 0x10:
+      return "Shift";
+    case 0x11:
+      return "Ctrl";
+    case kKeyAlt:
+      return "Alt";
+    default:
+      break;
   }
   if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
     one[0] = char(key);
@@ -156,7 +170,7 @@ void ApplyLoopKeys(const bool* held) {
     keyLatch = true;
   }
   if (held['G'] && !keyLatch && gameState == kRaceState) {
-    ghostShown = !ghostShown;  // the ghost of the best lap
+    ghostShown = !ghostShown;          // the ghost of the best lap
     SetPrefBool("ghost", ghostShown);  // and so it stays at the next start
     keyLatch = true;
   }
@@ -208,14 +222,28 @@ void Deactivate() {
 void MenuKeyDown(int key) {
   if (gameState == kRaceState || startupPhase) return;
   switch (key) {
-    case kKeyLeft: MenuKey(MenuInput::Left); break;
-    case kKeyRight: MenuKey(MenuInput::Right); break;
-    case kKeyUp: MenuKey(MenuInput::Up); break;
-    case kKeyDown: MenuKey(MenuInput::Down); break;
-    case kKeyReturn: case kKeySpace: MenuKey(MenuInput::Select); break;
+    case kKeyLeft:
+      MenuKey(MenuInput::Left);
+      break;
+    case kKeyRight:
+      MenuKey(MenuInput::Right);
+      break;
+    case kKeyUp:
+      MenuKey(MenuInput::Up);
+      break;
+    case kKeyDown:
+      MenuKey(MenuInput::Down);
+      break;
+    case kKeyReturn:
+    case kKeySpace:
+      MenuKey(MenuInput::Select);
+      break;
     // in the pause menu Escape keeps its race meaning and does nothing more
-    case kKeyEscape: if (gameState != kPauseState) MenuKey(MenuInput::Back); break;
-    default: break;
+    case kKeyEscape:
+      if (gameState != kPauseState) MenuKey(MenuInput::Back);
+      break;
+    default:
+      break;
   }
 }
 
@@ -248,9 +276,12 @@ void PadAxisMoved(int axis, float value) {
       if (value < -0.5f && stickMenuSide != -1) MenuKey(MenuInput::Left);
       if (value > 0.5f && stickMenuSide != 1) MenuKey(MenuInput::Right);
     }
-    if (value < -0.5f) stickMenuSide = -1;
-    else if (value > 0.5f) stickMenuSide = 1;
-    else if (std::fabs(value) < 0.3f) stickMenuSide = 0;
+    if (value < -0.5f)
+      stickMenuSide = -1;
+    else if (value > 0.5f)
+      stickMenuSide = 1;
+    else if (std::fabs(value) < 0.3f)
+      stickMenuSide = 0;
   } else if (axis == kPadRightTrigger) {
     PadHoldAction(kPadHoldAccelerate, kActAccelerate, value > kTriggerPressed);
   } else if (axis == kPadLeftTrigger) {
@@ -260,9 +291,15 @@ void PadAxisMoved(int axis, float value) {
 
 void PadButton(int button, bool down) {
   switch (button) {
-    case kPadStart: PadHoldAction(kPadHoldPause, kActPause, down); break;
-    case kPadY: PadHoldAction(kPadHoldCamera, kActCamera, down); break;
-    case kPadX: PadHold('G', down); break;  // shows and hides the ghost, as G does
+    case kPadStart:
+      PadHoldAction(kPadHoldPause, kActPause, down);
+      break;
+    case kPadY:
+      PadHoldAction(kPadHoldCamera, kActCamera, down);
+      break;
+    case kPadX:
+      PadHold('G', down);
+      break;  // shows and hides the ghost, as G does
     case kPadDpadLeft:
       PadHold(kKeyLeft, down);
       if (down && gameState != kRaceState && !startupPhase) MenuKey(MenuInput::Left);
@@ -283,7 +320,8 @@ void PadButton(int button, bool down) {
     case kPadB:
       if (down && gameState != kRaceState && !startupPhase) MenuKey(MenuInput::Back);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -306,15 +344,18 @@ bool WindowProc(const WindowMessage& message) {
   switch (message.type) {
     case MessageType::Activate:
       // minimising counts as deactivation even though it arrives as an activation
-      if (message.active && !message.minimized) Activate();
-      else Deactivate();
+      if (message.active && !message.minimized)
+        Activate();
+      else
+        Deactivate();
       return false;
     case MessageType::Close:
       PlatformPostQuitMessage(0);
       return false;
     case MessageType::KeyDown:
       if (message.key > 0 && message.key < 256) RecordKeyChange(message.key, true);
-      if (message.key == kKeyReturn && keys[kKeyAlt]) SetFullscreen(!fullscreen);  // Alt+Enter
+      if (message.key == kKeyReturn && keys[kKeyAlt])
+        SetFullscreen(!fullscreen);  // Alt+Enter
       else if (!message.repeat && message.key > 0 && ControlsTakeKey(message.key)) {
         // the controls screen took the key for the action it waits for
       } else if (!message.repeat) {
@@ -336,8 +377,10 @@ bool WindowProc(const WindowMessage& message) {
       }
       return false;
     case MessageType::PadAxis:
-      if (message.key < 0) PadGone();
-      else PadAxisMoved(message.key, message.value);
+      if (message.key < 0)
+        PadGone();
+      else
+        PadAxisMoved(message.key, message.value);
       return false;
     case MessageType::PadButtonDown:
     case MessageType::PadButtonUp:

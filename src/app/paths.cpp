@@ -96,8 +96,7 @@ std::string HomeSaveFolder(const char* xdgDataHome, const char* home) {
   return MakeFolders(folder) ? folder : "";
 }
 
-std::string ChooseSaveFolder(const std::string& data, bool installed, const char* xdgDataHome,
-                             const char* home) {
+std::string ChooseSaveFolder(const std::string& data, bool installed, const char* xdgDataHome, const char* home) {
   std::string base = data + "/base";
   if (!data.empty() && !installed && IsWritableFolder(base)) return base;
   return HomeSaveFolder(xdgDataHome, home);
@@ -150,7 +149,8 @@ bool LocateGameFolders() {
     std::string text = "The game's data (base/) was not found. Looked in:";
     for (const std::string& folder : looked) text += "\n" + folder + "/base";
     PlatformMessageBox("Thunderhaul", text, MessageBoxButtons::Ok, MessageBoxIcon::Stop);
-    std::fprintf(stderr, "thunderhaul: no usable base/ found (looked beside the executable and in the install folder)\n");
+    std::fprintf(stderr,
+                 "thunderhaul: no usable base/ found (looked beside the executable and in the install folder)\n");
     return false;
   }
   bool installed = true;

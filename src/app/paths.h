@@ -32,8 +32,7 @@ std::string HomeSaveFolder(const char* xdgDataHome, const char* home);
 // The save folder for a data folder: its base/ when the data is not an installed
 // copy (the build tree, or a folder named by THUNDERHAUL_DATA_DIR) and base/ is
 // writable, else the home save folder.
-std::string ChooseSaveFolder(const std::string& dataFolder, bool installed, const char* xdgDataHome,
-                             const char* home);
+std::string ChooseSaveFolder(const std::string& dataFolder, bool installed, const char* xdgDataHome, const char* home);
 
 // The places base/ is looked for, in order: the folder named by THUNDERHAUL_DATA_DIR
 // (tests run the build's game on a copy of base/; "" when unset; when set it is the

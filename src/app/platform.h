@@ -8,21 +8,21 @@
 // Window messages handed to WindowProc, in the terms of the game's window procedure.
 enum class MessageType {
   None,
-  Activate,     // active: gained focus; minimized: window iconified
-  Close,        // close request (window manager or Alt+F4)
-  KeyDown,      // key: virtual-key code
+  Activate,  // active: gained focus; minimized: window iconified
+  Close,     // close request (window manager or Alt+F4)
+  KeyDown,   // key: virtual-key code
   KeyUp,
   Size,         // width, height of the drawing area
   LButtonDown,  // x, y in window pixels
   LButtonUp,
   RButtonDown,
   RButtonUp,
-  MouseMove,    // x, y in window pixels
-  PadAxis,      // key: PadAxis, value -1..1 (triggers 0..1)
+  MouseMove,      // x, y in window pixels
+  PadAxis,        // key: PadAxis, value -1..1 (triggers 0..1)
   PadButtonDown,  // key: PadButton
   PadButtonUp,
-  Quit,         // the quit message posted by PostQuitMessage
-  Other,        // anything else (goes the default way)
+  Quit,   // the quit message posted by PostQuitMessage
+  Other,  // anything else (goes the default way)
 };
 
 struct WindowMessage {
@@ -40,8 +40,18 @@ struct WindowMessage {
 // A game controller's parts as the window layer reports them (any pad SDL's
 // game-controller layer knows, in the common layout).
 enum PadAxisId { kPadLeftX, kPadLeftY, kPadLeftTrigger, kPadRightTrigger, kPadAxisCount };
-enum PadButtonId { kPadA, kPadB, kPadX, kPadY, kPadStart, kPadDpadLeft, kPadDpadRight, kPadDpadUp, kPadDpadDown,
-                   kPadButtonCount };
+enum PadButtonId {
+  kPadA,
+  kPadB,
+  kPadX,
+  kPadY,
+  kPadStart,
+  kPadDpadLeft,
+  kPadDpadRight,
+  kPadDpadUp,
+  kPadDpadDown,
+  kPadButtonCount
+};
 
 enum class MessageBoxButtons { Ok, YesNo };
 enum class MessageBoxIcon { Exclamation, Information, Stop, Warning };
@@ -49,8 +59,8 @@ enum class MessageBoxAnswer { Ok, Yes, No };
 
 // Shows a modal message box and returns the answer. Every box of the game goes
 // through here. Tests replace the hook to record the boxes and answer them.
-MessageBoxAnswer PlatformMessageBox(const std::string& caption, const std::string& text,
-                                    MessageBoxButtons buttons, MessageBoxIcon icon);
+MessageBoxAnswer PlatformMessageBox(const std::string& caption, const std::string& text, MessageBoxButtons buttons,
+                                    MessageBoxIcon icon);
 using MessageBoxHook = MessageBoxAnswer (*)(const std::string& caption, const std::string& text,
                                             MessageBoxButtons buttons, MessageBoxIcon icon);
 extern MessageBoxHook messageBoxHook;  // null: real boxes; whole run
@@ -72,13 +82,13 @@ bool PlatformDesktopSize(int* width, int* height);
 // depth bits; in full screen at (0, 0) covering the display. The failure, if any,
 // names the step that failed (see PlatformWindowError).
 enum class WindowError { None, Window, PixelFormat, Context, Activate };
-WindowError PlatformCreateWindow(const char* title, int width, int height, int colorBits,
-                                 int depthBits, bool fullscreen);
+WindowError PlatformCreateWindow(const char* title, int width, int height, int colorBits, int depthBits,
+                                 bool fullscreen);
 bool PlatformWindowExists();
 bool PlatformHasContext();
 bool PlatformReleaseContext();  // make no context current and delete it
 bool PlatformDestroyWindow();
-void PlatformShowWindow();      // show, raise, focus
+void PlatformShowWindow();  // show, raise, focus
 // Full-screen display mode: true when the mode in effect is width x height.
 bool PlatformSetFullscreenMode(int width, int height, int bits);
 void PlatformRestoreDesktopMode();

@@ -50,8 +50,7 @@ std::string FolderOf(const std::string& path) {
 FileRead PlatformReadFile(const std::string& path, long limit, std::string* bytes) {
   bytes->clear();
   struct stat st;
-  if (stat(path.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+  if (stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
   if (!S_ISREG(st.st_mode)) return FileRead::NotRegular;
   // opened without waiting: a FIFO put in its place since must not hang the game
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

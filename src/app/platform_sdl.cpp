@@ -17,7 +17,7 @@ namespace {
 SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
 bool videoStarted = false;
-std::deque<WindowMessage> pending;  // messages synthesised by the layer itself
+std::deque<WindowMessage> pending;      // messages synthesised by the layer itself
 volatile std::sig_atomic_t hangUp = 0;  // SIGHUP arrived, not yet handed out as a close
 
 // SDL turns SIGTERM and SIGINT into a close request, which saves and ends the game;
@@ -38,19 +38,35 @@ void EndOnHangUp() {
 // SDL keycodes to the virtual-key codes of the game's key table.
 int VirtualKey(SDL_Keycode key) {
   switch (key) {
-    case SDLK_LEFT: return 0x25;
-    case SDLK_UP: return 0x26;
-    case SDLK_RIGHT: return 0x27;
-    case SDLK_DOWN: return 0x28;
-    case SDLK_ESCAPE: return 0x1B;
-    case SDLK_SPACE: return 0x20;
-    case SDLK_RETURN: return 0x0D;
-    case SDLK_BACKSPACE: return 0x08;
-    case SDLK_TAB: return 0x09;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
-    case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
-    case SDLK_LALT: case SDLK_RALT: return 0x12;
-    default: break;
+    case SDLK_LEFT:
+      return 0x25;
+    case SDLK_UP:
+      return 0x26;
+    case SDLK_RIGHT:
+      return 0x27;
+    case SDLK_DOWN:
+      return 0x28;
+    case SDLK_ESCAPE:
+      return 0x1B;
+    case SDLK_SPACE:
+      return 0x20;
+    case SDLK_RETURN:
+      return 0x0D;
+    case SDLK_BACKSPACE:
+      return 0x08;
+    case SDLK_TAB:
+      return 0x09;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return 0x10;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return 0x11;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return 0x12;
+    default:
+      break;
   }
   if (key >= SDLK_a && key <= SDLK_z) return 0x41 + int(key - SDLK_a);
   if (key >= SDLK_0 && key <= SDLK_9) return 0x30 + int(key - SDLK_0);
@@ -60,17 +76,16 @@ int VirtualKey(SDL_Keycode key) {
 
 }  // namespace
 
-MessageBoxAnswer PlatformMessageBox(const std::string& caption, const std::string& text,
-                                    MessageBoxButtons buttons, MessageBoxIcon icon) {
+MessageBoxAnswer PlatformMessageBox(const std::string& caption, const std::string& text, MessageBoxButtons buttons,
+                                    MessageBoxIcon icon) {
   if (messageBoxHook) return messageBoxHook(caption, text, buttons, icon);
   Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
   if (icon == MessageBoxIcon::Exclamation || icon == MessageBoxIcon::Warning) flags = SDL_MESSAGEBOX_WARNING;
   if (icon == MessageBoxIcon::Stop) flags = SDL_MESSAGEBOX_ERROR;
   SDL_MessageBoxButtonData okButtons[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"}};
-  SDL_MessageBoxButtonData yesNoButtons[] = {
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "No"},
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"}};
+  SDL_MessageBoxButtonData yesNoButtons[] = {{SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "No"},
+                                             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"}};
   SDL_MessageBoxData data{};
   data.flags = flags;
   data.window = nullptr;  // shown without an owner window
@@ -276,26 +291,41 @@ bool TakeOwnMessage(WindowMessage* out) {
 
 int PadAxisOf(Uint8 axis) {
   switch (axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: return kPadLeftX;
-    case SDL_CONTROLLER_AXIS_LEFTY: return kPadLeftY;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return kPadLeftTrigger;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return kPadRightTrigger;
-    default: return -1;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      return kPadLeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      return kPadLeftY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      return kPadLeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      return kPadRightTrigger;
+    default:
+      return -1;
   }
 }
 
 int PadButtonOf(Uint8 button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return kPadA;
-    case SDL_CONTROLLER_BUTTON_B: return kPadB;
-    case SDL_CONTROLLER_BUTTON_X: return kPadX;
-    case SDL_CONTROLLER_BUTTON_Y: return kPadY;
-    case SDL_CONTROLLER_BUTTON_START: return kPadStart;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return kPadDpadLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return kPadDpadRight;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return kPadDpadUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return kPadDpadDown;
-    default: return -1;
+    case SDL_CONTROLLER_BUTTON_A:
+      return kPadA;
+    case SDL_CONTROLLER_BUTTON_B:
+      return kPadB;
+    case SDL_CONTROLLER_BUTTON_X:
+      return kPadX;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return kPadY;
+    case SDL_CONTROLLER_BUTTON_START:
+      return kPadStart;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return kPadDpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return kPadDpadRight;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return kPadDpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return kPadDpadDown;
+    default:
+      return -1;
   }
 }
 
@@ -323,8 +353,9 @@ WindowMessage Translate(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       int button = PadButtonOf(e.cbutton.button);
-      m.type = button < 0 ? MessageType::Other
-                          : e.type == SDL_CONTROLLERBUTTONDOWN ? MessageType::PadButtonDown : MessageType::PadButtonUp;
+      m.type = button < 0                           ? MessageType::Other
+               : e.type == SDL_CONTROLLERBUTTONDOWN ? MessageType::PadButtonDown
+                                                    : MessageType::PadButtonUp;
       m.key = button;
       break;
     }
@@ -343,9 +374,12 @@ WindowMessage Translate(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      if (e.button.button == SDL_BUTTON_LEFT) m.type = down ? MessageType::LButtonDown : MessageType::LButtonUp;
-      else if (e.button.button == SDL_BUTTON_RIGHT) m.type = down ? MessageType::RButtonDown : MessageType::RButtonUp;
-      else m.type = MessageType::Other;
+      if (e.button.button == SDL_BUTTON_LEFT)
+        m.type = down ? MessageType::LButtonDown : MessageType::LButtonUp;
+      else if (e.button.button == SDL_BUTTON_RIGHT)
+        m.type = down ? MessageType::RButtonDown : MessageType::RButtonUp;
+      else
+        m.type = MessageType::Other;
       m.x = e.button.x;
       m.y = e.button.y;
       break;

@@ -75,8 +75,10 @@ void DecodePrefs(const char* text, long size) {
         std::string key = Trim(line.substr(0, eq == std::string::npos ? 0 : eq));
         if (eq != std::string::npos && KeyShaped(key)) {
           std::string value = Trim(line.substr(eq + 1));
-          if (std::string* old = Find(key.c_str())) *old = value;  // the last one holds
-          else entries.emplace_back(key, value);
+          if (std::string* old = Find(key.c_str()))
+            *old = value;  // the last one holds
+          else
+            entries.emplace_back(key, value);
         }
       }
     }
@@ -140,8 +142,10 @@ void SetPrefText(const char* key, const std::string& value) {
   for (char c : value)
     if (c != '\n' && c != '\r' && c != '\0') clean += c;
   clean = Trim(clean.substr(0, kPrefsMaxLine - 48));
-  if (std::string* old = Find(key)) *old = clean;
-  else if (int(entries.size()) < kPrefsMaxEntries) entries.emplace_back(key, clean);
+  if (std::string* old = Find(key))
+    *old = clean;
+  else if (int(entries.size()) < kPrefsMaxEntries)
+    entries.emplace_back(key, clean);
 }
 
 void SetPrefBool(const char* key, bool value) { SetPrefText(key, value ? "1" : "0"); }

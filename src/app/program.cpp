@@ -38,8 +38,7 @@ int ProgramMain() {
   // the display modes decide the default resolution
   if (!PlatformInitVideo() || !PlatformWindowsVisible()) {
     // nothing read or written yet: a game nobody can see must not run
-    std::fprintf(stderr,
-                 "Thunderhaul: no window can be shown: no display (DISPLAY is unset or names no X server).\n");
+    std::fprintf(stderr, "Thunderhaul: no window can be shown: no display (DISPLAY is unset or names no X server).\n");
     return 1;
   }
   // base/ beside the executable or where the game was installed; the saves there in
@@ -79,8 +78,7 @@ int ProgramMain() {
   bool done = false;
   while (!done) {
     WindowMessage message;
-    bool got = windowActive ? PlatformPeekMessage(&message)
-                            : PlatformWaitMessage(&message, kInactiveWaitMilliseconds);
+    bool got = windowActive ? PlatformPeekMessage(&message) : PlatformWaitMessage(&message, kInactiveWaitMilliseconds);
     if (got) {
       if (message.type == MessageType::Quit) {
         done = true;

@@ -10,8 +10,8 @@
 #include "app/files.h"
 #include "app/platform.h"
 #include "app/prefs.h"
-#include "math/bytes.h"
 #include "game/game.h"
+#include "math/bytes.h"
 
 int resolutionIndex = 1;
 int screenWidth = 800;

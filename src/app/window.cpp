@@ -72,8 +72,7 @@ bool CreateGameWindow(const char* title, int width, int height, int colorBitsArg
       PlatformShowCursor(false);
     } else {
       MessageBoxAnswer answer = PlatformMessageBox(
-          "Display",
-          "The Requested Display Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
+          "Display", "The Requested Display Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
           MessageBoxButtons::YesNo, MessageBoxIcon::Exclamation);
       if (answer != MessageBoxAnswer::Yes) {
         PlatformMessageBox("ERROR", "Program Will Now Close.", MessageBoxButtons::Ok, MessageBoxIcon::Stop);
@@ -279,6 +278,8 @@ void ApplyDisplayPrefs(int* width, int* height) {
 
 void StoreDisplayPrefs() {
   if (!optionsAccepted) return;  // like the resolution in menu.inf
-  if (optionsResolution == kDesktopResolution) SetPrefText("resolution", "desktop");
-  else RemovePref("resolution");
+  if (optionsResolution == kDesktopResolution)
+    SetPrefText("resolution", "desktop");
+  else
+    RemovePref("resolution");
 }

@@ -18,7 +18,7 @@ class SoundSample {
   SoundSample& operator=(const SoundSample&) = delete;
 
   void Load(const char* path, bool loop);
-  void Play();   // restarts a playing source; only when soundOn
+  void Play();  // restarts a playing source; only when soundOn
   void Stop();
   void SetGain(float gain);
   void SetPitch(float pitch);
@@ -31,7 +31,8 @@ class SoundSample {
 };
 
 // The sixteen samples, whole run: loaded at start-up, released at shutdown.
-extern SoundSample engineSound[4];   // each truck's engine under load (player's: sim/player.cpp, others: race/opponents.cpp)
+extern SoundSample
+    engineSound[4];  // each truck's engine under load (player's: sim/player.cpp, others: race/opponents.cpp)
 extern SoundSample crashSound[4];    // four strengths of a crash (sim/dynamics.cpp)
 extern SoundSample stSound;          // the player's tyre skid, gain skidVolume (sim/player.cpp)
 extern SoundSample pointSound;       // a checkpoint passed (race/rules.cpp), at the music's gain
@@ -53,8 +54,7 @@ void ReleaseAllSamples();  // the same order
 // The eight race sounds stopped by the track loader and the sound switch.
 void StopRaceSounds();
 // Listener position, velocity and facing direction ("at"); up is always +y.
-void SetListener(float x, float y, float z, float vx, float vy, float vz, float atX, float atY,
-                 float atZ);
+void SetListener(float x, float y, float z, float vx, float vy, float vz, float atX, float atY, float atZ);
 
 struct OggVorbis_File;
 

@@ -45,10 +45,17 @@ int SeekCallback(void* stream, ogg_int64_t offset, int origin) {
   std::clearerr(file);
   int whence;
   switch (origin) {
-    case 0: whence = SEEK_SET; break;
-    case 1: whence = SEEK_CUR; break;
-    case 2: whence = SEEK_END; break;
-    default: return -1;
+    case 0:
+      whence = SEEK_SET;
+      break;
+    case 1:
+      whence = SEEK_CUR;
+      break;
+    case 2:
+      whence = SEEK_END;
+      break;
+    default:
+      return -1;
   }
   if (fseeko(file, static_cast<off_t>(offset), whence) != 0) return -1;
   return std::ferror(file) ? -1 : 0;
@@ -79,8 +86,8 @@ bool FillBuffer(OggVorbis_File* decoder, unsigned int buffer, int size, long* de
   long result = 1;
   int section = 0;
   while (total < size) {
-    result = ov_read(decoder, block.data() + total, static_cast<int>(size - total),
-                     0 /* little-endian */, 2 /* 16-bit */, 1 /* signed */, &section);
+    result = ov_read(decoder, block.data() + total, static_cast<int>(size - total), 0 /* little-endian */,
+                     2 /* 16-bit */, 1 /* signed */, &section);
     if (result == 0) break;    // end of the stream
     if (result < 0) continue;  // a hole in the data: skip it and read on
     total += result;

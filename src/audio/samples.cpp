@@ -60,8 +60,8 @@ void SoundSample::Load(const char* path, bool loop) {
   ALsizei frequency = 0;
   ALboolean fileLoop = AL_FALSE;
   // a missing or unreadable file leaves these as they are: an empty buffer, a silent source
-  alutLoadWAVFile(const_cast<ALbyte*>(reinterpret_cast<const ALbyte*>(path)), &fileFormat, &data,
-                  &size, &frequency, &fileLoop);
+  alutLoadWAVFile(const_cast<ALbyte*>(reinterpret_cast<const ALbyte*>(path)), &fileFormat, &data, &size, &frequency,
+                  &fileLoop);
 
   alGenSources(1, &source);
   alGenBuffers(1, &buffer);
@@ -125,8 +125,7 @@ void StopRaceSounds() {
   thunderSound.Stop();
 }
 
-void SetListener(float x, float y, float z, float vx, float vy, float vz, float atX, float atY,
-                 float atZ) {
+void SetListener(float x, float y, float z, float vx, float vy, float vz, float atX, float atY, float atZ) {
   const ALfloat orientation[6] = {atX, atY, atZ, 0.0f, 1.0f, 0.0f};
   alListener3f(AL_POSITION, x, y, z);
   alListener3f(AL_VELOCITY, vx, vy, vz);

@@ -13,8 +13,7 @@ namespace {
 struct Unlock {
   int points, vehicle;
 };
-const Unlock kUnlocks[] = {{100, 4}, {200, 5}, {350, 6}, {500, 7},
-                           {650, 8}, {800, 9}, {950, 10}, {1050, 11}};
+const Unlock kUnlocks[] = {{100, 4}, {200, 5}, {350, 6}, {500, 7}, {650, 8}, {800, 9}, {950, 10}, {1050, 11}};
 
 }  // namespace
 

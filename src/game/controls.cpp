@@ -15,8 +15,8 @@ int controlsWaiting = -1;
 
 namespace {
 
-const char* const kActionLabels[kActionCount] = {"Accelerate", "Brake/reverse", "Left", "Right",
-                                                 "Pause", "Camera", "Frame rate"};
+const char* const kActionLabels[kActionCount] = {"Accelerate", "Brake/reverse", "Left",      "Right",
+                                                 "Pause",      "Camera",        "Frame rate"};
 // the pad's fixed parts for the actions (the stick steers in proportion)
 const char* const kPadLabels[kActionCount] = {"R trigger", "L trigger", "Stick", "Stick", "Start", "Y", "-"};
 
@@ -66,8 +66,10 @@ void DrawControlsScreen() {
   DrawCarousel(13, 2);
   textAlpha = menuAlpha;
   PrintText(345, 550, 1, "Controls");
-  if (menuItem == 0) PrintText(330, 15, 1, "   Defaults");
-  else if (menuItem == 1) PrintText(330, 15, 1, "     Back");
+  if (menuItem == 0)
+    PrintText(330, 15, 1, "   Defaults");
+  else if (menuItem == 1)
+    PrintText(330, 15, 1, "     Back");
   PrintText(200, 505, 1, "Action");
   PrintText(400, 505, 1, "Key");
   PrintText(520, 505, 1, "Pad");

@@ -7,7 +7,7 @@
 // one of the menu screens (the numbers are those of the telemetry line).
 constexpr int kRaceState = 0;
 constexpr int kMainMenuState = 1;
-constexpr int kCompetitionState = 2;         // the career's menu
+constexpr int kCompetitionState = 2;  // the career's menu
 constexpr int kPauseState = 4;
 constexpr int kOptionsState = 5;
 constexpr int kControlsState = 6;            // from the options
@@ -15,31 +15,31 @@ constexpr int kCompetitionsStartState = 20;  // new career or continue
 constexpr int kSelectCarState = 21;
 constexpr int kSelectTrackState = 22;
 constexpr int kQuitConfirmState = 90;
-extern int gameState;          // [kMainMenuState]
-extern int shownMenu;          // menu drawn during transitions [kMainMenuState]
-extern float menuFade;         // fade progress 0..1
-extern int menuItem;           // selected carousel item
-extern int menuItemCount;      // items of the carousel on show
-extern float menuAlpha;        // 1 - cos(1.5707 menuFade)
-extern bool startupPhase;      // the loading phase is running [true]
-extern float startupTime;      // seconds summed from frameStep during loading
-extern float musicFade;        // music gain ramp; gain = clamp(musicFade, 0, 1) [-1.5]
-extern bool menuMusicPending;  // menuMusic to be (re)started once fps > 15
-extern float thunderTimer;     // thunder accumulator [4.5]
-extern float menuClock;        // time base of the menu animations [40]
-extern bool careerRace;        // the race belongs to the career
+extern int gameState;            // [kMainMenuState]
+extern int shownMenu;            // menu drawn during transitions [kMainMenuState]
+extern float menuFade;           // fade progress 0..1
+extern int menuItem;             // selected carousel item
+extern int menuItemCount;        // items of the carousel on show
+extern float menuAlpha;          // 1 - cos(1.5707 menuFade)
+extern bool startupPhase;        // the loading phase is running [true]
+extern float startupTime;        // seconds summed from frameStep during loading
+extern float musicFade;          // music gain ramp; gain = clamp(musicFade, 0, 1) [-1.5]
+extern bool menuMusicPending;    // menuMusic to be (re)started once fps > 15
+extern float thunderTimer;       // thunder accumulator [4.5]
+extern float menuClock;          // time base of the menu animations [40]
+extern bool careerRace;          // the race belongs to the career
 extern bool careerAwardPending;  // the finished career race's award is still to be given
-extern int practiceTrack;      // [1]
-extern int selectedCar;        // 0-based
-extern int selectedTrack;      // 1-based
-extern bool newCarWon;         // cleared at every race start
-extern int optionsResolution;  // resolution shown on the options screen
-extern bool optionsAccepted;   // "    Accept" selected during this run
+extern int practiceTrack;        // [1]
+extern int selectedCar;          // 0-based
+extern int selectedTrack;        // 1-based
+extern bool newCarWon;           // cleared at every race start
+extern int optionsResolution;    // resolution shown on the options screen
+extern bool optionsAccepted;     // "    Accept" selected during this run
 
 // menu input and animation
-extern float carouselOffset;   // horizontal scroll, 800 x 600 units
+extern float carouselOffset;                     // horizontal scroll, 800 x 600 units
 extern bool hoverLeft, hoverRight, hoverSelect;  // the cursor is over that button
-extern int mouseX, mouseY;     // cursor in 800 x 600 menu space, origin top left
+extern int mouseX, mouseY;                       // cursor in 800 x 600 menu space, origin top left
 extern float carRating[3];     // the selected truck's power and two ratings, 0..1, upgrades included; whole run
 extern float buttonScale[3];   // 0 left arrow, 1 right arrow, 2 select
 extern float buttonWobble[2];  // sideways sway of the arrow buttons' glow, 800 x 600 units
@@ -60,8 +60,8 @@ void FinishLoadingPhase();
 void UpdateThunder(int randomValue);
 
 // ---- text output --------------------------------------------------------------------
-extern float textAlpha;     // [1]
-extern int textColor;       // 0 white, 1 red, 2 green [0]
+extern float textAlpha;             // [1]
+extern int textColor;               // 0 white, 1 red, 2 green [0]
 extern unsigned int smallFontBase;  // first display list of the small font; from BuildFonts, whole run
 extern unsigned int largeFontBase;  // the same for the large font
 void BuildFonts();
@@ -99,7 +99,7 @@ void MenuKey(MenuInput input);
 extern int controlsRow;      // the action row the keyboard is on, -1 on the carousel
 extern int controlsWaiting;  // the action waiting for its new key, -1 for none
 void DrawControlsScreen();
-bool ControlsClick();         // a click on an action's row: it waits for a key
+bool ControlsClick();  // a click on an action's row: it waits for a key
 void PickControlsRow(int row);
 // A key pressed while an action waits: bound (Escape cancels). True when taken.
 bool ControlsTakeKey(int key);

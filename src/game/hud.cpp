@@ -102,8 +102,10 @@ void DrawHud() {
   }
 
   PrintLargeText(60 + toLeftText, 566, 1, "Lap");
-  if (trucks[0].laps < 2) PrintLargeText(60 + toLeftText, 566, 0, "    %2i", 1);
-  else PrintLargeText(60 + toLeftText, 566, 0, "    %1i", trucks[0].laps);
+  if (trucks[0].laps < 2)
+    PrintLargeText(60 + toLeftText, 566, 0, "    %2i", 1);
+  else
+    PrintLargeText(60 + toLeftText, 566, 0, "    %1i", trucks[0].laps);
   PrintLargeText(65 + toLeftText, 566, 0, "      /%1i", lapsInRace);
 
   PrintLargeText(610 + toRightText, 566, 1, "Place");

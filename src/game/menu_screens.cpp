@@ -25,15 +25,24 @@ int MenuIcon(int menu, int position, int count) {
   static const int optionsIcons[] = {13, 4, 3};
   static const int controlsIcons[] = {13, 4};
   switch (menu) {
-    case kMainMenuState: return position < 4 ? mainIcons[position] : -1;
-    case kQuitConfirmState: return position < 2 ? quitIcons[position] : -1;
-    case kCompetitionsStartState: return position < 3 ? startIcons[position] : -1;
-    case kCompetitionState: return position < 3 ? competitionIcons[position] : -1;
-    case kPauseState: return position < 3 ? pauseIcons[position] : -1;
-    case kOptionsState: return position < 3 ? optionsIcons[position] : -1;
-    case kControlsState: return position < 2 ? controlsIcons[position] : -1;
-    case kSelectTrackState: return position == count - 1 ? 4 : -1;  // the last item goes back
-    default: return -1;
+    case kMainMenuState:
+      return position < 4 ? mainIcons[position] : -1;
+    case kQuitConfirmState:
+      return position < 2 ? quitIcons[position] : -1;
+    case kCompetitionsStartState:
+      return position < 3 ? startIcons[position] : -1;
+    case kCompetitionState:
+      return position < 3 ? competitionIcons[position] : -1;
+    case kPauseState:
+      return position < 3 ? pauseIcons[position] : -1;
+    case kOptionsState:
+      return position < 3 ? optionsIcons[position] : -1;
+    case kControlsState:
+      return position < 2 ? controlsIcons[position] : -1;
+    case kSelectTrackState:
+      return position == count - 1 ? 4 : -1;  // the last item goes back
+    default:
+      return -1;
   }
 }
 
@@ -110,17 +119,22 @@ void DrawSelectTrack() {
   DrawCarousel(7, tracksOpen + 1);
   PrintTitle(210, "Select track");
   if (menuItem < tracksOpen) PrintText(350, 15, 1, " Track %2i", menuItem + 1);
-  if (menuItem < tracksOpen) DrawTrackRecords(menuItem + 1);
-  else PrintText(350, 15, 1, "   Back");
+  if (menuItem < tracksOpen)
+    DrawTrackRecords(menuItem + 1);
+  else
+    PrintText(350, 15, 1, "   Back");
   FollowMenuSelection();
 }
 
 void DrawPauseMenu() {
   DrawCarousel(9, 3);
   PrintTitle(165, "Pause");
-  if (menuItem == 0) PrintText(335, 15, 1, "   Continue");
-  else if (menuItem == 1) PrintText(330, 15, 1, "   Restart");
-  else if (menuItem == 2) PrintText(330, 15, 1, "     Exit");
+  if (menuItem == 0)
+    PrintText(335, 15, 1, "   Continue");
+  else if (menuItem == 1)
+    PrintText(330, 15, 1, "   Restart");
+  else if (menuItem == 2)
+    PrintText(330, 15, 1, "     Exit");
 }
 
 void DrawCursor() {
@@ -147,16 +161,35 @@ void DrawMenus() {
   StepMenuTransition();
   DrawBackground();
   switch (shownMenu) {
-    case kMainMenuState: DrawMainMenu(); break;
-    case kQuitConfirmState: DrawQuitMenu(); break;
-    case kCompetitionsStartState: DrawCompetitionsStart(); break;
-    case kCompetitionState: DrawCompetitionMenu(); break;
-    case kSelectCarState: DrawSelectCar(); break;
-    case kSelectTrackState: DrawSelectTrack(); break;
-    case kPauseState: DrawPauseMenu(); break;
-    case kOptionsState: DrawOptionsScreen(); break;
-    case kControlsState: DrawControlsScreen(); break;
-    default: break;
+    case kMainMenuState:
+      DrawMainMenu();
+      break;
+    case kQuitConfirmState:
+      DrawQuitMenu();
+      break;
+    case kCompetitionsStartState:
+      DrawCompetitionsStart();
+      break;
+    case kCompetitionState:
+      DrawCompetitionMenu();
+      break;
+    case kSelectCarState:
+      DrawSelectCar();
+      break;
+    case kSelectTrackState:
+      DrawSelectTrack();
+      break;
+    case kPauseState:
+      DrawPauseMenu();
+      break;
+    case kOptionsState:
+      DrawOptionsScreen();
+      break;
+    case kControlsState:
+      DrawControlsScreen();
+      break;
+    default:
+      break;
   }
   textAlpha = 1.0f;
 
@@ -256,16 +289,17 @@ void DrawSelectButton(bool hovered) {
   glScalef(buttonScale[2], buttonScale[2], 1);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  if (hovered) glColor4f(1, 1, 1, 1);
-  else glColor4f(1, 0.5f, 0, 1);
+  if (hovered)
+    glColor4f(1, 1, 1, 1);
+  else
+    glColor4f(1, 0.5f, 0, 1);
   BindTga(kTgaSelectRing);
   DrawOverlayQuad(-40, -40, 40, 40);
   glPopMatrix();
 }
 
 void DrawOptionsScreen() {
-  static const char* const resolutions[] = {"640x480", "800x600", "1024x768", "1280x1024",
-                                            "1600x1200", "Desktop"};
+  static const char* const resolutions[] = {"640x480", "800x600", "1024x768", "1280x1024", "1600x1200", "Desktop"};
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 1);
@@ -275,9 +309,12 @@ void DrawOptionsScreen() {
   DrawCarousel(13, 3);
   textAlpha = menuAlpha;
   PrintText(350, 550, 1, "Options");
-  if (menuItem == 0) PrintText(330, 15, 1, "    Accept");
-  else if (menuItem == 1) PrintText(330, 15, 1, "     Back");
-  else if (menuItem == 2) PrintText(330, 15, 1, "   Controls");
+  if (menuItem == 0)
+    PrintText(330, 15, 1, "    Accept");
+  else if (menuItem == 1)
+    PrintText(330, 15, 1, "     Back");
+  else if (menuItem == 2)
+    PrintText(330, 15, 1, "   Controls");
 
   if (optionsAccepted) {
     // a slow pulse; above 1 it draws fully opaque
@@ -292,11 +329,15 @@ void DrawOptionsScreen() {
   if (optionsResolution >= 0 && optionsResolution <= kDesktopResolution)
     PrintText(465, 450, 1, "%s", resolutions[optionsResolution]);
   PrintText(260, 400, 1, "Color depth");
-  if (colorBits == 16) PrintText(470, 400, 1, "16 bit");
-  else if (colorBits == 32) PrintText(470, 400, 1, "32 bit");
+  if (colorBits == 16)
+    PrintText(470, 400, 1, "16 bit");
+  else if (colorBits == 32)
+    PrintText(470, 400, 1, "32 bit");
   PrintText(260, 350, 1, "Depth buffer");
-  if (depthBits == 16) PrintText(470, 350, 1, "16 bit");
-  else if (depthBits == 24) PrintText(470, 350, 1, "24 bit");
+  if (depthBits == 16)
+    PrintText(470, 350, 1, "16 bit");
+  else if (depthBits == 24)
+    PrintText(470, 350, 1, "24 bit");
   PrintText(260, 300, 1, "Display");
   PrintText(470, 300, 1, fullscreen ? "Full screen" : "Window");
   PrintText(260, 250, 1, "Sound");

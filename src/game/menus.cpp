@@ -26,9 +26,7 @@ float wobblePhase = 0.0f;
 
 namespace {
 
-bool InRegion(int x0, int x1, int y0, int y1) {
-  return mouseX >= x0 && mouseX <= x1 && mouseY >= y0 && mouseY <= y1;
-}
+bool InRegion(int x0, int x1, int y0, int y1) { return mouseX >= x0 && mouseX <= x1 && mouseY >= y0 && mouseY <= y1; }
 bool OverLeftArrow() { return InRegion(161, 354, 481, 564); }
 bool OverRightArrow() { return InRegion(446, 634, 481, 564); }
 bool OverSelectButton() { return InRegion(356, 444, 481, 574); }
@@ -132,49 +130,68 @@ bool MenuSettled() { return shownMenu == gameState && menuFade >= 1.0f; }
 void SelectMenuItem() {
   switch (gameState) {
     case kMainMenuState:
-      if (menuItem == 0) gameState = kCompetitionsStartState;
-      else if (menuItem == 1) StartPracticeRace();
+      if (menuItem == 0)
+        gameState = kCompetitionsStartState;
+      else if (menuItem == 1)
+        StartPracticeRace();
       else if (menuItem == 2) {
         gameState = kOptionsState;
         optionsResolution = desktopResolution ? kDesktopResolution : resolutionIndex;
-      } else if (menuItem == 3) gameState = kQuitConfirmState;
+      } else if (menuItem == 3)
+        gameState = kQuitConfirmState;
       break;
     case kQuitConfirmState:
-      if (menuItem == 0) gameState = kMainMenuState;
-      else if (menuItem == 1) quitRequested = true;
+      if (menuItem == 0)
+        gameState = kMainMenuState;
+      else if (menuItem == 1)
+        quitRequested = true;
       break;
     case kCompetitionsStartState:
       if (menuItem == 0) {
         gameState = kCompetitionState;
         StartNewCareer();
-      } else if (menuItem == 1) gameState = kCompetitionState;
-      else if (menuItem == 2) gameState = kMainMenuState;
+      } else if (menuItem == 1)
+        gameState = kCompetitionState;
+      else if (menuItem == 2)
+        gameState = kMainMenuState;
       break;
     case kCompetitionState:
-      if (menuItem == 0) gameState = kSelectCarState;
-      else if (menuItem == 1) gameState = kSelectTrackState;
-      else if (menuItem == 2) gameState = kMainMenuState;
+      if (menuItem == 0)
+        gameState = kSelectCarState;
+      else if (menuItem == 1)
+        gameState = kSelectTrackState;
+      else if (menuItem == 2)
+        gameState = kMainMenuState;
       break;
     case kSelectCarState:
       gameState = kCompetitionState;
       break;
     case kSelectTrackState:
       // the last item is "   Back"; an item past it cannot be a track either
-      if (menuItem >= 0 && menuItem < tracksOpen) StartCareerRace();
-      else gameState = kCompetitionState;
+      if (menuItem >= 0 && menuItem < tracksOpen)
+        StartCareerRace();
+      else
+        gameState = kCompetitionState;
       break;
     case kOptionsState:
-      if (menuItem == 0) optionsAccepted = true;
-      else if (menuItem == 1) gameState = kMainMenuState;
-      else if (menuItem == 2) gameState = kControlsState;
+      if (menuItem == 0)
+        optionsAccepted = true;
+      else if (menuItem == 1)
+        gameState = kMainMenuState;
+      else if (menuItem == 2)
+        gameState = kControlsState;
       break;
     case kControlsState:
-      if (menuItem == 0) RestoreDefaultKeys();
-      else if (menuItem == 1) gameState = kOptionsState;
+      if (menuItem == 0)
+        RestoreDefaultKeys();
+      else if (menuItem == 1)
+        gameState = kOptionsState;
       break;
     case kPauseState:
-      if (menuItem == 0) ContinueRace();
-      else if (menuItem == 1) RestartRace();
+      if (menuItem == 0)
+        ContinueRace();
+      else if (menuItem == 1)
+        RestartRace();
       else if (menuItem == 2) {
         LeaveRace();
         PlayClick();
@@ -252,9 +269,12 @@ void StepMenuTransition() {
     if (menuFade <= 0.0f) {
       menuFade = 0.0f;
       shownMenu = gameState;
-      if (gameState == kSelectCarState) menuItem = selectedCar;
-      else if (gameState == kSelectTrackState) menuItem = selectedTrack - 1;
-      else menuItem = 0;
+      if (gameState == kSelectCarState)
+        menuItem = selectedCar;
+      else if (gameState == kSelectTrackState)
+        menuItem = selectedTrack - 1;
+      else
+        menuItem = 0;
     }
   }
   if (shownMenu == gameState) {
@@ -322,14 +342,23 @@ namespace {
 // the keyboard; the pause menu has none, as Escape there means the race's pause.
 int BackItem() {
   switch (gameState) {
-    case kMainMenuState: return 3;             // "     Quit", which asks first
-    case kQuitConfirmState: return 0;            // "     No"
-    case kCompetitionsStartState: case kCompetitionState: return 2;    // "     Back"
-    case kSelectCarState: return menuItem;     // every item goes back, with the car browsed to
-    case kSelectTrackState: return tracksOpen;   // "   Back" after the tracks
-    case kOptionsState: return 1;             // "     Back"
-    case kControlsState: return 1;  // "     Back"
-    default: return -1;
+    case kMainMenuState:
+      return 3;  // "     Quit", which asks first
+    case kQuitConfirmState:
+      return 0;  // "     No"
+    case kCompetitionsStartState:
+    case kCompetitionState:
+      return 2;  // "     Back"
+    case kSelectCarState:
+      return menuItem;  // every item goes back, with the car browsed to
+    case kSelectTrackState:
+      return tracksOpen;  // "   Back" after the tracks
+    case kOptionsState:
+      return 1;  // "     Back"
+    case kControlsState:
+      return 1;  // "     Back"
+    default:
+      return -1;
   }
 }
 
@@ -376,7 +405,8 @@ void MenuKey(MenuInput input) {
       if (gameState == kOptionsState) optionsRow = optionsRow < 0 ? kOptionsRows - 1 : std::max(0, optionsRow - 1);
       break;
     case MenuInput::Down:
-      if (gameState == kOptionsState && optionsRow >= 0) optionsRow = optionsRow + 1 < kOptionsRows ? optionsRow + 1 : -1;
+      if (gameState == kOptionsState && optionsRow >= 0)
+        optionsRow = optionsRow + 1 < kOptionsRows ? optionsRow + 1 : -1;
       break;
     case MenuInput::Select:
       if (gameState == kOptionsState && optionsRow >= 0) {

@@ -37,9 +37,9 @@ void NextResolution() {
     if (p > kDesktopResolution || p < 0) p = 0;
     int next = p == kDesktopResolution ? 0 : p + 1;
     int width = 0, height = 0;
-    bool offered = next == kDesktopResolution ? DesktopIsNoneOfTheFive(&width, &height)
-                                              : ResolutionSize(next, &width, &height) &&
-                                                    IsDisplayModeAvailable(width, height);
+    bool offered = next == kDesktopResolution
+                       ? DesktopIsNoneOfTheFive(&width, &height)
+                       : ResolutionSize(next, &width, &height) && IsDisplayModeAvailable(width, height);
     if (offered) {
       screenWidth = width;
       screenHeight = height;
@@ -62,15 +62,19 @@ bool OptionsRowAction(int row) {
   if (row == 1) {
     PlayHover();
     ResetMenuHover();
-    if (colorBits == 16) colorBits = 32;
-    else if (colorBits == 32) colorBits = 16;
+    if (colorBits == 16)
+      colorBits = 32;
+    else if (colorBits == 32)
+      colorBits = 16;
     return true;
   }
   if (row == 2) {
     PlayHover();
     ResetMenuHover();
-    if (depthBits == 16) depthBits = 24;
-    else if (depthBits == 24) depthBits = 16;
+    if (depthBits == 16)
+      depthBits = 24;
+    else if (depthBits == 24)
+      depthBits = 16;
     return true;
   }
   if (row == 3) {

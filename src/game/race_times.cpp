@@ -33,8 +33,8 @@ MapCache mapCache;
 
 void UpdateMapCache() {
   const int count = lastWaypoint + 1;
-  if (mapCache.track == lapClockTrack && mapCache.last == lastWaypoint &&
-      mapCache.first.x == waypoints[0].position.x && mapCache.first.z == waypoints[0].position.z) {
+  if (mapCache.track == lapClockTrack && mapCache.last == lastWaypoint && mapCache.first.x == waypoints[0].position.x &&
+      mapCache.first.z == waypoints[0].position.z) {
     return;
   }
   std::vector<Vec3> points(static_cast<size_t>(count));
@@ -174,9 +174,10 @@ void DrawResultTimes() {
   }
   if (newLapRecord || newRaceRecord) {
     textColor = 2;
-    PrintText(250, 96, 1, newLapRecord && newRaceRecord ? "New track records!"
-                          : newLapRecord                ? "New lap record!"
-                                                        : "New race record!");
+    PrintText(250, 96, 1,
+              newLapRecord && newRaceRecord ? "New track records!"
+              : newLapRecord                ? "New lap record!"
+                                            : "New race record!");
     textColor = 0;
   }
 }
@@ -210,8 +211,12 @@ void DrawTrackRecords(int track) {
   PopProjection();
   glPopAttrib();
   glEnable(GL_BLEND);
-  if (r.bestLap > 0.0f) PrintText(245, 186, 1, "Best lap  %8s  car %2i", lap, r.lapVehicle + 1);
-  else PrintText(245, 186, 1, "Best lap  %8s", lap);
-  if (r.bestRace > 0.0f) PrintText(245, 166, 1, "Best race %8s  car %2i", race, r.raceVehicle + 1);
-  else PrintText(245, 166, 1, "Best race %8s", race);
+  if (r.bestLap > 0.0f)
+    PrintText(245, 186, 1, "Best lap  %8s  car %2i", lap, r.lapVehicle + 1);
+  else
+    PrintText(245, 186, 1, "Best lap  %8s", lap);
+  if (r.bestRace > 0.0f)
+    PrintText(245, 166, 1, "Best race %8s  car %2i", race, r.raceVehicle + 1);
+  else
+    PrintText(245, 166, 1, "Best race %8s", race);
 }

@@ -17,13 +17,10 @@ Mat3 Mat3::RotationZ(float c) {
   return Mat3(Vec3(k, s, 0), Vec3(-s, k, 0), Vec3(0, 0, 1));
 }
 
-Mat3 Mat3::FromAngles(float ax, float by, float cz) {
-  return RotationZ(cz) * RotationY(by) * RotationX(ax);
-}
+Mat3 Mat3::FromAngles(float ax, float by, float cz) { return RotationZ(cz) * RotationY(by) * RotationX(ax); }
 
 Mat3 Mat3::Transposed() const {
-  return Mat3(Vec3(c[0].x, c[1].x, c[2].x), Vec3(c[0].y, c[1].y, c[2].y),
-              Vec3(c[0].z, c[1].z, c[2].z));
+  return Mat3(Vec3(c[0].x, c[1].x, c[2].x), Vec3(c[0].y, c[1].y, c[2].y), Vec3(c[0].z, c[1].z, c[2].z));
 }
 
 Mat4 Mat4::Identity() {
@@ -59,14 +56,12 @@ Mat4 Mat4::operator*(const Mat4& b) const {
 }
 
 Vec3 Mat4::TransformPoint(const Vec3& p) const {
-  return Vec3(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
-              m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+  return Vec3(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
               m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
 }
 
 Vec3 Mat4::TransformVector(const Vec3& v) const {
-  return Vec3(m[0] * v.x + m[4] * v.y + m[8] * v.z,
-              m[1] * v.x + m[5] * v.y + m[9] * v.z,
+  return Vec3(m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
               m[2] * v.x + m[6] * v.y + m[10] * v.z);
 }
 

@@ -17,14 +17,27 @@ struct Vec3 {
   Vec3 operator-(const Vec3& b) const { return Vec3(x - b.x, y - b.y, z - b.z); }
   Vec3 operator-() const { return Vec3(-x, -y, -z); }
   Vec3 operator*(float s) const { return Vec3(x * s, y * s, z * s); }
-  Vec3& operator+=(const Vec3& b) { x += b.x; y += b.y; z += b.z; return *this; }
-  Vec3& operator-=(const Vec3& b) { x -= b.x; y -= b.y; z -= b.z; return *this; }
-  Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+  Vec3& operator+=(const Vec3& b) {
+    x += b.x;
+    y += b.y;
+    z += b.z;
+    return *this;
+  }
+  Vec3& operator-=(const Vec3& b) {
+    x -= b.x;
+    y -= b.y;
+    z -= b.z;
+    return *this;
+  }
+  Vec3& operator*=(float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
 
   float Dot(const Vec3& b) const { return x * b.x + y * b.y + z * b.z; }
-  Vec3 Cross(const Vec3& b) const {
-    return Vec3(y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x);
-  }
+  Vec3 Cross(const Vec3& b) const { return Vec3(y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x); }
   // 0 for vectors whose squared length is below 1e-6
   float Length() const {
     float sq = x * x + y * y + z * z;
@@ -33,9 +46,17 @@ struct Vec3 {
   // in place; the zero vector stays zero
   void Normalize() {
     float len = Length();
-    if (len > 0.0f) { x /= len; y /= len; z /= len; }
+    if (len > 0.0f) {
+      x /= len;
+      y /= len;
+      z /= len;
+    }
   }
-  Vec3 Normalized() const { Vec3 v = *this; v.Normalize(); return v; }
+  Vec3 Normalized() const {
+    Vec3 v = *this;
+    v.Normalize();
+    return v;
+  }
   // the same direction, no longer than maxLength
   Vec3 Shortened(float maxLength) const {
     float len = Length();
@@ -61,7 +82,11 @@ struct Mat3 {
   Vec3 c[3];
 
   Mat3() = default;  // zero matrix
-  Mat3(const Vec3& c0, const Vec3& c1, const Vec3& c2) { c[0] = c0; c[1] = c1; c[2] = c2; }
+  Mat3(const Vec3& c0, const Vec3& c1, const Vec3& c2) {
+    c[0] = c0;
+    c[1] = c1;
+    c[2] = c2;
+  }
   static Mat3 Identity() { return Mat3(Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)); }
   // Rz(cz) * Ry(by) * Rx(ax), right-handed elementary rotations
   static Mat3 FromAngles(float ax, float by, float cz);

@@ -48,12 +48,11 @@ void UpdateChaseCamera(int truckIndex) {
   if (body == nullptr) return;
   const Vec3 p = GetBodyPosition(body);
   const float hx = cameraSmoothHeading[0], hz = cameraSmoothHeading[1];
-  Vec3 listenerVelocity =
-      trucks[0].body ? SoundVelocity(GetBodyVelocity(trucks[0].body)) : Vec3();
+  Vec3 listenerVelocity = trucks[0].body ? SoundVelocity(GetBodyVelocity(trucks[0].body)) : Vec3();
   // looks from the listener to a point 15 ahead of the truck at the truck's height
   Vec3 at = Vec3(27.0f * hx, -5.0f, 27.0f * hz).Normalized();
-  SetListener(p.x - 12.0f * hx, p.y + 5.0f, p.z - 12.0f * hz, listenerVelocity.x,
-              listenerVelocity.y, listenerVelocity.z, at.x, at.y, at.z);
+  SetListener(p.x - 12.0f * hx, p.y + 5.0f, p.z - 12.0f * hz, listenerVelocity.x, listenerVelocity.y,
+              listenerVelocity.z, at.x, at.y, at.z);
 
   for (int j = 0; j < 4; ++j) {
     if (trucks[j].body == nullptr) continue;

@@ -11,13 +11,25 @@ namespace {
 // and out over two seconds. False while nothing is shown.
 bool CountdownImage(float t, int* slot, float* x, float* width, float* alpha) {
   if (t > 3.0f && t < 4.0f) {
-    *slot = kBmpCountdown3; *x = 336.0f; *width = 128.0f; *alpha = t - 3.0f;
+    *slot = kBmpCountdown3;
+    *x = 336.0f;
+    *width = 128.0f;
+    *alpha = t - 3.0f;
   } else if (t > 4.0f && t < 5.0f) {
-    *slot = kBmpCountdown2; *x = 336.0f; *width = 128.0f; *alpha = t - 4.0f;
+    *slot = kBmpCountdown2;
+    *x = 336.0f;
+    *width = 128.0f;
+    *alpha = t - 4.0f;
   } else if (t > 5.0f && t < 6.0f) {
-    *slot = kBmpCountdown1; *x = 336.0f; *width = 128.0f; *alpha = t - 5.0f;
+    *slot = kBmpCountdown1;
+    *x = 336.0f;
+    *width = 128.0f;
+    *alpha = t - 5.0f;
   } else if (t > 6.0f && t < 8.0f) {
-    *slot = kBmpCountdownGo; *x = 272.0f; *width = 256.0f; *alpha = t < 7.0f ? t - 6.0f : 8.0f - t;
+    *slot = kBmpCountdownGo;
+    *x = 272.0f;
+    *width = 256.0f;
+    *alpha = t < 7.0f ? t - 6.0f : 8.0f - t;
   } else {
     return false;
   }
@@ -45,10 +57,14 @@ void StartCountdown() {
     glColor4f(1.0f, 1.0f, 1.0f, alpha);
     const float y = 380.0f, height = 128.0f;
     glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f); glVertex2f(x, y);
-    glTexCoord2f(1.0f, 0.0f); glVertex2f(x + width, y);
-    glTexCoord2f(1.0f, 1.0f); glVertex2f(x + width, y + height);
-    glTexCoord2f(0.0f, 1.0f); glVertex2f(x, y + height);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(x, y);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(x + width, y);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(x + width, y + height);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(x, y + height);
     glEnd();
 
     PopProjection();

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr float kReachRadius = 15.0f;     // a waypoint counts as reached within this
+constexpr float kReachRadius = 15.0f;  // a waypoint counts as reached within this
 constexpr float kFreeSpeedLimit = 30.0f;
-constexpr float kCurveThreshold = 0.2f;   // radians of look-ahead angle
+constexpr float kCurveThreshold = 0.2f;  // radians of look-ahead angle
 constexpr float kSteerGain = 1.2f;
 constexpr float kSteerLimit = 0.7f;
 constexpr float kStuckSpeed = 0.3f;
@@ -31,9 +31,7 @@ int ClampIndex(int i) { return (i < 0 || i > lastWaypoint) ? 0 : i; }
 
 }  // namespace
 
-float OpponentSteer(float steerAngle) {
-  return std::min(std::max(kSteerGain * steerAngle, -kSteerLimit), kSteerLimit);
-}
+float OpponentSteer(float steerAngle) { return std::min(std::max(kSteerGain * steerAngle, -kSteerLimit), kSteerLimit); }
 
 float OpponentSpeedLimit(float lookAngle) {
   float a = std::fabs(lookAngle);
@@ -42,8 +40,8 @@ float OpponentSpeedLimit(float lookAngle) {
   return std::max(limit, 3.0f);
 }
 
-void OpponentRouteAngles(const Vec3& position, const Vec3& flatForward, int waypoint,
-                         int lookahead, float* steerAngle, float* lookAngle) {
+void OpponentRouteAngles(const Vec3& position, const Vec3& flatForward, int waypoint, int lookahead, float* steerAngle,
+                         float* lookAngle) {
   Vec3 d1 = FlatDirection(position, waypoints[ClampIndex(waypoint)].position);
   Vec3 d2 = FlatDirection(position, waypoints[ClampIndex(lookahead)].position);
   *steerAngle = YawDifference(flatForward, d1);
@@ -75,8 +73,7 @@ bool UpdateStuckTimer(float speed, bool running, Hundredths frameTime, float* st
   return false;
 }
 
-bool UpdateReverseTimer(float speed, bool running, Hundredths frameTime, float* reverseTimer,
-                        bool* reversing) {
+bool UpdateReverseTimer(float speed, bool running, Hundredths frameTime, float* reverseTimer, bool* reversing) {
   if (speed < kReverseSpeed && !*reversing && running) {
     *reverseTimer += 0.01f * frameTime;
     if (*reverseTimer > kReverseAfter) *reversing = true;
@@ -94,8 +91,7 @@ bool UpdateReverseTimer(float speed, bool running, Hundredths frameTime, float* 
   return false;
 }
 
-float OpponentDriveForce(float speed, float limit, bool forward, float power, float driveForce,
-                         int* wantedGear) {
+float OpponentDriveForce(float speed, float limit, bool forward, float power, float driveForce, int* wantedGear) {
   if (speed >= limit) {
     float brake = 10.0f * (speed - limit) + 120.0f;
     return forward ? -brake : brake;
@@ -109,4 +105,3 @@ float OpponentDriveForce(float speed, float limit, bool forward, float power, fl
   *wantedGear = GearForSpeed(speed);
   return kDrive[*wantedGear - 1] * power;
 }
-

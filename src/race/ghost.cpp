@@ -80,8 +80,7 @@ bool GhostPoseAt(const GhostLap& lap, float time, GhostSample* pose) {
     *pose = s.front();
     return true;
   }
-  auto after = std::upper_bound(s.begin(), s.end(), time,
-                                [](float t, const GhostSample& x) { return t < x.time; });
+  auto after = std::upper_bound(s.begin(), s.end(), time, [](float t, const GhostSample& x) { return t < x.time; });
   const GhostSample& b = after == s.end() ? s.back() : *after;
   const GhostSample& a = after == s.end() ? s.back() : *(after - 1);
   const float span = b.time - a.time;

@@ -129,8 +129,7 @@ void FormatLapTime(float seconds, char* out, int size) {
     return;
   }
   const long hundredths = long(seconds * 100.0f + 0.5f);
-  std::snprintf(out, size_t(size), "%ld:%02ld.%02ld", hundredths / 6000, hundredths / 100 % 60,
-                hundredths % 100);
+  std::snprintf(out, size_t(size), "%ld:%02ld.%02ld", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
 }
 
 void EndLapClock() {

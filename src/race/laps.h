@@ -55,7 +55,7 @@ void FormatLapTime(float seconds, char* out, int size);
 // records file of their own beside the career.
 constexpr int kRecordTracks = 20;
 struct TrackTimes {
-  float bestLap = 0;   // game seconds, 0 = none
+  float bestLap = 0;  // game seconds, 0 = none
   int lapVehicle = -1;
   float bestRace = 0;  // four laps from the release, 0 = none
   int raceVehicle = -1;
@@ -86,8 +86,8 @@ bool DecodeRecords(const unsigned char* data, long size);
 struct GhostSample {
   float time = 0;  // game seconds since the lap began
   Vec3 position;
-  Vec3 forward;    // body x axis in world space
-  Vec3 up;         // body y axis
+  Vec3 forward;  // body x axis in world space
+  Vec3 up;       // body y axis
 };
 constexpr float kGhostSampleSeconds = 0.04f;
 constexpr int kMaxGhostSamples = 8000;  // 320 s of lap; a longer lap keeps no ghost

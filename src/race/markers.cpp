@@ -40,8 +40,7 @@ void DrawRouteMarkers() {
     if (alpha <= 0.0f) continue;
 
     const bool checkpoint = w.isCheckpoint == 1;
-    const bool plain = w.isCheckpoint == 0 && waypoints[qNext].isCheckpoint == 0 &&
-                       waypoints[qPrev].isCheckpoint == 0;
+    const bool plain = w.isCheckpoint == 0 && waypoints[qNext].isCheckpoint == 0 && waypoints[qPrev].isCheckpoint == 0;
     if (!checkpoint && !plain) continue;  // nothing of its own next to a checkpoint
 
     if (checkpoint && q != next) {
@@ -49,9 +48,7 @@ void DrawRouteMarkers() {
     } else {
       glColor4f(1.0f, 0.5f, 0.0f, alpha);
     }
-    const float heading =
-        YawDifference(Vec3(1.0f, 0.0f, 0.0f), waypoints[qNext].position - w.position) *
-        57.2957f;
+    const float heading = YawDifference(Vec3(1.0f, 0.0f, 0.0f), waypoints[qNext].position - w.position) * 57.2957f;
     // local -z toward the next waypoint, +z toward the previous one
     const float hp = (waypoints[qPrev].position.y - w.position.y) * 0.5f;
     const float hn = (waypoints[qNext].position.y - w.position.y) * 0.5f;
@@ -62,20 +59,28 @@ void DrawRouteMarkers() {
 
     glBindTexture(GL_TEXTURE_2D, tgaTextures[kTgaRouteStrip].texture);
     glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f); glVertex3f(-1.0f, hp - 0.5f, 3.0f);
-    glTexCoord2f(1.0f, 0.0f); glVertex3f(1.0f, hp - 0.5f, 3.0f);
-    glTexCoord2f(1.0f, 1.0f); glVertex3f(1.0f, hn - 0.5f, -3.0f);
-    glTexCoord2f(0.0f, 1.0f); glVertex3f(-1.0f, hn - 0.5f, -3.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-1.0f, hp - 0.5f, 3.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(1.0f, hp - 0.5f, 3.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(1.0f, hn - 0.5f, -3.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-1.0f, hn - 0.5f, -3.0f);
     glEnd();
 
     if (checkpoint) {
       const float r = 2.8f * s;
       glBindTexture(GL_TEXTURE_2D, tgaTextures[kTgaCheckpoint].texture);
       glBegin(GL_QUADS);
-      glTexCoord2f(0.0f, 0.0f); glVertex3f(-r, hp - 0.5f, r);
-      glTexCoord2f(1.0f, 0.0f); glVertex3f(r, hp - 0.5f, r);
-      glTexCoord2f(1.0f, 1.0f); glVertex3f(r, hn - 0.5f, -r);
-      glTexCoord2f(0.0f, 1.0f); glVertex3f(-r, hn - 0.5f, -r);
+      glTexCoord2f(0.0f, 0.0f);
+      glVertex3f(-r, hp - 0.5f, r);
+      glTexCoord2f(1.0f, 0.0f);
+      glVertex3f(r, hp - 0.5f, r);
+      glTexCoord2f(1.0f, 1.0f);
+      glVertex3f(r, hn - 0.5f, -r);
+      glTexCoord2f(0.0f, 1.0f);
+      glVertex3f(-r, hn - 0.5f, -r);
       glEnd();
     }
     glPopMatrix();

@@ -42,8 +42,7 @@ void UpdateOpponent(Truck& truck, Hundredths frameTime) {
   // target and speed limit, from the angles before this frame's waypoint advance
   const Vec3 position = GetBodyPosition(body);
   float steerAngle = 0.0f, lookAngle = 0.0f;
-  OpponentRouteAngles(position, truck.flatForward, truck.aiWaypoint, truck.aiLookahead,
-                      &steerAngle, &lookAngle);
+  OpponentRouteAngles(position, truck.flatForward, truck.aiWaypoint, truck.aiLookahead, &steerAngle, &lookAngle);
   const float limit = OpponentSpeedLimit(lookAngle);
   AdvanceOpponentRoute(position, speed, &truck.aiWaypoint, &truck.aiLookahead);
 
@@ -53,8 +52,7 @@ void UpdateOpponent(Truck& truck, Hundredths frameTime) {
     truck.driveForce = -160.0f * power;
   } else {
     if (speed < limit && truck.gear != truck.wantedGear) truck.gear = truck.wantedGear;
-    truck.driveForce =
-        OpponentDriveForce(speed, limit, forward, power, truck.driveForce, &truck.wantedGear);
+    truck.driveForce = OpponentDriveForce(speed, limit, forward, power, truck.driveForce, &truck.wantedGear);
   }
   truck.steer = OpponentSteer(steerAngle);  // also while reversing
 

@@ -26,7 +26,7 @@ extern Ms3dModel* trackCollisionModel;  // map.ms3d, never drawn; one race
 extern Ms3dModel* trackVisualModel;     // mapvisual.ms3d; one race
 extern Ms3dModel* trackTreeModel;       // trees.ms3d; one race
 extern Ms3dModel* carModels[12];        // whole run from the end of loading
-extern Ms3dModel* wheelModels[12];   // each vehicle's wheel; from the end of loading, whole run
+extern Ms3dModel* wheelModels[12];      // each vehicle's wheel; from the end of loading, whole run
 extern int raceMusicIndex;              // 0..3
 // False when the track cannot be raced (its collision model or its waypoints
 // refused): nothing is loaded, and the player has been told which track and file.
@@ -36,11 +36,11 @@ void LoadVehicleModels();
 bool TrackLoaded();
 
 // ---- race rules ------------------------------------------------------------------
-extern int lapsInRace;       // always 4
-extern bool raceCountdown;   // start countdown running
-extern bool raceFinished;    // player completed the last lap
-extern float raceTimer;      // seconds of countdown, or since the finish
-extern int playerPlace;      // 1..4
+extern int lapsInRace;      // always 4
+extern bool raceCountdown;  // start countdown running
+extern bool raceFinished;   // player completed the last lap
+extern float raceTimer;     // seconds of countdown, or since the finish
+extern int playerPlace;     // 1..4
 // The race clock before a start: countdown running, no finish, raceTimer 0 (at a
 // load and an unload).
 void ResetRaceClock();
@@ -59,18 +59,16 @@ float OpponentSteer(float steerAngle);
 // speed limit from the look-ahead angle (radians)
 float OpponentSpeedLimit(float lookAngle);
 // horizontal angles from the flat forward axis to the target and look-ahead waypoints
-void OpponentRouteAngles(const Vec3& position, const Vec3& flatForward, int waypoint,
-                         int lookahead, float* steerAngle, float* lookAngle);
+void OpponentRouteAngles(const Vec3& position, const Vec3& flatForward, int waypoint, int lookahead, float* steerAngle,
+                         float* lookAngle);
 // target reached within 15: move it on; the look-ahead runs trunc(0.35 speed + 1) ahead
 void AdvanceOpponentRoute(const Vec3& position, float speed, int* waypoint, int* lookahead);
 // true when a truck slower than 0.3 for 4.5 s of running race is to be righted now
 bool UpdateStuckTimer(float speed, bool running, Hundredths frameTime, float* stuckTimer);
 // true while backing out (1.5 s, after 3 s slower than 1.5)
-bool UpdateReverseTimer(float speed, bool running, Hundredths frameTime, float* reverseTimer,
-                        bool* reversing);
+bool UpdateReverseTimer(float speed, bool running, Hundredths frameTime, float* reverseTimer, bool* reversing);
 // drive force (and wanted gear) below the limit, the brake force at or above it
-float OpponentDriveForce(float speed, float limit, bool forward, float power, float driveForce,
-                         int* wantedGear);
+float OpponentDriveForce(float speed, float limit, bool forward, float power, float driveForce, int* wantedGear);
 
 // ---- chase camera and listener -----------------------------------------------------
 extern float cameraHeading[2];        // target heading (x, z)
@@ -87,7 +85,7 @@ void ChaseCameraView(int truckIndex, Vec3* eye, Vec3* centre);
 void UpdateChaseCamera(int truckIndex);
 
 // ---- route markers -----------------------------------------------------------------
-extern float markerPhase;   // radians, the route markers' pulse; grows while they are drawn, whole run
+extern float markerPhase;  // radians, the route markers' pulse; grows while they are drawn, whole run
 void DrawRouteMarkers();
 // The alpha of a marker at distance d (0 when not drawn).
 float MarkerAlpha(float distance);

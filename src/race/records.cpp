@@ -28,7 +28,6 @@ constexpr long kFileBytes = kHeaderBytes + kRecordTracks * kTrackBytes;
 // longer than any race anyone drives; a larger time is a damaged file
 constexpr float kLongestTime = 36000.0f;
 
-
 // A time and its vehicle: both empty, or a time in range with a vehicle 0..11.
 bool ValidPair(float time, int vehicle) {
   if (time == 0.0f) return vehicle == -1;

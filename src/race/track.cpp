@@ -24,8 +24,7 @@ namespace {
 
 // A new model, filled from path when the number lies in the file's range. Textures need
 // a rendering context; without one (the race runner) the model keeps texture 0.
-Ms3dModel* LoadModel(const char* folder, int number, const char* file, int lastNumber,
-                     bool textures) {
+Ms3dModel* LoadModel(const char* folder, int number, const char* file, int lastNumber, bool textures) {
   Ms3dModel* model = new Ms3dModel();
   if (number < 1 || number > lastNumber) return model;  // left empty
   char path[96];
@@ -72,8 +71,7 @@ bool LoadTrack(int track) {
   if (refused) {
     delete ground;
     char text[160];
-    std::snprintf(text, sizeof text,
-                  "Track %d could not be loaded:\nbase/maps/%d/%s is missing or damaged.", track,
+    std::snprintf(text, sizeof text, "Track %d could not be loaded:\nbase/maps/%d/%s is missing or damaged.", track,
                   track, refused);
     PlatformMessageBox("ERROR", text, MessageBoxButtons::Ok, MessageBoxIcon::Exclamation);
     return false;

@@ -19,13 +19,11 @@ constexpr int kMaxParticles = 65536;
 int32_t Int(const unsigned char* data, int index) { return GetLeI32(data + index * 4); }
 float Float(const unsigned char* data, int index) { return GetLeF32(data + index * 4); }
 
-float NewFadeRate(const ParticleEffect& e) {
-  return float(GameRandom() % e.fadeRange) / e.fadeDivisor + e.fadeBase;
-}
+float NewFadeRate(const ParticleEffect& e) { return float(GameRandom() % e.fadeRange) / e.fadeDivisor + e.fadeBase; }
 
 void EffectError(const char* path, const char* what) {
-  PlatformMessageBox("ERROR", std::string("The particle effect file ") + path + " " + what,
-                     MessageBoxButtons::Ok, MessageBoxIcon::Exclamation);
+  PlatformMessageBox("ERROR", std::string("The particle effect file ") + path + " " + what, MessageBoxButtons::Ok,
+                     MessageBoxIcon::Exclamation);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The ghost truck: the record lap's vehicle at the replayed pose, blended over the
 // finished scene without the light program, so the headlights neither light it nor
 // come from it, and without depth writes, so it hides nothing drawn after it.
+#include "render/ghost_draw.h"
 #include "race/laps.h"
 #include "race/race.h"
-#include "render/ghost_draw.h"
 #include "render/render_local.h"
 #include "sim/sim.h"
 

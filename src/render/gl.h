@@ -2,8 +2,8 @@
 // the renderer fetches at run time. Files that draw include this, not GL/gl.h.
 #pragma once
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <GL/glext.h>
+#include <GL/glu.h>
 
 #include <cmath>
 
@@ -59,8 +59,8 @@ inline void EmitFacingQuad(const double a[3], const double b[3], const double c[
 // The same quad about the point P facing the eye E: V the unit vector from P to E,
 // r = V x (0, 1, 0) and u = V x r (neither normalised again), r and the level part
 // of u scaled by across, the upright part of u by upright.
-inline void EmitFacingQuadAt(double px, double py, double pz, double ex, double ey, double ez,
-                             double across, double upright) {
+inline void EmitFacingQuadAt(double px, double py, double pz, double ex, double ey, double ez, double across,
+                             double upright) {
   double vx = ex - px, vy = ey - py, vz = ez - pz;
   double len = std::sqrt(vx * vx + vy * vy + vz * vz);
   if (len > 1e-9) {

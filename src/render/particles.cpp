@@ -53,8 +53,8 @@ void UpdateWheelDust() {
       Vec3 local(kWheelPoints[w][0], -truck.wheelExtension[w], kWheelPoints[w][1]);
       Vec3 point = placement.Apply(local);
       if (!raceCountdown && wheelSurface[w] == 0)
-        DrawEffect(dustEffects[i], point.x, point.y, point.z, viewerPoint.x, viewerPoint.y,
-                   viewerPoint.z, tgaTextures[kTgaDust].texture);
+        DrawEffect(dustEffects[i], point.x, point.y, point.z, viewerPoint.x, viewerPoint.y, viewerPoint.z,
+                   tgaTextures[kTgaDust].texture);
     }
   }
 }

@@ -19,8 +19,8 @@ class TgaTexture {
   unsigned int texture = 0xffffffffu;  // all bits set until loaded
   int width = 0;
   int height = 0;
-  unsigned char* pixels = nullptr;     // RGB or RGBA rows in file order; owned
-  int components = 0;                  // 3 or 4; 0 until loaded
+  unsigned char* pixels = nullptr;  // RGB or RGBA rows in file order; owned
+  int components = 0;               // 3 or 4; 0 until loaded
 };
 
 // RGB image from the BMP reader: bottom row first, 3 bytes a pixel; owned buffer.
@@ -30,16 +30,16 @@ struct RgbImage {
   unsigned char* pixels = nullptr;
 };
 
-extern TgaTexture tgaTextures[21];        // base/textures/tex00.tga .. tex20.tga
-extern unsigned int bmpTextures[101];     // slots 0..50 from tex00.bmp .. tex50.bmp
-extern unsigned int startupTextures[4];   // tex42, tex41, tex00, tex40 .bmp
+extern TgaTexture tgaTextures[21];       // base/textures/tex00.tga .. tex20.tga
+extern unsigned int bmpTextures[101];    // slots 0..50 from tex00.bmp .. tex50.bmp
+extern unsigned int startupTextures[4];  // tex42, tex41, tex00, tex40 .bmp
 
 bool LoadTgaTexture(TgaTexture& texture, const char* path, int filterMode);
 void ReleaseTgaTexture(TgaTexture& texture, bool deleteTexture);
 unsigned int LoadTgaTextureRepeat(const char* path);  // 0 on failure
-RgbImage* ReadBmpImage(const char* path);               // null when none
+RgbImage* ReadBmpImage(const char* path);             // null when none
 void FreeRgbImage(RgbImage* image);
-unsigned int LoadBmpTexture(const char* path);        // 0 on failure
+unsigned int LoadBmpTexture(const char* path);  // 0 on failure
 bool LoadTgaTextureTable();
 bool LoadStartupTextures();
 bool LoadBmpTextureTable();
@@ -57,9 +57,9 @@ struct Ms3dVertex {
 struct Ms3dTriangle {
   float normals[3][3] = {};
   float s[3] = {};
-  float t[3] = {};            // stored as 1 - t of the file
+  float t[3] = {};  // stored as 1 - t of the file
   int32_t vertexIndices[3] = {};
-  int32_t surfaceClass = 0;   // 0, 1 or 2; set by AssignSurfaceClasses
+  int32_t surfaceClass = 0;  // 0, 1 or 2; set by AssignSurfaceClasses
 };
 
 struct Ms3dMesh {
@@ -82,9 +82,9 @@ struct Ms3dMesh {
 struct Ms3dMaterial {
   float ambient[4] = {}, diffuse[4] = {}, specular[4] = {}, emissive[4] = {};
   float shininess = 0;
-  float transparency = 0;      // used as the surface class of the material
-  unsigned int texture = 0;    // GL texture name, 0 = none
-  char* textureFile = nullptr; // owned
+  float transparency = 0;       // used as the surface class of the material
+  unsigned int texture = 0;     // GL texture name, 0 = none
+  char* textureFile = nullptr;  // owned
 };
 
 class ModelBase {
@@ -125,8 +125,8 @@ void DrawModel(const Ms3dModel& model);
 bool IsSafeContentPath(const char* path);
 
 // ---- renderer set-up --------------------------------------------------------------------
-extern bool multitextureAvailable;   // [true]
-extern int maxTextureUnits;          // [1]
+extern bool multitextureAvailable;      // [true]
+extern int maxTextureUnits;             // [1]
 extern unsigned int screenCopyTexture;  // display size, RGBA
 extern unsigned int blurTextureA;       // 256 x 256
 extern unsigned int blurTextureB;       // 256 x 256, previous glow as luminance
@@ -145,9 +145,9 @@ void CreateWhiteTexture();
 
 // ---- shader programs and the light set ---------------------------------------------
 extern unsigned int lightProgram, blurProgram, hdrProgram, treesProgram, skyProgram;  // GL programs, whole run
-extern Vec3 headlightPos[4];  // world headlights per truck slot, from the dynamics
-extern Vec3 headlightDir[4];  // their beam axes, world space
-extern Mat4 lightSpaceMatrix; // placement of the model about to be drawn
+extern Vec3 headlightPos[4];   // world headlights per truck slot, from the dynamics
+extern Vec3 headlightDir[4];   // their beam axes, world space
+extern Mat4 lightSpaceMatrix;  // placement of the model about to be drawn
 // The lightning's flash phase: 6.28 at a thunder (game/frame.cpp), run down by the
 // light set of every frame; the sky, the clouds and the trees flash with it. Whole run.
 extern float lightningPhase;
@@ -179,7 +179,7 @@ struct RainDrop {
   Vec3 position;
 };
 extern RainDrop rainDrops[1200];  // world positions; scattered at start-up, moved by every rain drawn
-extern float cloudScroll;  // texture units the first cloud layer has drifted; grows with every sky drawn
+extern float cloudScroll;         // texture units the first cloud layer has drifted; grows with every sky drawn
 void ScatterRainDrops();
 // The reflection image the paint mirrors: the track and the sky box seen from the
 // player's truck, mirrored; in the menus the garage, swaying with the menus' clock.
@@ -196,7 +196,7 @@ void MoveRainDrops(const Vec3& centre);
 // its other threads while this one sends the next pass, instead of waiting for the
 // frame copy to start; the picture is the same.
 void FlushToRenderer();
-void ClearFrame();      // colour and depth cleared, model-view back to identity
+void ClearFrame();  // colour and depth cleared, model-view back to identity
 // The race's 3D scene cleared in its viewport, blending, lighting and fog off.
 void BeginRaceScene();
 // The trucks and their wheels under the sun and the headlights (the camera is placed);
@@ -224,14 +224,14 @@ void PopProjection();
 
 // ---- render cost (the safety net for slow machines) ----------------------------------------
 constexpr int kRenderCostLevels = 5;
-extern int renderCostLevel;        // 0 (full) .. 4; see render_cost.cpp [0]
-extern bool renderCostLevelHeld;   // benchmarks and tests hold the level they set [false]
+extern int renderCostLevel;       // 0 (full) .. 4; see render_cost.cpp [0]
+extern bool renderCostLevelHeld;  // benchmarks and tests hold the level they set [false]
 void ResetRenderCost();
 // Once a frame with the frame's length: lowers the cost while frames stay slower
 // than 50 ms for two seconds, raises it again after three seconds under 30 ms.
 void UpdateRenderCostLevel(float frameMilliseconds);
-float SceneScale();            // share of the window's width and height the 3D scene fills
-bool ReflectionDue();          // whether this frame draws the reflection image
+float SceneScale();                       // share of the window's width and height the 3D scene fills
+bool ReflectionDue();                     // whether this frame draws the reflection image
 void SceneSize(int* width, int* height);  // pixels of the 3D scene
 // The viewport of the 3D scene (the lower left corner of the window when scaled);
 // the projection stays that of the whole window.
@@ -296,16 +296,16 @@ extern ParticleEffect dustEffects[4];  // one per truck slot
 bool ReadEffect(ParticleEffect& effect, const char* path);
 bool ParseEffect(ParticleEffect& effect, const unsigned char* data, long size);
 void UpdateEffect(ParticleEffect& effect, Hundredths frameTime, float bx, float by, float bz);
-void DrawEffect(const ParticleEffect& effect, float ex, float ey, float ez, float vx, float vy,
-                float vz, unsigned int texture);
+void DrawEffect(const ParticleEffect& effect, float ex, float ey, float ez, float vx, float vy, float vz,
+                unsigned int texture);
 void UpdateWheelDust();
 // Sub-steps of one UpdateEffect call for a frame of this length.
 int EffectSubSteps(Hundredths frameTime);
 
 // ---- vehicles and the garage ---------------------------------------------------------------
 void DrawVehicles();
-extern Ms3dModel* garageModel;       // base/garage/garage.ms3d
-extern Ms3dModel* garageTreeModel;   // base/garage/trees.ms3d
+extern Ms3dModel* garageModel;      // base/garage/garage.ms3d
+extern Ms3dModel* garageTreeModel;  // base/garage/trees.ms3d
 void LoadGarageModels();
 // The garage at the menus' clock with this vehicle (0..11) in it.
 void DrawGarageScene(float clock, int car);

@@ -6,21 +6,48 @@
 #include "render/gl.h"
 #include "render/render.h"
 
-
 // Builds the mipmap chain of an image into the bound 2D texture.
 void UploadMipmaps(int components, int width, int height, const unsigned char* pixels);
 
 // Every uniform the game sets, in one table; each program keeps its own locations
 // (-1 where the program lacks the uniform, which GL ignores).
 enum Uniform {
-  kLightPos, kLight2Pos, kLight3Pos, kLight4Pos, kLight5Pos,
-  kLightOri, kLight2Ori, kLight3Ori, kLight4Ori,
-  kLightColor, kLight2Color, kLight3Color, kLight4Color, kLight5Color,
-  kLightFocus, kLight2Focus, kLight3Focus, kLight4Focus,
-  kAmbientColor, kMatAmbient, kMatDiffuse, kMatSpecular, kEmissive, kShininess,
-  kCameraOri, kCameraPos, kDecal, kDecal2, kRefInt,
-  kLightColorLocal, kTexOffset, kExposure, kGamma,
-  kSkyColor, kCloudColor, kCloudShift,
+  kLightPos,
+  kLight2Pos,
+  kLight3Pos,
+  kLight4Pos,
+  kLight5Pos,
+  kLightOri,
+  kLight2Ori,
+  kLight3Ori,
+  kLight4Ori,
+  kLightColor,
+  kLight2Color,
+  kLight3Color,
+  kLight4Color,
+  kLight5Color,
+  kLightFocus,
+  kLight2Focus,
+  kLight3Focus,
+  kLight4Focus,
+  kAmbientColor,
+  kMatAmbient,
+  kMatDiffuse,
+  kMatSpecular,
+  kEmissive,
+  kShininess,
+  kCameraOri,
+  kCameraPos,
+  kDecal,
+  kDecal2,
+  kRefInt,
+  kLightColorLocal,
+  kTexOffset,
+  kExposure,
+  kGamma,
+  kSkyColor,
+  kCloudColor,
+  kCloudShift,
   kUniformCount
 };
 enum ProgramSlot { kLightSlot, kBlurSlot, kHdrSlot, kTreesSlot, kSkySlot, kProgramCount };
@@ -47,8 +74,7 @@ void SetTreesUniforms(float ambient, float e);
 
 // The placement of wheel w (0, 1 front; 2, 3 rear) on a truck body, in body space:
 // the axle distances are columns 3 and 4 of the vehicle table.
-Mat4 WheelPlacement(float frontAxle, float rearAxle, int wheel, float extension, float spin,
-                    float steer);
+Mat4 WheelPlacement(float frontAxle, float rearAxle, int wheel, float extension, float spin, float steer);
 // The same for a garage wheel (drawing order 0..3): no roll, no steering.
 Mat4 GarageWheelPlacement(float frontAxle, float rearAxle, int order);
 // Turns on (texture unit 1 with the reflection image, "RefInt" 1) or off the

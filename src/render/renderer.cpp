@@ -72,8 +72,7 @@ bool HasExtension(const char* extensionList, const char* name) {
 
 bool InitMultitexture() {
   const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  if (!HasExtension(extensions, "GL_ARB_multitexture") ||
-      !HasExtension(extensions, "GL_EXT_texture_env_combine")) {
+  if (!HasExtension(extensions, "GL_ARB_multitexture") || !HasExtension(extensions, "GL_EXT_texture_env_combine")) {
     multitextureAvailable = false;
     return false;
   }

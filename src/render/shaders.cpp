@@ -39,14 +39,12 @@ Vec3 modelLightDir[4];
 Vec3 modelEye;
 
 const char* const kUniformNames[kUniformCount] = {
-    "lightPos", "light2Pos", "light3Pos", "light4Pos", "light5Pos",
-    "lightOri", "light2Ori", "light3Ori", "light4Ori",
-    "lightColor", "light2Color", "light3Color", "light4Color", "light5Color",
-    "lightFocus", "light2Focus", "light3Focus", "light4Focus",
-    "ambientColor", "matAmbient", "matDiffuse", "matSpecular", "emissive", "shininess",
-    "cameraOri", "cameraPos", "decal", "decal2", "RefInt",
-    "lightColorLocal", "texOffset", "exposure", "gamma",
-    "skyColor", "cloudColor", "cloudShift",
+    "lightPos",     "light2Pos",   "light3Pos",  "light4Pos",   "light5Pos",   "lightOri",
+    "light2Ori",    "light3Ori",   "light4Ori",  "lightColor",  "light2Color", "light3Color",
+    "light4Color",  "light5Color", "lightFocus", "light2Focus", "light3Focus", "light4Focus",
+    "ambientColor", "matAmbient",  "matDiffuse", "matSpecular", "emissive",    "shininess",
+    "cameraOri",    "cameraPos",   "decal",      "decal2",      "RefInt",      "lightColorLocal",
+    "texOffset",    "exposure",    "gamma",      "skyColor",    "cloudColor",  "cloudShift",
 };
 int uniformLocations[kProgramCount][kUniformCount];
 
@@ -62,20 +60,18 @@ float skyLevel = 0.35f;
 
 const int* currentTable = uniformLocations[kLightSlot];
 
-unsigned int* const kProgramNames[kProgramCount] = {&lightProgram, &blurProgram, &hdrProgram,
-                                                    &treesProgram, &skyProgram};
+unsigned int* const kProgramNames[kProgramCount] = {&lightProgram, &blurProgram, &hdrProgram, &treesProgram,
+                                                    &skyProgram};
 
 // the uniforms each program looks up
-const Uniform kLightUniforms[] = {
-    kLightPos, kLight2Pos, kLight3Pos, kLight4Pos, kLight5Pos, kLightOri, kLight2Ori,
-    kLight3Ori, kLight4Ori, kLightColor, kLight2Color, kLight3Color, kLight4Color,
-    kLight5Color, kLightFocus, kLight2Focus, kLight3Focus, kLight4Focus, kAmbientColor,
-    kMatAmbient, kMatDiffuse, kMatSpecular, kEmissive, kShininess, kCameraOri, kCameraPos,
-    kDecal, kDecal2, kRefInt};
-const Uniform kTreesUniforms[] = {
-    kLightPos, kLight2Pos, kLight3Pos, kLight4Pos, kLightOri, kLight2Ori, kLight3Ori,
-    kLight4Ori, kLightColorLocal, kAmbientColor, kMatAmbient, kMatDiffuse, kEmissive,
-    kShininess, kDecal};
+const Uniform kLightUniforms[] = {kLightPos,     kLight2Pos,   kLight3Pos,  kLight4Pos,   kLight5Pos,   kLightOri,
+                                  kLight2Ori,    kLight3Ori,   kLight4Ori,  kLightColor,  kLight2Color, kLight3Color,
+                                  kLight4Color,  kLight5Color, kLightFocus, kLight2Focus, kLight3Focus, kLight4Focus,
+                                  kAmbientColor, kMatAmbient,  kMatDiffuse, kMatSpecular, kEmissive,    kShininess,
+                                  kCameraOri,    kCameraPos,   kDecal,      kDecal2,      kRefInt};
+const Uniform kTreesUniforms[] = {kLightPos,   kLight2Pos,  kLight3Pos, kLight4Pos,       kLightOri,
+                                  kLight2Ori,  kLight3Ori,  kLight4Ori, kLightColorLocal, kAmbientColor,
+                                  kMatAmbient, kMatDiffuse, kEmissive,  kShininess,       kDecal};
 const Uniform kBlurUniforms[] = {kTexOffset, kDecal};
 const Uniform kHdrUniforms[] = {kExposure, kGamma, kDecal, kDecal2};
 const Uniform kSkyUniforms[] = {kSkyColor, kCloudColor, kCloudShift, kDecal};
@@ -157,8 +153,7 @@ bool BuildProgram(ProgramSlot slot, unsigned int* name, int* locations, const ch
     pglGetInfoLogARB(program, 4096, &length, log);
     if (length < 0) length = 0;
     log[length < 4096 ? length : 4096] = 0;
-    PlatformMessageBox("Error linking shaders...", log, MessageBoxButtons::Ok,
-                       MessageBoxIcon::Exclamation);
+    PlatformMessageBox("Error linking shaders...", log, MessageBoxButtons::Ok, MessageBoxIcon::Exclamation);
     return false;
   }
   for (int u = 0; u < kUniformCount; ++u) locations[u] = -1;
@@ -174,8 +169,8 @@ bool BuildProgram(ProgramSlot slot, unsigned int* name, int* locations, const ch
 // variant with as many headlights as can reach what it draws, with those lights in
 // its first slots: a beam gives nothing behind the plane through its lamp across its
 // axis, and less than a level of the picture far off its axis or far away, so leaving
-// out such a light changes no pixel that shows, and its cost per pixel is saved. The uniforms the game sets are kept here and handed to whichever
-// variant draws.
+// out such a light changes no pixel that shows, and its cost per pixel is saved. The uniforms the game sets are kept
+// here and handed to whichever variant draws.
 enum UniformKind { kUnset, kInt1, kFloat1, kFloat2, kFloat3, kFloat4 };
 struct CachedUniform {
   UniformKind kind = kUnset;
@@ -206,12 +201,23 @@ bool IsHeadlightUniform(int u) {
 void Upload(int location, const CachedUniform& c) {
   if (location < 0) return;
   switch (c.kind) {
-    case kInt1: pglUniform1iARB(location, c.i); break;
-    case kFloat1: pglUniform1fARB(location, c.v[0]); break;
-    case kFloat2: pglUniform2fARB(location, c.v[0], c.v[1]); break;
-    case kFloat3: pglUniform3fARB(location, c.v[0], c.v[1], c.v[2]); break;
-    case kFloat4: pglUniform4fARB(location, c.v[0], c.v[1], c.v[2], c.v[3]); break;
-    case kUnset: break;
+    case kInt1:
+      pglUniform1iARB(location, c.i);
+      break;
+    case kFloat1:
+      pglUniform1fARB(location, c.v[0]);
+      break;
+    case kFloat2:
+      pglUniform2fARB(location, c.v[0], c.v[1]);
+      break;
+    case kFloat3:
+      pglUniform3fARB(location, c.v[0], c.v[1], c.v[2]);
+      break;
+    case kFloat4:
+      pglUniform4fARB(location, c.v[0], c.v[1], c.v[2], c.v[3]);
+      break;
+    case kUnset:
+      break;
   }
 }
 
@@ -266,8 +272,7 @@ void Remember(Uniform u, UniformKind kind, float a, float b, float c, float d, i
 
 bool BuildShaderPrograms() {
   const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  if (!extensions || !strstr(extensions, "GL_ARB_shading_language_100") ||
-      !strstr(extensions, "GL_ARB_shader_objects"))
+  if (!extensions || !strstr(extensions, "GL_ARB_shading_language_100") || !strstr(extensions, "GL_ARB_shader_objects"))
     return false;
   if (!FetchShaderEntryPoints()) return false;
   for (int slot = 0; slot < kProgramCount; ++slot)
@@ -451,8 +456,10 @@ void SetHeadlightColours(float level) {
 static void SetUnitBeamAxis(int slot) {
   Vec3 axis = modelLightDir[slot];
   float length = axis.Length();
-  if (length > 1e-4f) axis *= 1.0f / length;
-  else axis = Vec3();
+  if (length > 1e-4f)
+    axis *= 1.0f / length;
+  else
+    axis = Vec3();
   SetUniform3f(Uniform(kLightOri + slot), axis.x, axis.y, axis.z);
 }
 

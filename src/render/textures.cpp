@@ -31,8 +31,7 @@ void UploadMipmaps(int components, int width, int height, const unsigned char* p
   // rows are tightly packed in every image the readers return
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   GLenum format = components == 4 ? GL_RGBA : GL_RGB;
-  gluBuild2DMipmaps(GL_TEXTURE_2D, components == 4 ? GL_RGBA : GL_RGB, width, height, format,
-                    GL_UNSIGNED_BYTE, pixels);
+  gluBuild2DMipmaps(GL_TEXTURE_2D, components == 4 ? GL_RGBA : GL_RGB, width, height, format, GL_UNSIGNED_BYTE, pixels);
 }
 
 // ---- TGA -------------------------------------------------------------------------------
@@ -192,8 +191,7 @@ unsigned int LoadBmpTexture(const char* path) {
 namespace {
 
 // All of the listed files or none: names are generated only when every image was read.
-bool LoadBmpSet(const int* numbers, int count, unsigned int* names, int nameCount,
-                int repeatSlot, bool clamp) {
+bool LoadBmpSet(const int* numbers, int count, unsigned int* names, int nameCount, int repeatSlot, bool clamp) {
   std::vector<RgbImage*> images;
   char path[64];
   bool all = true;

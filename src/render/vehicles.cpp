@@ -37,8 +37,7 @@ void DrawPlaced(const Mat4& placement, const Ms3dModel* model) {
 
 }  // namespace
 
-Mat4 WheelPlacement(float frontAxle, float rearAxle, int wheel, float extension, float spin,
-                    float steer) {
+Mat4 WheelPlacement(float frontAxle, float rearAxle, int wheel, float extension, float spin, float steer) {
   float f = AxleX(frontAxle), r = AxleX(rearAxle);
   float h = 0.45f - extension;
   bool front = wheel < 2;
@@ -82,8 +81,8 @@ void DrawVehicles() {
     Mat4 body = Mat4::FromTransform(GetBodyTransform(truck.body));
     for (int i = 0; i < 4; ++i) {
       int w = kWheelOrder[i];
-      Mat4 placement = body * WheelPlacement(vehicleTable[v][3], vehicleTable[v][4], w,
-                                             truck.wheelExtension[w], truck.wheelSpin[w], truck.steer);
+      Mat4 placement = body * WheelPlacement(vehicleTable[v][3], vehicleTable[v][4], w, truck.wheelExtension[w],
+                                             truck.wheelSpin[w], truck.steer);
       ComputeLightsAt(placement);
       if (i == 0) glColor3f(1, 1, 1);
       DrawPlaced(placement, wheelModels[v]);

@@ -15,7 +15,7 @@ float cloudScroll = 0.0f;
 
 namespace {
 
-GLUquadric* skyQuadric = nullptr;  // made once, reused by every sphere
+GLUquadric* skyQuadric = nullptr;    // made once, reused by every sphere
 constexpr double kRainWidth = 0.03;  // half width of a streak across the view
 constexpr float kRainAlpha = 0.35f;
 

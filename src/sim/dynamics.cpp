@@ -24,7 +24,7 @@ constexpr float kLimiterRate = 50.0f;
 constexpr float kAirDrag = 1.5f;
 constexpr float kCrawlDrag = 100.0f;
 constexpr float kWheelSpinRate = kPi / 4.0f;  // per unit of rolling speed per 1/100 s
-constexpr float kRearSlideSeconds = 0.25f;  // game seconds over which the rear slide is judged
+constexpr float kRearSlideSeconds = 0.25f;    // game seconds over which the rear slide is judged
 
 float RollingDrag(int surface) {
   switch (surface) {
@@ -43,8 +43,7 @@ float RollingDrag(int surface) {
 // of the rear contacts, in the ground's plane, less the part along the heading. Which
 // way the truck rolls does not matter (reversing straight is no slide); a rear axle
 // off the ground slides on nothing.
-float RearSideSpeed(RigidBody* body, const Vec3& forward, int contacts, const Vec3& contactSum,
-                    const Vec3& normalSum) {
+float RearSideSpeed(RigidBody* body, const Vec3& forward, int contacts, const Vec3& contactSum, const Vec3& normalSum) {
   if (contacts == 0) return 0.0f;
   Vec3 n = normalSum.Normalized();
   Vec3 heading = forward.RemoveProjection(n).Normalized();
@@ -75,8 +74,8 @@ int CrashSoundBand(float l) {
 // rocking to and fro around zero speed.
 // A drive along the motion, or from a standstill, keeps the normal regime: even the
 // tiny push of the start countdown can move the truck.
-Vec3 TruckDrag(const Vec3& velocity, const Vec3& forward, float rolling, float driveForce,
-               const Vec3& wheelForce, float subStepSeconds) {
+Vec3 TruckDrag(const Vec3& velocity, const Vec3& forward, float rolling, float driveForce, const Vec3& wheelForce,
+               float subStepSeconds) {
   float speed = std::sqrt(velocity.Dot(velocity));
   bool braking = driveForce * forward.Dot(velocity) < 0.0f;
   bool crawling = speed < 1.0f && (driveForce == 0.0f || braking) && subStepSeconds > 0.0f;
@@ -152,14 +151,12 @@ void Truck::StepDynamics(Controller* controller) {
     Vec3 u = GetBodyPointVelocity(body, q).RemoveProjection(n).RemoveProjection(e);
     float slide = u.Length();
     Vec3 side;
-    if (slide > 0.0f)
-      side = u.Normalized() * -(slide < 1.0f ? kSidewaysForce * std::sqrt(slide) : kSidewaysForce);
+    if (slide > 0.0f) side = u.Normalized() * -(slide < 1.0f ? kSidewaysForce * std::sqrt(slide) : kSidewaysForce);
     side.y = 0;
 
     float speed = GetBodyVelocity(body).Length();
     if (driveForce > 1.0f)
-      driveForce = std::max(
-          0.0f, driveForce - std::fabs(speed * speed * steer) * kSteerDriveLoss * frameStep);
+      driveForce = std::max(0.0f, driveForce - std::fabs(speed * speed * steer) * kSteerDriveLoss * frameStep);
     float g = 1.0f - kGripLoss * std::sqrt(speed) * std::fabs(steer);
     frontGrip = std::max(g, kFrontGripFloor);
     rearGrip = std::max(g, kRearGripFloor);

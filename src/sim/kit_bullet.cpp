@@ -21,8 +21,7 @@ Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 
 // Mat3 columns are the body axes; btMatrix3x3 is stored by rows.
 btMatrix3x3 ToBt(const Mat3& m) {
-  return btMatrix3x3(m.c[0].x, m.c[1].x, m.c[2].x, m.c[0].y, m.c[1].y, m.c[2].y, m.c[0].z, m.c[1].z,
-                     m.c[2].z);
+  return btMatrix3x3(m.c[0].x, m.c[1].x, m.c[2].x, m.c[0].y, m.c[1].y, m.c[2].y, m.c[0].z, m.c[1].z, m.c[2].z);
 }
 Mat3 FromBt(const btMatrix3x3& m) {
   return Mat3(FromBt(m.getColumn(0)), FromBt(m.getColumn(1)), FromBt(m.getColumn(2)));
@@ -105,8 +104,8 @@ constexpr int kTerrainTag = 1;
 // Per-contact material combination and the terrain's internal-edge correction. A box
 // sliding over a triangle mesh otherwise catches the inner edges between triangles
 // and is thrown into the air.
-bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int partId0,
-                  int index0, const btCollisionObjectWrapper* wrap1, int partId1, int index1) {
+bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int partId0, int index0,
+                  const btCollisionObjectWrapper* wrap1, int partId1, int index1) {
   const btCollisionObject* o0 = wrap0->getCollisionObject();
   const btCollisionObject* o1 = wrap1->getCollisionObject();
   // the terrain object carries its world in the user pointer, bodies their RigidBody
@@ -114,8 +113,7 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, in
     if (o->getUserIndex() == kTerrainTag) {
       const PhysicsWorld* w = static_cast<const PhysicsWorld*>(o->getUserPointer());
       int row = 0;
-      if (triangle >= 0 && triangle < static_cast<int>(w->terrainMaterials.size()))
-        row = w->terrainMaterials[triangle];
+      if (triangle >= 0 && triangle < static_cast<int>(w->terrainMaterials.size())) row = w->terrainMaterials[triangle];
       if (row < 0 || row > 255) row = 0;
       return w->materials[row];
     }
@@ -230,8 +228,7 @@ PhysicsWorld* CreatePhysicsWorld(const SizeInfo& sizes, void* allocator, const V
   w->dispatcher = new btCollisionDispatcher(w->configuration);
   w->broadphase = new btDbvtBroadphase();
   w->solver = new btSequentialImpulseConstraintSolver();
-  w->dynamics =
-      new btDiscreteDynamicsWorld(w->dispatcher, w->broadphase, w->solver, w->configuration);
+  w->dynamics = new btDiscreteDynamicsWorld(w->dispatcher, w->broadphase, w->solver, w->configuration);
   w->gravity = gravity;
   w->dynamics->setGravity(ToBt(gravity));
   gContactAddedCallback = ContactAdded;
@@ -274,8 +271,7 @@ void SetWorldTerrain(PhysicsWorld* world, const TerrainMesh& mesh) {
   RemoveTerrain(world);
   if (!mesh.vertices || !mesh.triangles || mesh.vertexCount <= 0 || mesh.triangleCount <= 0) return;
   world->terrainVertices.reserve(mesh.vertexCount);
-  for (int i = 0; i < mesh.vertexCount; ++i)
-    world->terrainVertices.push_back(ToBt(mesh.vertices[i]));
+  for (int i = 0; i < mesh.vertexCount; ++i) world->terrainVertices.push_back(ToBt(mesh.vertices[i]));
   // Triangles with an index outside the vertex array are dropped; the material list
   // keeps the kept triangles' rows in step with Bullet's triangle numbering.
   for (int t = 0; t < mesh.triangleCount; ++t) {
@@ -313,9 +309,8 @@ void SetWorldTerrain(PhysicsWorld* world, const TerrainMesh& mesh) {
   o->setFriction(world->materials[0].friction);
   o->setRestitution(world->materials[0].restitution);
   world->terrain = o;
-  world->dynamics->addCollisionObject(
-      o, btBroadphaseProxy::StaticFilter,
-      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+  world->dynamics->addCollisionObject(o, btBroadphaseProxy::StaticFilter,
+                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
 }
 
 void AdvanceWorld(PhysicsWorld* world, float seconds, int steps, void* report) {
@@ -354,8 +349,7 @@ RigidBody* CreateWorldBody(PhysicsWorld* world) {
   b->rb = new btRigidBody(info);
   b->rb->setUserPointer(b);
   b->rb->setUserIndex(kBodyTag);
-  b->rb->setCollisionFlags(b->rb->getCollisionFlags() |
-                           btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+  b->rb->setCollisionFlags(b->rb->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   world->dynamics->addRigidBody(b->rb);
   RefreshMassProps(b);
   world->bodies.push_back(b);
@@ -450,9 +444,7 @@ void SetBodyUserData(RigidBody* body, void* data) {
 
 void* GetBodyUserData(RigidBody* body) { return body ? body->userData : nullptr; }
 
-Vec3 GetBodyPosition(RigidBody* body) {
-  return body ? FromBt(body->rb->getWorldTransform().getOrigin()) : Vec3();
-}
+Vec3 GetBodyPosition(RigidBody* body) { return body ? FromBt(body->rb->getWorldTransform().getOrigin()) : Vec3(); }
 
 void SetBodyPosition(RigidBody* body, const Vec3& position) {
   if (!body) return;
@@ -476,9 +468,7 @@ Transform GetBodyTransform(RigidBody* body) {
   return Transform(FromBt(t.getBasis()), FromBt(t.getOrigin()));
 }
 
-Vec3 GetBodyVelocity(RigidBody* body) {
-  return body ? FromBt(body->rb->getLinearVelocity()) : Vec3();
-}
+Vec3 GetBodyVelocity(RigidBody* body) { return body ? FromBt(body->rb->getLinearVelocity()) : Vec3(); }
 
 void SetBodyVelocity(RigidBody* body, const Vec3& velocity) {
   if (!body) return;
@@ -491,8 +481,7 @@ Vec3 GetBodyAngularMomentum(RigidBody* body) {
   if (!body) return Vec3();
   const btMatrix3x3& r = body->rb->getWorldTransform().getBasis();
   btVector3 local = r.transpose() * body->rb->getAngularVelocity();
-  btVector3 li(local.x() * body->inertia.x, local.y() * body->inertia.y,
-               local.z() * body->inertia.z);
+  btVector3 li(local.x() * body->inertia.x, local.y() * body->inertia.y, local.z() * body->inertia.z);
   return FromBt(r * li);
 }
 
@@ -528,9 +517,7 @@ Vec3 GetSensorNormal(Sensor* sensor) { return sensor ? sensor->normal : Vec3(); 
 Vec3 GetSensorContactPoint(Sensor* sensor) { return sensor ? sensor->contactPoint : Vec3(); }
 int GetSensorMaterial(Sensor* sensor) { return sensor ? sensor->material : 0; }
 
-RigidBody* GetControllerBody(Controller* controller) {
-  return controller ? controller->body : nullptr;
-}
+RigidBody* GetControllerBody(Controller* controller) { return controller ? controller->body : nullptr; }
 
 void SetControlForce(Controller* controller, const Vec3& force) {
   if (controller) controller->force = force;

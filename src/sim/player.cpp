@@ -98,7 +98,8 @@ void UpdatePlayer(Hundredths frameTime) {
   } else if (padSteer != 0.0f) {
     // a stick steers to its share of the limit, turning the wheels as fast as the keys
     float goal = -padSteer * 0.7f * limit;
-    t.steer = t.steer < goal ? std::min(t.steer + 0.04f * frameTime, goal) : std::max(t.steer - 0.04f * frameTime, goal);
+    t.steer =
+        t.steer < goal ? std::min(t.steer + 0.04f * frameTime, goal) : std::max(t.steer - 0.04f * frameTime, goal);
   } else {
     t.steer -= 0.15f * t.steer * frameTime;
     if (std::fabs(t.steer) < 0.02f) t.steer = 0;
@@ -134,8 +135,7 @@ void UpdatePlayer(Hundredths frameTime) {
   }
   if (raceFinished) {
     // brake to a stop while turning left
-    t.driveForce =
-        s >= 1.0f ? (ahead ? -100.0f : 1.0f) : (ahead ? -100.0f * std::sqrt(s) : std::sqrt(s));
+    t.driveForce = s >= 1.0f ? (ahead ? -100.0f : 1.0f) : (ahead ? -100.0f * std::sqrt(s) : std::sqrt(s));
     t.steer = 0.7f;
   }
 

@@ -19,28 +19,28 @@ class Truck {
   Truck();
   virtual ~Truck() = default;
 
-  RigidBody* body = nullptr;   // the truck's kit body (stale after the world is destroyed)
+  RigidBody* body = nullptr;               // the truck's kit body (stale after the world is destroyed)
   float wheelExtension[4] = {0, 0, 0, 0};  // 1 - sensor depth, 0.65..1 (1 = hanging free)
-  int index = -1;              // slot 0..3 in trucks
-  float driveForce = 0;        // along the truck's x axis at each rear wheel; < 0 backwards
+  int index = -1;                          // slot 0..3 in trucks
+  float driveForce = 0;                    // along the truck's x axis at each rear wheel; < 0 backwards
   float targetRpm = 0;
   float rpm = 0;
-  float steer = 0;             // front-wheel angle, radians, positive turns left
-  float rearSlipGrip = 0;      // rear grip factor of the latest contact
+  float steer = 0;         // front-wheel angle, radians, positive turns left
+  float rearSlipGrip = 0;  // rear grip factor of the latest contact
   // the rear axle's sideways speed over the ground, smoothed over about a quarter of
   // a second of game time (speed units); 0 while the rear wheels are off the ground
   float rearSideSpeed = 0;
   float wheelSpin[4] = {0, 0, 0, 0};  // rolling angles, drawn as degrees
   int aiWaypoint = 0;
   int aiLookahead = 0;
-  int vehicle = 0;             // row of vehicleTable and model set, 0..11
+  int vehicle = 0;  // row of vehicleTable and model set, 0..11
   float aiReverseTimer = 0;
   float aiStuckTimer = 0;
   bool aiReversing = false;
   Mat3 startRotation;
   bool reverseArmed = false;
   bool braking = false;
-  int wantedGear = 0;          // -1 reverse, 1..5
+  int wantedGear = 0;  // -1 reverse, 1..5
   int gear = 0;
   float crashTimer = 0;
   int laps = 0;
@@ -48,19 +48,19 @@ class Truck {
   int checkpointsPassed = 0;
   float rearGrip = 0;
   float frontGrip = 0;
-  Vec3 frontWheelDir;          // world direction the steered front wheels roll in
-  Vec3 flatForward;            // x axis in world space, y = 0, normalised
+  Vec3 frontWheelDir;  // world direction the steered front wheels roll in
+  Vec3 flatForward;    // x axis in world space, y = 0, normalised
 
   void Build(PhysicsWorld* world, const Vec3& position, const Vec3& direction);
   void Recover();
   void StepDynamics(Controller* controller);
 };
 
-extern Truck trucks[4];               // entry 0 the player's; whole run
-extern float vehicleTable[18][5];     // power, rating 1, rating 2, front axle, rear axle
-extern PhysicsWorld* physicsWorld;    // one race; null outside a race
+extern Truck trucks[4];                  // entry 0 the player's; whole run
+extern float vehicleTable[18][5];        // power, rating 1, rating 2, front axle, rear axle
+extern PhysicsWorld* physicsWorld;       // one race; null outside a race
 extern const Vec3 wheelSensorOrigin[4];  // body space, where each wheel's sensor line starts
-extern int wheelSurface[4];           // surface under wheels 0..3 of the truck stepped last [-67]
+extern int wheelSurface[4];              // surface under wheels 0..3 of the truck stepped last [-67]
 
 class TruckControllerCallback : public ControllerCallback {
  public:
@@ -72,8 +72,8 @@ extern TruckControllerCallback controllerCallback;  // steps every truck's force
 // drag) and, below speed 1 with no drive command or a brake, the crawling hold (see
 // dynamics.cpp). forward is the body's x axis, wheelForce the sum of the wheel
 // forces of this sub-step.
-Vec3 TruckDrag(const Vec3& velocity, const Vec3& forward, float rolling, float driveForce,
-               const Vec3& wheelForce, float subStepSeconds);
+Vec3 TruckDrag(const Vec3& velocity, const Vec3& forward, float rolling, float driveForce, const Vec3& wheelForce,
+               float subStepSeconds);
 
 // Which crash sound a body angular momentum of this size calls for: 0..3, or -1.
 int CrashSoundBand(float angularMomentum);

@@ -9,8 +9,7 @@ Truck trucks[4];
 float vehicleTable[18][5];
 PhysicsWorld* physicsWorld = nullptr;
 // wheels 0, 1 steer (right, left); 2, 3 drive (right, left); body space, +z right
-const Vec3 wheelSensorOrigin[4] = {Vec3(2, 0, 1.25f), Vec3(2, 0, -1.25f), Vec3(-2, 0, 1.25f),
-                                   Vec3(-2, 0, -1.25f)};
+const Vec3 wheelSensorOrigin[4] = {Vec3(2, 0, 1.25f), Vec3(2, 0, -1.25f), Vec3(-2, 0, 1.25f), Vec3(-2, 0, -1.25f)};
 int wheelSurface[4] = {-67, -67, -67, -67};
 TruckControllerCallback controllerCallback;
 
@@ -23,15 +22,12 @@ void TruckControllerCallback::OnControl(Controller* controller) {
 
 void FillVehicleTable() {
   static const float rows[18][5] = {
-      {0.50f, 0.52f, 0.53f, 3.77f, 4.29f}, {0.52f, 0.54f, 0.55f, 4.15f, 4.72f},
-      {0.53f, 0.55f, 0.53f, 4.15f, 5.0f},  {0.55f, 0.52f, 0.55f, 4.15f, 4.5f},
-      {0.54f, 0.57f, 0.54f, 3.77f, 4.29f}, {0.56f, 0.54f, 0.58f, 4.15f, 4.72f},
-      {0.57f, 0.55f, 0.60f, 4.15f, 5.0f},  {0.59f, 0.60f, 0.58f, 4.15f, 4.5f},
-      {0.62f, 0.58f, 0.64f, 3.77f, 4.29f}, {0.63f, 0.60f, 0.63f, 4.15f, 4.72f},
-      {0.67f, 0.64f, 0.63f, 4.15f, 5.0f},  {0.66f, 0.67f, 0.68f, 4.15f, 4.5f},
-      {0.68f, 0.70f, 0.67f, 3.62f, 4.3f},  {0.72f, 0.69f, 0.70f, 4.14f, 4.255f},
-      {0.71f, 0.71f, 0.72f, 4.17f, 4.2f},  {0.73f, 0.76f, 0.72f, 4.15f, 4.39f},
-      {0.76f, 0.72f, 0.71f, 4.0f, 4.18f},  {0.75f, 0.74f, 0.76f, 4.14f, 4.125f},
+      {0.50f, 0.52f, 0.53f, 3.77f, 4.29f}, {0.52f, 0.54f, 0.55f, 4.15f, 4.72f},  {0.53f, 0.55f, 0.53f, 4.15f, 5.0f},
+      {0.55f, 0.52f, 0.55f, 4.15f, 4.5f},  {0.54f, 0.57f, 0.54f, 3.77f, 4.29f},  {0.56f, 0.54f, 0.58f, 4.15f, 4.72f},
+      {0.57f, 0.55f, 0.60f, 4.15f, 5.0f},  {0.59f, 0.60f, 0.58f, 4.15f, 4.5f},   {0.62f, 0.58f, 0.64f, 3.77f, 4.29f},
+      {0.63f, 0.60f, 0.63f, 4.15f, 4.72f}, {0.67f, 0.64f, 0.63f, 4.15f, 5.0f},   {0.66f, 0.67f, 0.68f, 4.15f, 4.5f},
+      {0.68f, 0.70f, 0.67f, 3.62f, 4.3f},  {0.72f, 0.69f, 0.70f, 4.14f, 4.255f}, {0.71f, 0.71f, 0.72f, 4.17f, 4.2f},
+      {0.73f, 0.76f, 0.72f, 4.15f, 4.39f}, {0.76f, 0.72f, 0.71f, 4.0f, 4.18f},   {0.75f, 0.74f, 0.76f, 4.14f, 4.125f},
   };
   for (int r = 0; r < 18; ++r)
     for (int c = 0; c < 5; ++c) vehicleTable[r][c] = rows[r][c];
@@ -49,8 +45,7 @@ void Truck::Build(PhysicsWorld* world, const Vec3& position, const Vec3& directi
   SetGeometryTransform(cab, Transform(Mat3::Identity(), Vec3(-0.6f, 1.3f, 0)));
 
   // the dynamics step relies on this order: the n-th sensor is wheel n
-  for (int w = 0; w < 4; ++w)
-    SetSensorLine(AddBodySensor(body), wheelSensorOrigin[w], Vec3(0, -1, 0));
+  for (int w = 0; w < 4; ++w) SetSensorLine(AddBodySensor(body), wheelSensorOrigin[w], Vec3(0, -1, 0));
   AddBodyController(body, &controllerCallback, 0);
   UpdateBodyBounds(body);
   SetBodyInertia(body, BoxInertiaDiagonal(kCabSize, kTruckMass));
@@ -84,8 +79,7 @@ void UpdateFrontWheelDirections() {
     Transform steerTurn(Mat3::FromAngles(0, t.steer, 0), Vec3());
     Transform upright(Mat3::FromAngles(kPi / 2, 0, 0), Vec3());
     for (int w = 0; w < 2; ++w) {
-      Transform lift(Mat3::Identity(),
-                     wheelSensorOrigin[w] + Vec3(0, 0.45f - t.wheelExtension[w], 0));
+      Transform lift(Mat3::Identity(), wheelSensorOrigin[w] + Vec3(0, 0.45f - t.wheelExtension[w], 0));
       Transform wheel = body * lift * steerTurn * upright;
       t.frontWheelDir = wheel.rotation.c[0];
     }

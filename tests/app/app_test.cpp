@@ -2,14 +2,14 @@
 
 #include <AL/al.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/app.h"
 #include "audio/audio.h"
@@ -276,7 +276,7 @@ TEST_F(Activation, LosingTheFocusPausesOnlyARunningRace) {
     bool countdown, finished, minimised;
     int after;  // gameState when the window is active again
   };
-  const Case cases[] = {{0, false, false, false, 4}, {0, false, false, true, 4}, {0, true, false, false, 0},
+  const Case cases[] = {{0, false, false, false, 4}, {0, false, false, true, 4},  {0, true, false, false, 0},
                         {0, false, true, false, 0},  {1, false, false, false, 1}, {4, false, false, false, 4}};
   for (const Case& c : cases) {
     gameState = c.gameState;
@@ -312,9 +312,8 @@ TEST(DisplayFit, LargestOfTheFiveThatFits) {
     int stored, displayWidth, displayHeight, want;
   };
   const Case cases[] = {
-      {1, 800, 600, 1},   {1, 640, 480, 0},     {4, 1024, 768, 2},  {4, 1280, 1023, 2},
-      {3, 1920, 1080, 3}, {2, 1000, 1000, 1},   {1, 320, 200, 0},   {0, 640, 480, 0},
-      {2, 1366, 768, 2},  {9, 640, 480, 9},
+      {1, 800, 600, 1},   {1, 640, 480, 0}, {4, 1024, 768, 2}, {4, 1280, 1023, 2}, {3, 1920, 1080, 3},
+      {2, 1000, 1000, 1}, {1, 320, 200, 0}, {0, 640, 480, 0},  {2, 1366, 768, 2},  {9, 640, 480, 9},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FittingResolutionIndex(c.stored, c.displayWidth, c.displayHeight), c.want)
@@ -433,7 +432,10 @@ TEST_F(Files, CareerRoundTripAtTheByteLevel) {
 }
 
 TEST_F(Files, DamagedCareerValuesAreBroughtIntoRange) {
-  struct Case { int32_t tracks, points, money, upgrade; int32_t wantTracks, wantPoints, wantMoney, wantUpgrade; };
+  struct Case {
+    int32_t tracks, points, money, upgrade;
+    int32_t wantTracks, wantPoints, wantMoney, wantUpgrade;
+  };
   const Case cases[] = {
       {0, -5, -1, -3, 1, 0, 0, 0},
       {2147483647, 2147483647, 2147483647, 2147483647, 15, 1000000000, 1000000000, 100},

@@ -66,8 +66,9 @@ TEST_F(PathsTest, DataFolderBesideTheExecutableFirstThenTheInstalledOne) {
     if (c.installed) MakeBase(installed);
     std::vector<std::string> looked;
     std::string found = FindDataFolder({beside, "", installed}, &looked);
-    std::string expected = std::string(c.expected) == "beside" ? beside
-                           : std::string(c.expected) == "installed" ? installed : "";
+    std::string expected = std::string(c.expected) == "beside"      ? beside
+                           : std::string(c.expected) == "installed" ? installed
+                                                                    : "";
     EXPECT_EQ(found, expected);
     // the empty candidate (no installed folder configured) is not reported
     if (expected.empty()) {
@@ -101,8 +102,7 @@ TEST_F(PathsTest, ExecutableFolderIsWhereThisTestRunsFrom) {
 
 TEST_F(PathsTest, SavesStayInAWritableBuildTree) {
   MakeBase(root + "/build");
-  EXPECT_EQ(ChooseSaveFolder(root + "/build", false, nullptr, (root + "/home").c_str()),
-            root + "/build/base");
+  EXPECT_EQ(ChooseSaveFolder(root + "/build", false, nullptr, (root + "/home").c_str()), root + "/build/base");
   EXPECT_FALSE(IsDir(root + "/home/.local/share/thunderhaul")) << "a build-tree run made a home folder";
 }
 
@@ -116,8 +116,7 @@ TEST_F(PathsTest, InstalledDataSavesInTheHomeEvenWhereItCouldWrite) {
   EXPECT_TRUE(IsDir(home + "/.local/share/thunderhaul"));
   // XDG_DATA_HOME wins when absolute, and its missing parents are made
   std::string xdg = root + "/xdg/deep/data";
-  EXPECT_EQ(ChooseSaveFolder(root + "/usr/share/thunderhaul", true, xdg.c_str(), home.c_str()),
-            xdg + "/thunderhaul");
+  EXPECT_EQ(ChooseSaveFolder(root + "/usr/share/thunderhaul", true, xdg.c_str(), home.c_str()), xdg + "/thunderhaul");
   EXPECT_TRUE(IsDir(xdg + "/thunderhaul"));
   // a relative one is ignored, as the convention says
   EXPECT_EQ(HomeSaveFolder("relative/data", home.c_str()), home + "/.local/share/thunderhaul");

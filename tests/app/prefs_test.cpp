@@ -1,11 +1,11 @@
 // prefs.txt, the text settings beside menu.inf: real files in a scratch folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/app.h"
 #include "app/platform.h"
@@ -90,18 +90,19 @@ TEST_F(Prefs, MissingOrOddFilesGiveNoSettings) {
 
 TEST_F(Prefs, HostileValuesFallBackKeyByKey) {
   std::string text =
-      "ghost = maybe\n"                 // not a bool
-      "fullscreen=   off  \r\n"         // spaces and a CR around a good one
-      "window.width = 99999999999\n"    // past int
-      "window.height = 720x\n"          // trailing junk
-      "key.left = -5\n"                 // below the bounds
+      "ghost = maybe\n"               // not a bool
+      "fullscreen=   off  \r\n"       // spaces and a CR around a good one
+      "window.width = 99999999999\n"  // past int
+      "window.height = 720x\n"        // trailing junk
+      "key.left = -5\n"               // below the bounds
       "key.right = 39\n"
-      "Bad Key = 1\n"                   // not a key's shape
-      "= 3\n"                           // no key
+      "Bad Key = 1\n"  // not a key's shape
+      "= 3\n"          // no key
       "no equals sign here\n"
       "# key.up = 1 (a comment)\n"
-      "dup = 1\ndup = 2\n" +            // the last one holds
-      std::string("nul\0key = 1\n", 12) + "long = " + std::string(500, 'x') + "\n" + "after.long = 7\n";
+      "dup = 1\ndup = 2\n" +  // the last one holds
+      std::string("nul\0key = 1\n", 12) +
+      "long = " + std::string(500, 'x') + "\n" + "after.long = 7\n";
   DecodePrefs(text.data(), long(text.size()));
   EXPECT_TRUE(PrefBool("ghost", true));
   EXPECT_FALSE(PrefBool("ghost", false));

@@ -3,22 +3,22 @@
 // per test; the message boxes go through the window layer's hook.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <functional>
 #include <set>
 #include <string>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "app/app.h"
@@ -34,8 +34,7 @@ struct Box {
 std::vector<Box> boxes;
 int boxPipe = -1;  // in a child process: every box also goes down this pipe
 
-MessageBoxAnswer RecordBox(const std::string& caption, const std::string& text, MessageBoxButtons,
-                           MessageBoxIcon) {
+MessageBoxAnswer RecordBox(const std::string& caption, const std::string& text, MessageBoxButtons, MessageBoxIcon) {
   boxes.push_back({caption, text});
   if (boxPipe >= 0) {
     std::string line = caption + ": " + text + "\n";
@@ -148,8 +147,7 @@ class Saves : public ::testing::Test {
       GTEST_SKIP() << "root without the right to mount: " << std::strerror(errno);
     }
     mounted_ = true;
-    ASSERT_EQ(mount(nullptr, "base", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
-        << std::strerror(errno);
+    ASSERT_EQ(mount(nullptr, "base", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0) << std::strerror(errno);
   }
   // base/ has no room left: a full tiny file system (root), else a file-size limit
   void FillBase(const Bytes& career) {
@@ -199,10 +197,18 @@ const HostileCase kHostile[] = {
 Bytes MakeHostile(Hostile kind, const std::string& path, const Bytes& whole) {
   Bytes shortFile(whole.begin(), whole.end() - 1);
   switch (kind) {
-    case Hostile::Fifo: EXPECT_EQ(mkfifo(path.c_str(), 0644), 0); break;
-    case Hostile::Directory: EXPECT_EQ(mkdir(path.c_str(), 0755), 0); break;
-    case Hostile::Device: EXPECT_EQ(symlink("/dev/zero", path.c_str()), 0); break;
-    case Hostile::Short: EXPECT_TRUE(WriteAll(path, shortFile)); return shortFile;
+    case Hostile::Fifo:
+      EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
+      break;
+    case Hostile::Directory:
+      EXPECT_EQ(mkdir(path.c_str(), 0755), 0);
+      break;
+    case Hostile::Device:
+      EXPECT_EQ(symlink("/dev/zero", path.c_str()), 0);
+      break;
+    case Hostile::Short:
+      EXPECT_TRUE(WriteAll(path, shortFile));
+      return shortFile;
   }
   return {};
 }
@@ -275,8 +281,7 @@ TEST_F(Saves, HostileSettingsFilesReadAsDefaultsWithoutAWord) {
 }
 
 TEST_F(Saves, DamagedCareersNeverReplaceEarlierOnes) {
-  const char* const expected[] = {"base/career.inf.damaged", "base/career.inf.damaged.1",
-                                  "base/career.inf.damaged.2"};
+  const char* const expected[] = {"base/career.inf.damaged", "base/career.inf.damaged.1", "base/career.inf.damaged.2"};
   for (int round = 0; round < 3; ++round) {
     Bytes bytes = CareerBytes(1000 + round);
     bytes.resize(size_t(300 + round));
@@ -298,7 +303,7 @@ TEST_F(Saves, SettingsOutsideTheOptionsScreenReadAsDefaultsValueByValue) {
     int32_t wantColor, wantDepth;
   };
   const Case cases[] = {
-      {99, 24, 32, 24}, {16, 99, 16, 24}, {0, 0, 32, 24}, {-16, 32, 32, 24},
+      {99, 24, 32, 24}, {16, 99, 16, 24}, {0, 0, 32, 24},   {-16, 32, 32, 24},
       {24, 16, 32, 16}, {16, 16, 16, 16}, {32, 24, 32, 24}, {INT_MIN, INT_MAX, 32, 24},
   };
   for (const Case& c : cases) {
@@ -420,8 +425,7 @@ TEST_F(Saves, RefusedSavesKeepTheOldFileAndTellOnce) {
     // once per file: the career once however often it failed, the settings once
     ASSERT_EQ(boxes.size(), c.kind == Refusal::ReadOnlyFolder ? 2u : 1u);
     EXPECT_EQ(boxes[0].caption, "Save");
-    EXPECT_NE(boxes[0].text.find("career could not be saved to base/career.inf"), std::string::npos)
-        << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("career could not be saved to base/career.inf"), std::string::npos) << boxes[0].text;
     if (boxes.size() > 1) {
       EXPECT_NE(boxes[1].text.find("settings"), std::string::npos) << boxes[1].text;
     }
@@ -503,7 +507,7 @@ TEST_F(Saves, SecondGameOnTheSameSavesStopsBeforeTouchingAnyFile) {
 
 TEST_F(Saves, TemporariesOfAKilledSaveGoWhenTheLockIsTaken) {
   const char* const stale[] = {"base/career.inf.Ab3dE9.tmp", "base/menu.inf.x1Y2z3.tmp"};
-  const char* const kept[] = {"base/career.inf", "base/career.inf.tmp", "base/career.inf.damaged",
+  const char* const kept[] = {"base/career.inf",       "base/career.inf.tmp",        "base/career.inf.damaged",
                               "base/notes.Ab3dE9.tmp", "base/career.inf.Ab-dE9.tmp", "base/career.inf.Ab3dE9.tmp.1"};
   for (const char* name : stale) ASSERT_TRUE(WriteAll(name, {'s'}));
   for (const char* name : kept) ASSERT_TRUE(WriteAll(name, {'k'}));

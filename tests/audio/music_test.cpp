@@ -55,8 +55,7 @@ class MusicTest : public testing::Test {
   void PlayFor(double seconds) {
     music.Play();
     auto start = std::chrono::steady_clock::now();
-    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
-           seconds) {
+    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
       music.Update();
       SleepSeconds(0.005);
     }
@@ -99,12 +98,10 @@ TEST_F(MusicTest, OpensOnlyOggVorbisFilesNamedMaf) {
   const std::string empty;
   const std::string cut = oggBytes.substr(0, 40);
   const Case cases[] = {
-      {"x.MAF", &oggBytes, true},      {"x.maf", &oggBytes, true},
-      {"x.Maf", &oggBytes, true},      {"x.ogg.maf", &oggBytes, true},
-      {"x.ogg", &oggBytes, false},     {"x.maf.ogg", &oggBytes, false},
-      {"xmaf", &oggBytes, false},      {"x.mafx", &oggBytes, false},
-      {"wave.maf", &wavBytes, false},  {"empty.maf", &empty, false},
-      {"cut.maf", &cut, false},        {"missing.maf", nullptr, false},
+      {"x.MAF", &oggBytes, true},           {"x.maf", &oggBytes, true},   {"x.Maf", &oggBytes, true},
+      {"x.ogg.maf", &oggBytes, true},       {"x.ogg", &oggBytes, false},  {"x.maf.ogg", &oggBytes, false},
+      {"xmaf", &oggBytes, false},           {"x.mafx", &oggBytes, false}, {"wave.maf", &wavBytes, false},
+      {"empty.maf", &empty, false},         {"cut.maf", &cut, false},     {"missing.maf", nullptr, false},
       {"three.maf", &surroundBytes, false},  // neither mono nor stereo
   };
   for (const Case& c : cases) {

@@ -29,7 +29,8 @@ void ConfigureWaveOutput() {
        << "drivers=wave\n"
        << "channels=mono\n"
        << "sample-type=int16\n"
-       << "frequency=" << kRecordRate << "\n"
+       << "frequency=" << kRecordRate
+       << "\n"
        // no noise floor and no limiter: the levels in the file are the mix itself
        << "dither=false\n"
        << "output-limiter=false\n"

@@ -96,8 +96,7 @@ TEST_F(SampleTest, PlayWhilePlayingStartsAgainFromTheBeginning) {
   const auto firstPlay = std::chrono::steady_clock::now();
   SleepSeconds(0.2);
   sample.Play();
-  const double between =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - firstPlay).count();
+  const double between = std::chrono::duration<double>(std::chrono::steady_clock::now() - firstPlay).count();
   SleepSeconds(0.7);
   std::vector<int16_t> heard = Finish();
 
@@ -139,8 +138,7 @@ TEST_F(SampleTest, SoundOffStartsNothingButGainAndPlacementStillApply) {
   EXPECT_TRUE(sample.IsPlaying());
   SleepSeconds(0.3);
   sample.Stop();
-  const double heardFor =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - played).count();
+  const double heardFor = std::chrono::duration<double>(std::chrono::steady_clock::now() - played).count();
   EXPECT_FALSE(sample.IsPlaying());
   std::vector<int16_t> heard = Finish();
 
@@ -163,14 +161,22 @@ struct TableEntry {
   bool race;  // stopped with the race sounds
 };
 const TableEntry kTable[16] = {
-    {&engineSound[0], "en1.wav", true, true},   {&engineSound[1], "en2.wav", true, true},
-    {&engineSound[2], "en3.wav", true, true},   {&engineSound[3], "en4.wav", true, true},
-    {&crashSound[0], "cr0.wav", false, false},  {&crashSound[1], "cr1.wav", false, false},
-    {&crashSound[2], "cr2.wav", false, false},  {&crashSound[3], "cr3.wav", false, false},
-    {&stSound, "st.wav", true, true},           {&pointSound, "point.wav", false, false},
-    {&enginePassSound, "en_pass.wav", true, true}, {&gearSound, "gear.wav", false, false},
-    {&thunderSound, "thunder.wav", false, true}, {&rainSound, "rain.wav", true, true},
-    {&clickSound, "menu1.wav", false, false},   {&hoverSound, "menu2.wav", false, false},
+    {&engineSound[0], "en1.wav", true, true},
+    {&engineSound[1], "en2.wav", true, true},
+    {&engineSound[2], "en3.wav", true, true},
+    {&engineSound[3], "en4.wav", true, true},
+    {&crashSound[0], "cr0.wav", false, false},
+    {&crashSound[1], "cr1.wav", false, false},
+    {&crashSound[2], "cr2.wav", false, false},
+    {&crashSound[3], "cr3.wav", false, false},
+    {&stSound, "st.wav", true, true},
+    {&pointSound, "point.wav", false, false},
+    {&enginePassSound, "en_pass.wav", true, true},
+    {&gearSound, "gear.wav", false, false},
+    {&thunderSound, "thunder.wav", false, true},
+    {&rainSound, "rain.wav", true, true},
+    {&clickSound, "menu1.wav", false, false},
+    {&hoverSound, "menu2.wav", false, false},
 };
 
 class SampleTableTest : public testing::Test {

@@ -43,13 +43,12 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int 
 std::vector<int16_t> Sine(float frequency, float amplitude, float seconds, int rate) {
   std::vector<int16_t> out(static_cast<size_t>(seconds * rate));
   for (size_t i = 0; i < out.size(); ++i)
-    out[i] = static_cast<int16_t>(
-        std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * frequency * i / rate)));
+    out[i] = static_cast<int16_t>(std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * frequency * i / rate)));
   return out;
 }
 
-bool WriteOggVorbis(const std::string& path, const std::vector<float>& interleaved, int channels,
-                    int rate, float quality) {
+bool WriteOggVorbis(const std::string& path, const std::vector<float>& interleaved, int channels, int rate,
+                    float quality) {
   vorbis_info info;
   vorbis_info_init(&info);
   if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {
@@ -192,7 +191,8 @@ bool DecodeVorbis(const std::string& path, Pcm& out, std::string& error) {
   out.format = 1;
   out.ch.assign(size_t(channels), std::vector<float>(samples.size() / size_t(channels)));
   for (size_t i = 0; i + size_t(channels) <= samples.size(); i += size_t(channels))
-    for (int c = 0; c < channels; ++c) out.ch[size_t(c)][i / size_t(channels)] = float(samples[i + size_t(c)]) / 32768.0f;
+    for (int c = 0; c < channels; ++c)
+      out.ch[size_t(c)][i / size_t(channels)] = float(samples[i + size_t(c)]) / 32768.0f;
   return true;
 }
 
@@ -316,7 +316,8 @@ double EstimateBpm(const std::vector<float>& x, int rate, double lo, double hi) 
   for (double bpm = lo; bpm <= hi; bpm += 0.25) {
     const double beat = frameRate * 60.0 / bpm;
     // the beat, its subdivisions and the bar all recur at the true tempo
-    const double score = autocorr(beat / 4) + autocorr(beat / 2) + autocorr(beat) + autocorr(2 * beat) + autocorr(4 * beat);
+    const double score =
+        autocorr(beat / 4) + autocorr(beat / 2) + autocorr(beat) + autocorr(2 * beat) + autocorr(4 * beat);
     if (score > best) best = score, bestBpm = bpm;
   }
   return bestBpm;
@@ -336,8 +337,6 @@ double Rms(const std::vector<int16_t>& samples, size_t begin, size_t end) {
   return std::sqrt(sum / double(end - begin)) / 32768.0;
 }
 
-void SleepSeconds(double seconds) {
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+void SleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 }  // namespace audiotest

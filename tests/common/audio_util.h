@@ -28,8 +28,8 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int 
 std::vector<int16_t> Sine(float frequency, float amplitude, float seconds, int rate);
 
 // Ogg Vorbis file from interleaved float samples (-1..1), quality 0..1.
-bool WriteOggVorbis(const std::string& path, const std::vector<float>& interleaved, int channels,
-                    int rate, float quality = 0.6f);
+bool WriteOggVorbis(const std::string& path, const std::vector<float>& interleaved, int channels, int rate,
+                    float quality = 0.6f);
 // Every sample of an Ogg Vorbis file as decoded, 16-bit interleaved; a stretch that
 // cannot be decoded is left out (and *holes set, when given). Empty when the file is
 // not Ogg Vorbis.

@@ -32,22 +32,14 @@ struct SampleCase {
 // engine loud and near, the menu ticks soft, the weather steady behind; and all of
 // them well below full scale, since a race plays most of them at once.
 const SampleCase kSamples[] = {
-    {"en1.wav", true, 1.0, 4.0, -18, -13, -28, -18},
-    {"en2.wav", true, 1.0, 4.0, -18, -13, -28, -18},
-    {"en3.wav", true, 1.0, 4.0, -18, -13, -28, -18},
-    {"en4.wav", true, 1.0, 4.0, -18, -13, -28, -18},
-    {"en_pass.wav", true, 1.0, 4.0, -21, -13, -36, -24},
-    {"st.wav", true, 1.0, 5.0, -21, -13, -38, -26},
-    {"rain.wav", true, 8.0, 20.0, -22, -13, -40, -28},
-    {"thunder.wav", false, 4.0, 12.0, -15, -12.9, -38, -26},
-    {"cr0.wav", false, 0.3, 1.5, -26, -18, -46, -32},
-    {"cr1.wav", false, 0.3, 1.5, -22, -16, -42, -28},
-    {"cr2.wav", false, 0.5, 2.0, -18, -13, -40, -26},
-    {"cr3.wav", false, 1.0, 4.0, -15, -13, -38, -24},
-    {"point.wav", false, 0.5, 2.0, -20, -13, -40, -26},
-    {"gear.wav", false, 0.1, 0.6, -24, -16, -42, -28},
-    {"menu1.wav", false, 0.02, 0.2, -24, -16, -44, -28},
-    {"menu2.wav", false, 0.02, 0.2, -36, -24, -54, -38},
+    {"en1.wav", true, 1.0, 4.0, -18, -13, -28, -18},     {"en2.wav", true, 1.0, 4.0, -18, -13, -28, -18},
+    {"en3.wav", true, 1.0, 4.0, -18, -13, -28, -18},     {"en4.wav", true, 1.0, 4.0, -18, -13, -28, -18},
+    {"en_pass.wav", true, 1.0, 4.0, -21, -13, -36, -24}, {"st.wav", true, 1.0, 5.0, -21, -13, -38, -26},
+    {"rain.wav", true, 8.0, 20.0, -22, -13, -40, -28},   {"thunder.wav", false, 4.0, 12.0, -15, -12.9, -38, -26},
+    {"cr0.wav", false, 0.3, 1.5, -26, -18, -46, -32},    {"cr1.wav", false, 0.3, 1.5, -22, -16, -42, -28},
+    {"cr2.wav", false, 0.5, 2.0, -18, -13, -40, -26},    {"cr3.wav", false, 1.0, 4.0, -15, -13, -38, -24},
+    {"point.wav", false, 0.5, 2.0, -20, -13, -40, -26},  {"gear.wav", false, 0.1, 0.6, -24, -16, -42, -28},
+    {"menu1.wav", false, 0.02, 0.2, -24, -16, -44, -28}, {"menu2.wav", false, 0.02, 0.2, -36, -24, -54, -38},
 };
 
 const char* const kMusic[] = {"menu.maf", "1.maf", "2.maf", "3.maf", "4.maf"};
@@ -217,7 +209,8 @@ TEST(Effects, ImpactsGrowHeavierAndThunderIsDeep) {
   const std::vector<float>& x = thunder.ch[0];
   auto energyBetween = [&](double a, double b) {
     double e = 0;
-    for (size_t i = size_t(a * thunder.rate); i < std::min(x.size(), size_t(b * thunder.rate)); ++i) e += double(x[i]) * x[i];
+    for (size_t i = size_t(a * thunder.rate); i < std::min(x.size(), size_t(b * thunder.rate)); ++i)
+      e += double(x[i]) * x[i];
     return e;
   };
   EXPECT_GT(energyBetween(2, 3), 0.05 * energyBetween(0, 1));

@@ -135,7 +135,8 @@ TEST_P(Course, WaypointsFollowTheRoadAndMakeAFairLoop) {
     double ax = a.x - p.x, az = a.z - p.z, bx = q.x - a.x, bz = q.z - a.z;
     double cross = ax * bz - az * bx;
     double chord = std::hypot(q.x - p.x, q.z - p.z);
-    double radius = std::fabs(cross) > 1e-9 ? std::hypot(ax, az) * std::hypot(bx, bz) * chord / (2 * std::fabs(cross)) : 1e9;
+    double radius =
+        std::fabs(cross) > 1e-9 ? std::hypot(ax, az) * std::hypot(bx, bz) * chord / (2 * std::fabs(cross)) : 1e9;
     EXPECT_GE(radius, 25.0) << "waypoint " << i;
     // crests: the change of grade stays gentle enough to keep the wheels down at speed
     double g1 = (a.y - p.y) / std::hypot(ax, az), g2 = (q.y - a.y) / std::hypot(bx, bz);
@@ -321,11 +322,10 @@ TEST(ContentModels, GeneratorWritesTheSameBytesEveryRun) {
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::string cmd = BuildDir() + "/content/th_gen_models " + dir + " > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  const char* files[] = {"maps/1/map.ms3d", "maps/12/mapvisual.ms3d", "maps/20/trees.ms3d",
-                         "maps/7/points/level.ai", "maps/3/road.tga", "cars/5/car.ms3d",
-                         "cars/12/wheel.ms3d", "cars/8/paint.tga", "garage/garage.ms3d", "garage/trees.ms3d"};
-  for (const char* f : files)
-    EXPECT_TRUE(SameBytes(std::string(dir) + "/" + f, Path(std::string("base/") + f))) << f;
+  const char* files[] = {"maps/1/map.ms3d",    "maps/12/mapvisual.ms3d", "maps/20/trees.ms3d", "maps/7/points/level.ai",
+                         "maps/3/road.tga",    "cars/5/car.ms3d",        "cars/12/wheel.ms3d", "cars/8/paint.tga",
+                         "garage/garage.ms3d", "garage/trees.ms3d"};
+  for (const char* f : files) EXPECT_TRUE(SameBytes(std::string(dir) + "/" + f, Path(std::string("base/") + f))) << f;
   std::system((std::string("rm -rf ") + dir).c_str());
 }
 

@@ -135,7 +135,8 @@ bool LoadMs3d(const std::string& path, Model* m, std::string* error) {
         *error = "triangle index out of range";
         return false;
       }
-      m->tris[size_t(t)].surfaceClass = g.material >= 0 ? SurfaceClass(m->materials[size_t(g.material)].transparency) : 0;
+      m->tris[size_t(t)].surfaceClass =
+          g.material >= 0 ? SurfaceClass(m->materials[size_t(g.material)].transparency) : 0;
     }
   }
   return true;

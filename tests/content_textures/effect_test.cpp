@@ -69,9 +69,10 @@ TEST(DustEffect, ValuesAreUsable) {
   EXPECT_GT(d.maxSize, d.initialSize);
   EXPECT_GT(d.speedDecay, 0.0f);
   EXPECT_TRUE(d.blendMode == 0 || d.blendMode == 1);
-  const float floats[] = {d.maxSize, d.drift[0], d.drift[1], d.drift[2], d.velocityScale[0], d.velocityScale[1],
-                          d.velocityScale[2], d.fadeScale, d.spawnOffset[0], d.spawnOffset[1], d.spawnOffset[2],
-                          d.fadeDivisor, d.fadeBase, d.sizeGrowth, d.initialSize, d.speedDecay, d.spawnAlpha};
+  const float floats[] = {d.maxSize,          d.drift[0],         d.drift[1],  d.drift[2],       d.velocityScale[0],
+                          d.velocityScale[1], d.velocityScale[2], d.fadeScale, d.spawnOffset[0], d.spawnOffset[1],
+                          d.spawnOffset[2],   d.fadeDivisor,      d.fadeBase,  d.sizeGrowth,     d.initialSize,
+                          d.speedDecay,       d.spawnAlpha};
   for (float x : floats) EXPECT_TRUE(std::isfinite(x));
 }
 
@@ -84,8 +85,7 @@ TEST(DustEffect, CloudTrailsBehindARollingWheel) {
     float alpha = 1, speed = 1, size = d.initialSize;
     float vel[3], off[3] = {0, 0, 0};
     const float base[3] = {-100, 0, 0};
-    for (int k = 0; k < 3; ++k)
-      vel[k] = float(draw % d.spawnSpread[k]) - d.spawnOffset[k] + base[k];
+    for (int k = 0; k < 3; ++k) vel[k] = float(draw % d.spawnSpread[k]) - d.spawnOffset[k] + base[k];
     const float fade = float(draw % d.fadeRange) / d.fadeDivisor + d.fadeBase;
     int steps = 0;
     float lowest = 0, highest = 0;

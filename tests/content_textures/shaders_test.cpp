@@ -95,8 +95,8 @@ TEST(ShaderSources, DeclareExactlyTheGamesUniforms) {
   EXPECT_EQ(Merge("BlurVS.glsl", "BlurPS.glsl"), (Uniforms{{"texOffset", "vec4"}, {"decal", "sampler2D"}}));
   EXPECT_EQ(Merge("HDRVS.glsl", "HDRPS.glsl"),
             (Uniforms{{"exposure", "float"}, {"gamma", "float"}, {"decal", "sampler2D"}, {"decal2", "sampler2D"}}));
-  EXPECT_EQ(Merge("SkyVS.glsl", "SkyPS.glsl"), (Uniforms{{"cloudShift", "vec2"}, {"skyColor", "vec4"},
-                                                          {"cloudColor", "vec4"}, {"decal", "sampler2D"}}));
+  EXPECT_EQ(Merge("SkyVS.glsl", "SkyPS.glsl"),
+            (Uniforms{{"cloudShift", "vec2"}, {"skyColor", "vec4"}, {"cloudColor", "vec4"}, {"decal", "sampler2D"}}));
 }
 
 // ---------------------------------------------------------------- GL
@@ -266,13 +266,14 @@ TEST_F(GlContext, AllProgramsLinkAndKeepTheirInputs) {
     std::vector<const char*> live;  // uniforms the picture depends on
   };
   const Program programs[] = {
-      {"LightVS.glsl", "LightPS.glsl",
+      {"LightVS.glsl",
+       "LightPS.glsl",
        // the focus uniforms stay declared, but the cone is that of the game's one
        // focus (25), so they are not live
-       {"lightPos", "light4Pos", "lightOri", "lightColor", "light5Pos",
-        "light5Color", "ambientColor", "matAmbient", "matDiffuse", "emissive", "cameraOri", "decal", "decal2",
-        "RefInt"}},
-      {"TreesVS.glsl", "TreesPS.glsl",
+       {"lightPos", "light4Pos", "lightOri", "lightColor", "light5Pos", "light5Color", "ambientColor", "matAmbient",
+        "matDiffuse", "emissive", "cameraOri", "decal", "decal2", "RefInt"}},
+      {"TreesVS.glsl",
+       "TreesPS.glsl",
        {"lightPos", "light4Ori", "lightColorLocal", "ambientColor", "matAmbient", "matDiffuse", "decal"}},
       {"BlurVS.glsl", "BlurPS.glsl", {"texOffset", "decal"}},
       {"HDRVS.glsl", "HDRPS.glsl", {"exposure", "gamma", "decal", "decal2"}},
@@ -340,7 +341,8 @@ TEST_F(GlContext, HeadlightLightsTheRoadFarAhead) {
   set4("lightColor", 1, 1, 1, 1);
   gl.Uniform1i(gl.GetUniformLocation(program, "lightFocus"), 25);
   for (const char* n : {"light2Color", "light3Color", "light4Color"}) set4(n, 1, 1, 1, 1);
-  for (const char* n : {"light2Focus", "light3Focus", "light4Focus"}) gl.Uniform1i(gl.GetUniformLocation(program, n), 25);
+  for (const char* n : {"light2Focus", "light3Focus", "light4Focus"})
+    gl.Uniform1i(gl.GetUniformLocation(program, n), 25);
   set4("light5Pos", 5000, 5000, 10000, 1);
   set4("light5Color", 0.35f, 0.35f, 0.35f, 1);
   set4("ambientColor", 0.05f, 0.05f, 0.05f, 1);

@@ -6,8 +6,8 @@
 
 #include "app/app.h"
 #include "audio/audio.h"
-#include "game/game_util.h"
 #include "game/game.h"
+#include "game/game_util.h"
 #include "race/race.h"
 
 using namespace fronttest;
@@ -64,8 +64,7 @@ TEST_F(Career, AwardTable) {
     EXPECT_EQ(careerMoney, 1000 + a.money) << a.what;
     EXPECT_EQ(newCarWon, a.newCar) << a.what;
     EXPECT_FALSE(careerAwardPending) << a.what;
-    for (int v = 0; v < 18; ++v)
-      EXPECT_EQ(carUnlocked[v], v <= a.lastUnlocked) << a.what << ": vehicle " << v;
+    for (int v = 0; v < 18; ++v) EXPECT_EQ(carUnlocked[v], v <= a.lastUnlocked) << a.what << ": vehicle " << v;
     // saved at once, not only at the end of the run
     EXPECT_EQ(ReadFileBytes(kCareerPath), CareerBytes()) << a.what;
   }

@@ -24,8 +24,7 @@ namespace {
 
 std::string runDir;
 
-MessageBoxAnswer RecordBox(const std::string&, const std::string& text, MessageBoxButtons,
-                           MessageBoxIcon) {
+MessageBoxAnswer RecordBox(const std::string&, const std::string& text, MessageBoxButtons, MessageBoxIcon) {
   boxTexts.push_back(text);
   return MessageBoxAnswer::Ok;
 }
@@ -44,8 +43,8 @@ void LinkEntries(const std::string& from, const std::string& to) {
   if (!dir) return;
   while (dirent* e = readdir(dir)) {
     std::string name = e->d_name;
-    if (name == "." || name == ".." || name == "menu.inf" || name == "career.inf" ||
-        name == "maps" || name.find(".tmp") != std::string::npos)
+    if (name == "." || name == ".." || name == "menu.inf" || name == "career.inf" || name == "maps" ||
+        name.find(".tmp") != std::string::npos)
       continue;
     symlink((from + "/" + name).c_str(), (to + "/" + name).c_str());
   }

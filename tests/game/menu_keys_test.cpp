@@ -7,8 +7,8 @@
 #include "app/app.h"
 #include "app/platform.h"
 #include "app/prefs.h"
-#include "game/game_util.h"
 #include "game/game.h"
+#include "game/game_util.h"
 
 using namespace fronttest;
 

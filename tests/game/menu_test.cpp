@@ -9,8 +9,8 @@
 
 #include "app/app.h"
 #include "audio/audio.h"
-#include "game/game_util.h"
 #include "game/game.h"
+#include "game/game_util.h"
 #include "race/race.h"
 #include "sim/sim.h"
 
@@ -32,11 +32,11 @@ struct Transition {
 
 TEST_F(Menus, SelectButtonFollowsTheStateTable) {
   const Transition table[] = {
-      {1, 0, 20, " Competitions"},  {1, 2, 5, "   Options"},   {1, 3, 90, "     Quit"},
-      {90, 0, 1, "     No"},        {20, 1, 2, "   Continue"}, {20, 2, 1, "     Back"},
-      {2, 0, 21, " Select car"},    {2, 1, 22, "Select track"}, {2, 2, 1, "     Back"},
-      {21, 0, 2, "a vehicle"},      {21, 3, 2, "another vehicle"}, {22, 1, 2, "   Back (one track open)"},
-      {5, 0, 5, "    Accept"},      {5, 1, 1, "     Back"},
+      {1, 0, 20, " Competitions"}, {1, 2, 5, "   Options"},       {1, 3, 90, "     Quit"},
+      {90, 0, 1, "     No"},       {20, 1, 2, "   Continue"},     {20, 2, 1, "     Back"},
+      {2, 0, 21, " Select car"},   {2, 1, 22, "Select track"},    {2, 2, 1, "     Back"},
+      {21, 0, 2, "a vehicle"},     {21, 3, 2, "another vehicle"}, {22, 1, 2, "   Back (one track open)"},
+      {5, 0, 5, "    Accept"},     {5, 1, 1, "     Back"},
   };
   for (const Transition& t : table) {
     ResetFrontState();
@@ -148,9 +148,12 @@ TEST_F(Menus, HoverSoundOnlyWhenTheCursorEntersARegion) {
     bool sound, left, right, select;
   };
   const Step steps[] = {
-      {100, 100, false, false, false, false}, {kLeftX, kLeftY, true, true, false, false},
-      {kLeftX + 20, kLeftY, false, true, false, false}, {kSelectX, kSelectY, true, false, false, true},
-      {kRightX, kRightY, true, false, true, false}, {700, 520, false, false, false, false},
+      {100, 100, false, false, false, false},
+      {kLeftX, kLeftY, true, true, false, false},
+      {kLeftX + 20, kLeftY, false, true, false, false},
+      {kSelectX, kSelectY, true, false, false, true},
+      {kRightX, kRightY, true, false, true, false},
+      {700, 520, false, false, false, false},
       {446, 481, true, false, true, false},  // the region's corner belongs to it
   };
   for (const Step& s : steps) {
@@ -176,9 +179,9 @@ TEST_F(Menus, CursorScaledIntoMenuSpace) {
   };
   // 1024 x 768 maps exactly (799, not 797, at the right edge); 1280 x 1024 shows the
   // design space at full width with 32 pixels above and below
-  const Scale cases[] = {{0, 639, 479, 798, 598}, {1, 799, 599, 799, 599},
-                         {2, 1023, 767, 799, 599}, {3, 1279, 1023, 799, 619},
-                         {3, 0, 32, 0, 0},         {4, 1599, 1199, 799, 599}, {2, 513, 0, 400, 0}};
+  const Scale cases[] = {{0, 639, 479, 798, 598},   {1, 799, 599, 799, 599}, {2, 1023, 767, 799, 599},
+                         {3, 1279, 1023, 799, 619}, {3, 0, 32, 0, 0},        {4, 1599, 1199, 799, 599},
+                         {2, 513, 0, 400, 0}};
   ForgetDrawingArea();  // the window's size is the resolution's
   for (const Scale& c : cases) {
     resolutionIndex = c.index;
@@ -287,7 +290,7 @@ TEST_F(Menus, ADoubleClickActsOnceWhileTheNextScreenFades) {
   // what the second click did before: started a career race, opened Competitions,
   // opened Select track, wiped the career with "   New game", opened the options
   const Double cases[] = {
-      {2, 1, 22, 0, "Select track"}, {90, 0, 1, 20, "     No"}, {20, 1, 2, 21, "   Continue"},
+      {2, 1, 22, 0, "Select track"}, {90, 0, 1, 20, "     No"},      {20, 1, 2, 21, "   Continue"},
       {20, 2, 1, 20, "     Back"},   {1, 0, 20, 2, " Competitions"},  // the last one: see below
   };
   for (const Double& c : cases) {

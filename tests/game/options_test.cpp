@@ -10,8 +10,8 @@
 #include "app/platform.h"
 #include "audio/audio.h"
 #include "common/bytes.h"
-#include "game/game_util.h"
 #include "game/game.h"
+#include "game/game_util.h"
 
 using namespace fronttest;
 
@@ -60,9 +60,8 @@ TEST_F(Options, DepthRowsToggleTheirValues) {
     int before, after;
   };
   const Toggle toggles[] = {
-      {kColorRowY, &colorBits, 16, 32}, {kColorRowY, &colorBits, 32, 16},
-      {kColorRowY, &colorBits, 24, 24}, {kDepthRowY, &depthBits, 16, 24},
-      {kDepthRowY, &depthBits, 24, 16}, {kDepthRowY, &depthBits, 32, 32},
+      {kColorRowY, &colorBits, 16, 32}, {kColorRowY, &colorBits, 32, 16}, {kColorRowY, &colorBits, 24, 24},
+      {kDepthRowY, &depthBits, 16, 24}, {kDepthRowY, &depthBits, 24, 16}, {kDepthRowY, &depthBits, 32, 32},
   };
   for (const Toggle& t : toggles) {
     colorBits = 32;

@@ -1,7 +1,7 @@
 // The menu paths into and out of a race: practice, a career race, the pause menu's
 // continue, restart and exit, and tracks that cannot be loaded.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "game/game_util.h"
 #include "game/game.h"
+#include "game/game_util.h"
 #include "race/race.h"
 #include "render/render.h"
 #include "sim/sim.h"
@@ -198,8 +198,10 @@ TEST_F(RaceFlow, TrackWithoutUsableGroundIsRefusedNamingTheFile) {
   struct Case {
     const char* what;
     std::vector<unsigned char> bytes;
-  } cases[] = {{"missing", {}},           {"cut in half", half},
-               {"noise", noise},          {"no triangles", noTriangles},
+  } cases[] = {{"missing", {}},
+               {"cut in half", half},
+               {"noise", noise},
+               {"no triangles", noTriangles},
                {"a corner not a number", notANumber}};
   for (const Case& c : cases) {
     ResetFrontState();

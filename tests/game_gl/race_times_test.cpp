@@ -218,8 +218,8 @@ TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
   glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
   glGetDoublev(GL_PROJECTION_MATRIX, projection);
   glGetIntegerv(GL_VIEWPORT, viewport);
-  ASSERT_TRUE(gluProject(ghost.position.x, ghost.position.y + 1.0, ghost.position.z, modelView, projection,
-                         viewport, &sx, &sy, &sz));
+  ASSERT_TRUE(gluProject(ghost.position.x, ghost.position.y + 1.0, ghost.position.z, modelView, projection, viewport,
+                         &sx, &sy, &sz));
   glLoadIdentity();
   std::printf("the ghost at (%.0f, %.0f) on the screen\n", sx, sy);
   ASSERT_TRUE(sx > 40 && sx < 760 && sy > 30 && sy < 570 && sz < 1.0) << "the ghost is in view";
@@ -251,9 +251,8 @@ TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
   KeepFrame(results, "results_times");
   // four rows of times under the panel, and the new records announced in green
   for (int row = 0; row < 4; ++row) {
-    EXPECT_GT(Count(results, 330, 186 - 20 * row, 200, 16, [](int r, int g, int b) {
-                return White(r, g, b) || Green(r, g, b);
-              }),
+    EXPECT_GT(Count(results, 330, 186 - 20 * row, 200, 16,
+                    [](int r, int g, int b) { return White(r, g, b) || Green(r, g, b); }),
               40)
         << "row " << row + 1;
   }

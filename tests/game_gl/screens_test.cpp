@@ -60,8 +60,7 @@ std::string MakeRunDir() {
 }
 
 // No box may come up in these runs: one would wait for a click that never comes.
-MessageBoxAnswer RefuseBox(const std::string& caption, const std::string& text, MessageBoxButtons,
-                           MessageBoxIcon) {
+MessageBoxAnswer RefuseBox(const std::string& caption, const std::string& text, MessageBoxButtons, MessageBoxIcon) {
   ADD_FAILURE() << "unexpected message box \"" << caption << "\": " << text;
   return MessageBoxAnswer::Ok;
 }

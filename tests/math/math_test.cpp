@@ -56,7 +56,10 @@ TEST(Transform, ComposeAndMat4) {
 }
 
 TEST(YawDifference, SignWrapAndZero) {
-  struct Case { Vec3 u, v; float expected; };
+  struct Case {
+    Vec3 u, v;
+    float expected;
+  };
   const Case cases[] = {
       {Vec3(1, 0, 0), Vec3(1, 0, 0), 0.0f},
       // +z is to the right of +x: turning right is negative

@@ -30,8 +30,8 @@ TEST(CameraHeading, FollowsTheDirectionOfTravelOnlyAboveSpeedOne) {
     float hx, hz;  // expected target heading, from (0, 1)
   } cases[] = {
       {Vec3(0, 0, 0), 0, 1},
-      {Vec3(0.99f, 0, 0), 0, 1},        // crawling: kept
-      {Vec3(0.6f, 5, 0.6f), 0, 1},      // falling: little horizontal motion
+      {Vec3(0.99f, 0, 0), 0, 1},    // crawling: kept
+      {Vec3(0.6f, 5, 0.6f), 0, 1},  // falling: little horizontal motion
       {Vec3(3, 0, -4), 0.6f, -0.8f},
       {Vec3(1.01f, 0, 0), 1, 0},
       // steep slope: normalised in three dimensions, so the heading gets shorter

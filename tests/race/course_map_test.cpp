@@ -17,8 +17,7 @@ void ExpectAt(const CourseMapFit& fit, const Vec3& world, float x, float y, cons
 
 TEST(CourseMap, ASquareCourseFillsThePanelNorthUp) {
   // a 200 x 200 square course off the origin, its corners as the waypoints
-  const std::vector<Vec3> square = {Vec3(100, 5, -300), Vec3(300, 8, -300), Vec3(300, 0, -100),
-                                    Vec3(100, 2, -100)};
+  const std::vector<Vec3> square = {Vec3(100, 5, -300), Vec3(300, 8, -300), Vec3(300, 0, -100), Vec3(100, 2, -100)};
   const CourseMapFit fit = FitCourseMap(square.data(), 4, 86, 86, 150);
   EXPECT_FLOAT_EQ(fit.scale, 0.9f * 150 / 200);
   // 9/10 of the panel: 67.5 either side of its centre; the height plays no part

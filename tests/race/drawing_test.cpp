@@ -21,8 +21,7 @@ class MarkersOnScreen : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ready = PlatformInitVideo() &&
-            PlatformCreateWindow("markers", kWidth, kHeight, 32, 24, false) == WindowError::None;
+    ready = PlatformInitVideo() && PlatformCreateWindow("markers", kWidth, kHeight, 32, 24, false) == WindowError::None;
   }
   static void TearDownTestSuite() {
     if (ready) {
@@ -137,9 +136,7 @@ TEST_F(MarkersOnScreen, CountdownPicturesFadeInAtTheirPlaces) {
   } cases[] = {
       {2.5f, 400, 444, 0.0f},    // nothing before 3 s
       {3.25f, 400, 444, 0.25f},  // "3" fading in, 128 x 128 at (336, 380)
-      {4.5f, 400, 444, 0.5f},
-      {5.75f, 400, 444, 0.75f},
-      {5.75f, 300, 444, 0.0f},   // left of the small pictures
+      {4.5f, 400, 444, 0.5f},   {5.75f, 400, 444, 0.75f}, {5.75f, 300, 444, 0.0f},  // left of the small pictures
       {6.5f, 300, 444, 0.5f},    // the wide one, 256 x 128 at (272, 380)
       {7.75f, 500, 444, 0.25f},  // fading out again
       {7.75f, 400, 370, 0.0f},   // below it

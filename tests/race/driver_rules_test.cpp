@@ -39,10 +39,9 @@ TEST_F(Route, LookAheadByTruncatedSpeedAndNeverBack) {
     int lookBefore;
     int lookAfter;
   } cases[] = {
-      {20.0f, 0, 11 + 8},   // trunc(0.35 * 20 + 1) = 8
-      {19.9f, 0, 11 + 7},   // trunc(7.965) = 7
-      {2.0f, 0, 11 + 1},
-      {0.0f, 30, 30},       // already further ahead: stays
+      {20.0f, 0, 11 + 8},                  // trunc(0.35 * 20 + 1) = 8
+      {19.9f, 0, 11 + 7},                  // trunc(7.965) = 7
+      {2.0f, 0, 11 + 1},  {0.0f, 30, 30},  // already further ahead: stays
       {20.0f, 25, 25},
   };
   for (const Case& c : cases) {
@@ -82,8 +81,8 @@ TEST(RouteAngles, LeftIsPositiveAndHeightIsIgnored) {
   ASSERT_TRUE(UseWaypoints({{10, 5, -10, 0}, {10, -30, 10, 0}, {-10, 0, 0, 0}}));
   float steerAngle = 0, lookAngle = 0;
   OpponentRouteAngles(Vec3(0, 0, 0), Vec3(1, 0, 0), 0, 1, &steerAngle, &lookAngle);
-  EXPECT_NEAR(steerAngle, kPi / 4, 1e-5f);   // ahead and to the left (-z)
-  EXPECT_NEAR(lookAngle, -kPi / 4, 1e-5f);   // ahead and to the right
+  EXPECT_NEAR(steerAngle, kPi / 4, 1e-5f);  // ahead and to the left (-z)
+  EXPECT_NEAR(lookAngle, -kPi / 4, 1e-5f);  // ahead and to the right
   OpponentRouteAngles(Vec3(0, 0, 0), Vec3(1, 0, 0), 2, 2, &steerAngle, &lookAngle);
   EXPECT_NEAR(std::fabs(steerAngle), kPi, 1e-5f);  // straight behind
 }
@@ -93,8 +92,8 @@ TEST(RouteAngles, LeftIsPositiveAndHeightIsIgnored) {
 TEST(SpeedLimit, FreeUpToPointTwoThenFallingToThreeAtOnePointTwo) {
   struct Case {
     float angle, limit;
-  } cases[] = {{0.0f, 30}, {0.2f, 30},  {-0.2f, 30}, {0.21f, 14.88f}, {0.7f, 9},
-               {-0.7f, 9}, {1.2f, 3},   {-1.2f, 3},  {2.5f, 3},       {kPi, 3}};
+  } cases[] = {{0.0f, 30}, {0.2f, 30}, {-0.2f, 30}, {0.21f, 14.88f}, {0.7f, 9},
+               {-0.7f, 9}, {1.2f, 3},  {-1.2f, 3},  {2.5f, 3},       {kPi, 3}};
   for (const Case& c : cases) EXPECT_NEAR(OpponentSpeedLimit(c.angle), c.limit, 1e-4f) << c.angle;
 }
 
@@ -111,13 +110,11 @@ TEST(DriveForce, GearsAndForcesBySpeedBelowTheLimit) {
     float speed;
     int gear;
     float force;
-  } cases[] = {{0.01f, 1, 200}, {9.0f, 1, 200},  {9.01f, 2, 120}, {12.9f, 2, 120},
-               {13.0f, 3, 80},  {18.0f, 3, 80},  {18.5f, 4, 60},  {22.0f, 4, 60},
-               {22.5f, 5, 50},  {29.0f, 5, 50}};
+  } cases[] = {{0.01f, 1, 200}, {9.0f, 1, 200}, {9.01f, 2, 120}, {12.9f, 2, 120}, {13.0f, 3, 80},
+               {18.0f, 3, 80},  {18.5f, 4, 60}, {22.0f, 4, 60},  {22.5f, 5, 50},  {29.0f, 5, 50}};
   for (const Case& c : cases) {
     int wanted = 0;
-    EXPECT_NEAR(OpponentDriveForce(c.speed, 30.0f, true, power, 7.0f, &wanted), c.force * power, 1e-4f)
-        << c.speed;
+    EXPECT_NEAR(OpponentDriveForce(c.speed, 30.0f, true, power, 7.0f, &wanted), c.force * power, 1e-4f) << c.speed;
     EXPECT_EQ(wanted, c.gear) << c.speed;
   }
   // standing exactly still (as the grid leaves a truck) starts in first gear
@@ -131,8 +128,11 @@ TEST(DriveForce, BrakesAgainstTheMotionAtOrAboveTheLimitWithoutShifting) {
     float speed, limit;
     bool forward;
     float force;
-  } cases[] = {{9.0f, 9.0f, true, -120}, {20.0f, 15.0f, true, -170}, {20.0f, 15.0f, false, 170},
-               {31.0f, 30.0f, true, -130}, {5.0f, 3.0f, false, 140}};
+  } cases[] = {{9.0f, 9.0f, true, -120},
+               {20.0f, 15.0f, true, -170},
+               {20.0f, 15.0f, false, 170},
+               {31.0f, 30.0f, true, -130},
+               {5.0f, 3.0f, false, 140}};
   for (const Case& c : cases) {
     int wanted = 2;
     EXPECT_NEAR(OpponentDriveForce(c.speed, c.limit, c.forward, 0.5f, 0.0f, &wanted), c.force, 1e-3f)
@@ -156,10 +156,10 @@ TEST(Blocked, ReversesAfterThreeSecondsForOneAndAHalfAndIsRightedAfterFourAndAHa
     }
     if (recovered > 0) break;
   }
-  EXPECT_NEAR(firstReverse, 301, 1);   // more than 3 s
-  EXPECT_NEAR(lastReverse, 450, 2);    // 1.5 s of reversing
-  EXPECT_NEAR(recovered, 451, 1);      // more than 4.5 s
-  EXPECT_EQ(stuck, 0.0f);              // restarted after the recovery
+  EXPECT_NEAR(firstReverse, 301, 1);  // more than 3 s
+  EXPECT_NEAR(lastReverse, 450, 2);   // 1.5 s of reversing
+  EXPECT_NEAR(recovered, 451, 1);     // more than 4.5 s
+  EXPECT_EQ(stuck, 0.0f);             // restarted after the recovery
 }
 
 TEST(Blocked, TimersRestWhileHeldOrAfterTheFinishAndResetWhenMoving) {

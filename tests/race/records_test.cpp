@@ -28,9 +28,7 @@ void WriteAll(const std::string& path, const std::vector<unsigned char>& bytes) 
   ASSERT_TRUE(testcommon::WriteFileBytes(path, bytes)) << path;
 }
 
-void PutFloat(std::vector<unsigned char>& bytes, size_t at, float value) {
-  std::memcpy(&bytes[at], &value, 4);
-}
+void PutFloat(std::vector<unsigned char>& bytes, size_t at, float value) { std::memcpy(&bytes[at], &value, 4); }
 void PutInt(std::vector<unsigned char>& bytes, size_t at, int value) { std::memcpy(&bytes[at], &value, 4); }
 
 bool NoRecords() {
@@ -223,7 +221,9 @@ TEST_F(RecordsFile, GhostFilesRoundTripAndHostileOnesAreRefused) {
   with("vehicle 12", [](auto& b) { PutInt(b, 12, 12); });
   with("NaN position", [&](auto& b) { PutFloat(b, 24 + 40 * 10 + 8, nan); });
   with("time running back", [](auto& b) { PutFloat(b, 24 + 40 * 10, 0.01f); });
-  with("a zero axis", [](auto& b) { for (int k = 0; k < 3; ++k) PutFloat(b, 24 + 40 * 5 + 16 + 4 * k, 0.0f); });
+  with("a zero axis", [](auto& b) {
+    for (int k = 0; k < 3; ++k) PutFloat(b, 24 + 40 * 5 + 16 + 4 * k, 0.0f);
+  });
   with("a sample long after the lap", [](auto& b) { PutFloat(b, b.size() - 40, 99.0f); });
   for (const Case& c : cases) {
     GhostLap out = lap;
@@ -338,7 +338,7 @@ TEST(LapTimeText, MinutesSecondsHundredths) {
   struct Case {
     float seconds;
     const char* text;
-  } cases[] = {{0.0f, "-:--.--"},  {-3.0f, "-:--.--"},   {0.004f, "0:00.00"}, {5.5f, "0:05.50"},
+  } cases[] = {{0.0f, "-:--.--"},    {-3.0f, "-:--.--"},  {0.004f, "0:00.00"},  {5.5f, "0:05.50"},
                {59.996f, "1:00.00"}, {83.45f, "1:23.45"}, {605.0f, "10:05.00"}, {1e9f, "-:--.--"}};
   for (const Case& c : cases) {
     char out[16];

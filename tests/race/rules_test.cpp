@@ -22,17 +22,15 @@ class Checkpoints : public ::testing::Test {
     }
   }
   // puts the truck on its next checkpoint
-  void Pass(int i) {
-    PassCheckpoints(trucks[i], waypoints[trucks[i].nextCheckpoint].position + Vec3(0, 1, 2));
-  }
+  void Pass(int i) { PassCheckpoints(trucks[i], waypoints[trucks[i].nextCheckpoint].position + Vec3(0, 1, 2)); }
 };
 
 TEST_F(Checkpoints, ReachedOnlyCloserThanFifteen) {
   struct Case {
     Vec3 offset;
     bool passed;
-  } cases[] = {{Vec3(15, 0, 0), false},     {Vec3(0, 0, -15), false}, {Vec3(9, 12, 0), false},
-               {Vec3(14.99f, 0, 0), true},  {Vec3(0, -14.9f, 0), true}, {Vec3(0, 0, 0), true}};
+  } cases[] = {{Vec3(15, 0, 0), false},    {Vec3(0, 0, -15), false},   {Vec3(9, 12, 0), false},
+               {Vec3(14.99f, 0, 0), true}, {Vec3(0, -14.9f, 0), true}, {Vec3(0, 0, 0), true}};
   for (const Case& c : cases) {
     SetUp();
     trucks[2].nextCheckpoint = 10;
@@ -81,19 +79,15 @@ TEST_F(Checkpoints, PlaceCountsLevelOpponentsAsAhead) {
   } cases[] = {
       {{5, 5, 5}, 4, 4},  // all level after the pass: fourth
       {{5, 5, 3}, 4, 3},  // two level, one behind
-      {{6, 5, 5}, 4, 4},
-      {{6, 5, 4}, 4, 3},
-      {{4, 4, 4}, 4, 1},
-      {{2, 1, 0}, 1, 2},
-      {{9, 9, 9}, 0, 4},
+      {{6, 5, 5}, 4, 4}, {{6, 5, 4}, 4, 3}, {{4, 4, 4}, 4, 1}, {{2, 1, 0}, 1, 2}, {{9, 9, 9}, 0, 4},
   };
   for (const Case& c : cases) {
     SetUp();
     for (int j = 0; j < 3; ++j) trucks[j + 1].checkpointsPassed = c.opponents[j];
     trucks[0].checkpointsPassed = c.playerBefore;
     Pass(0);
-    EXPECT_EQ(playerPlace, c.place) << c.opponents[0] << " " << c.opponents[1] << " "
-                                    << c.opponents[2] << " vs " << c.playerBefore + 1;
+    EXPECT_EQ(playerPlace, c.place) << c.opponents[0] << " " << c.opponents[1] << " " << c.opponents[2] << " vs "
+                                    << c.playerBefore + 1;
   }
   // between the player's checkpoints the place stays, whatever the opponents do
   SetUp();
@@ -138,8 +132,7 @@ TEST_F(Checkpoints, LastCheckpointOfTheTableLeadsBackToTheLine) {
 TEST(Markers, FadeInOverTheirFirstTenUnitsBetweenTenAndAHundred) {
   struct Case {
     float distance, alpha;
-  } cases[] = {{0, 0},   {5, 0},   {10, 0},    {10.5f, 0.05f}, {15, 0.5f},
-               {20, 1},  {50, 1},  {99.9f, 1}, {100, 0},       {150, 0}};
+  } cases[] = {{0, 0}, {5, 0}, {10, 0}, {10.5f, 0.05f}, {15, 0.5f}, {20, 1}, {50, 1}, {99.9f, 1}, {100, 0}, {150, 0}};
   for (const Case& c : cases) EXPECT_NEAR(MarkerAlpha(c.distance), c.alpha, 1e-5f) << c.distance;
 }
 

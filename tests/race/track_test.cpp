@@ -22,8 +22,7 @@ namespace {
 
 std::vector<std::string> boxes;
 
-MessageBoxAnswer RecordBox(const std::string& caption, const std::string& text,
-                           MessageBoxButtons, MessageBoxIcon) {
+MessageBoxAnswer RecordBox(const std::string& caption, const std::string& text, MessageBoxButtons, MessageBoxIcon) {
   boxes.push_back(caption + ": " + text);
   return MessageBoxAnswer::Ok;
 }
@@ -76,9 +75,7 @@ TEST_F(RealTrack, RefusedTrackLoadsNothingAndNamesTheTrack) {
     EXPECT_FALSE(TrackLoaded());
     EXPECT_EQ(physicsWorld, nullptr);
     ASSERT_EQ(boxes.size(), 1u) << track;
-    EXPECT_NE(boxes[0].find("Track " + std::to_string(track) + " could not be loaded"),
-              std::string::npos)
-        << boxes[0];
+    EXPECT_NE(boxes[0].find("Track " + std::to_string(track) + " could not be loaded"), std::string::npos) << boxes[0];
     EXPECT_EQ(lastWaypoint, last);
     EXPECT_EQ(waypoints[0].position.x, first.x);
   }

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "common/files.h"
@@ -19,8 +19,7 @@ namespace {
 // ---- the parser -------------------------------------------------------------------------
 
 TEST(Waypoints, ReadsPositionsAndFlagsInFileOrder) {
-  std::vector<unsigned char> file =
-      WaypointFileBytes({{1, 2, 3, 1}, {4.5f, -5, 6, 0}, {-7, 8, 9.25f, 2}});
+  std::vector<unsigned char> file = WaypointFileBytes({{1, 2, 3, 1}, {4.5f, -5, 6, 0}, {-7, 8, 9.25f, 2}});
   ASSERT_TRUE(ParseWaypoints(file.data(), long(file.size())));
   EXPECT_EQ(lastWaypoint, 2);
   EXPECT_FLOAT_EQ(waypoints[0].position.x, 1);
@@ -48,18 +47,20 @@ TEST(Waypoints, RefusedFilesLeaveTheTableUntouched) {
   std::vector<unsigned char> hugeCount = {0xff, 0xff, 0xff, 0x7f};  // L = 2^31 - 1
   std::vector<unsigned char> headerOnly = {3, 0, 0, 0};
   std::vector<unsigned char> truncatedHeader = {1, 0};
-  std::vector<unsigned char> notANumber =
-      WaypointFileBytes({{1, 0, 0, 0}, {2, std::nanf(""), 0, 0}, {3, 0, 0, 0}});
-  std::vector<unsigned char> infinite =
-      WaypointFileBytes({{1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, -HUGE_VALF, 0}});
+  std::vector<unsigned char> notANumber = WaypointFileBytes({{1, 0, 0, 0}, {2, std::nanf(""), 0, 0}, {3, 0, 0, 0}});
+  std::vector<unsigned char> infinite = WaypointFileBytes({{1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, -HUGE_VALF, 0}});
 
   struct Case {
     const char* name;
     const std::vector<unsigned char>* bytes;
-  } cases[] = {{"one waypoint", &zero},        {"short by a byte", &shortByOne},
-               {"negative count", &negative},  {"600 as last index", &tooMany},
-               {"huge count", &hugeCount},     {"header only", &headerOnly},
-               {"truncated header", &truncatedHeader}, {"NaN height", &notANumber},
+  } cases[] = {{"one waypoint", &zero},
+               {"short by a byte", &shortByOne},
+               {"negative count", &negative},
+               {"600 as last index", &tooMany},
+               {"huge count", &hugeCount},
+               {"header only", &headerOnly},
+               {"truncated header", &truncatedHeader},
+               {"NaN height", &notANumber},
                {"infinite z", &infinite}};
   for (const Case& c : cases) {
     ASSERT_TRUE(ParseWaypoints(good.data(), long(good.size())));
@@ -86,8 +87,7 @@ TEST(Waypoints, FullTableIsReadAndExtraRecordsIgnored) {
 }
 
 TEST(Waypoints, ShorterTrackOverwritesOnlyItsOwnEntries) {
-  std::vector<unsigned char> longer =
-      WaypointFileBytes({{1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}, {4, 0, 0, 1}});
+  std::vector<unsigned char> longer = WaypointFileBytes({{1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}, {4, 0, 0, 1}});
   std::vector<unsigned char> shorter = WaypointFileBytes({{10, 0, 0, 0}, {20, 0, 0, 0}});
   ASSERT_TRUE(ParseWaypoints(longer.data(), long(longer.size())));
   ASSERT_TRUE(ParseWaypoints(shorter.data(), long(shorter.size())));

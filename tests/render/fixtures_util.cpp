@@ -1,10 +1,10 @@
 #include "render/fixtures.h"
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 #include "app/platform.h"
 #include "render/gl.h"

@@ -13,8 +13,8 @@
 #include "app/app.h"
 #include "app/platform.h"
 #include "game/game.h"
-#include "render/fixtures.h"
 #include "race/race.h"
+#include "render/fixtures.h"
 #include "render/render_local.h"
 #include "sim/sim.h"
 
@@ -26,15 +26,13 @@ struct Box {
   std::string caption, text;
 };
 std::vector<Box> boxes;
-MessageBoxAnswer RecordBox(const std::string& caption, const std::string& text, MessageBoxButtons,
-                           MessageBoxIcon) {
+MessageBoxAnswer RecordBox(const std::string& caption, const std::string& text, MessageBoxButtons, MessageBoxIcon) {
   boxes.push_back({caption, text});
   return MessageBoxAnswer::Ok;
 }
 
 // Shaders small enough to read here; each uses the uniforms the tests read back.
-const char* kVertex =
-    "void main() { gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = ftransform(); }\n";
+const char* kVertex = "void main() { gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = ftransform(); }\n";
 const char* kLightFragment =
     "uniform vec4 lightPos; uniform vec4 light5Pos; uniform vec4 light5Color; uniform float RefInt;\n"
     "uniform vec3 cameraOri; uniform vec3 lightOri; uniform vec4 lightColor;\n"
@@ -78,10 +76,14 @@ class GlTest : public ::testing::Test {
     Bytes b;
     PutI32(b, 30);
     for (int i = 1; i < 24; ++i) {
-      if (i >= 10 && i <= 12) PutI32(b, 20);
-      else if (i == 16) PutI32(b, 100);
-      else if (i == 23) PutI32(b, 0);
-      else PutF32(b, 1.0f);
+      if (i >= 10 && i <= 12)
+        PutI32(b, 20);
+      else if (i == 16)
+        PutI32(b, 100);
+      else if (i == 23)
+        PutI32(b, 0);
+      else
+        PutF32(b, 1.0f);
     }
     return b;
   }
@@ -179,8 +181,12 @@ TEST_F(GlTest, MaterialTexturesByNameAndOnlyInsideTheGame) {
   std::vector<Ms3dTri> tris(1);
   Ms3dModel model;
   Bytes file = Ms3dFile(4, 3, tris, {{{0}, 0}},
-                        {{0, "inside/paint.TGA"}, {0, "inside/paint.tga"}, {0, ""},
-                         {0, "inside/../outside.bmp"}, {0, outside}, {0, "inside/none.bmp"}});
+                        {{0, "inside/paint.TGA"},
+                         {0, "inside/paint.tga"},
+                         {0, ""},
+                         {0, "inside/../outside.bmp"},
+                         {0, outside},
+                         {0, "inside/none.bmp"}});
   ASSERT_TRUE(model.LoadModelFromMemory(file.data(), long(file.size())));
   model.LoadMaterialTextures();
   // upper-case .TGA is not ".tga": it goes to the BMP reader and loads
@@ -199,7 +205,10 @@ TEST_F(GlTest, DrawModelLeavesCullingOffAndTexturingAsItWas) {
   Ms3dModel empty;
   for (bool textured : {true, false}) {
     glEnable(GL_CULL_FACE);
-    if (textured) glEnable(GL_TEXTURE_2D); else glDisable(GL_TEXTURE_2D);
+    if (textured)
+      glEnable(GL_TEXTURE_2D);
+    else
+      glDisable(GL_TEXTURE_2D);
     DrawModel(empty);
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
     EXPECT_EQ(bool(glIsEnabled(GL_TEXTURE_2D)), textured);

@@ -60,8 +60,8 @@ TEST(ExtensionList, WholeEntriesOnly) {
 TEST(Rain, DropsRespawnOnlyBelowFourUnderTheCentre) {
   frameStep = 2.5f;  // a fall of exactly one unit
   const Vec3 centre(10, 50, -20);
-  rainDrops[0].position = Vec3(1, 47, 2);    // lands exactly on 46: stays
-  rainDrops[1].position = Vec3(1, 46.5f, 2); // lands on 45.5: respawned
+  rainDrops[0].position = Vec3(1, 47, 2);     // lands exactly on 46: stays
+  rainDrops[1].position = Vec3(1, 46.5f, 2);  // lands on 45.5: respawned
   for (int i = 2; i < 1200; ++i) rainDrops[i].position = Vec3(0, 1000, 0);
   MoveRainDrops(centre);
   EXPECT_EQ(rainDrops[0].position.y, 46.0f);
@@ -92,25 +92,25 @@ TEST(Rain, ScatteredAroundTheOrigin) {
 Bytes EffectFile(int count, int spreadY, int fadeRange) {
   Bytes b;
   PutI32(b, count);
-  PutI32(b, 0);          // superseded blend mode
-  PutF32(b, 2.0f);       // maxSize
-  PutF32(b, 0.0f);       // drift
+  PutI32(b, 0);     // superseded blend mode
+  PutF32(b, 2.0f);  // maxSize
+  PutF32(b, 0.0f);  // drift
   PutF32(b, 1.0f);
   PutF32(b, 0.0f);
   for (int i = 0; i < 3; ++i) PutF32(b, 1.0f);  // velocityScale
-  PutF32(b, 1.0f);       // fadeScale
-  PutI32(b, 10);         // spawnSpread
+  PutF32(b, 1.0f);                              // fadeScale
+  PutI32(b, 10);                                // spawnSpread
   PutI32(b, spreadY);
   PutI32(b, 10);
   for (int i = 0; i < 3; ++i) PutF32(b, 5.0f);  // spawnOffset
   PutI32(b, fadeRange);
-  PutF32(b, 1000.0f);    // fadeDivisor
-  PutF32(b, 0.01f);      // fadeBase
-  PutF32(b, 0.1f);       // sizeGrowth
-  PutF32(b, 0.5f);       // initialSize
-  PutF32(b, 0.0f);       // speedDecay
-  PutF32(b, 0.75f);      // spawnAlpha
-  PutI32(b, 1);          // blendMode
+  PutF32(b, 1000.0f);  // fadeDivisor
+  PutF32(b, 0.01f);    // fadeBase
+  PutF32(b, 0.1f);     // sizeGrowth
+  PutF32(b, 0.5f);     // initialSize
+  PutF32(b, 0.0f);     // speedDecay
+  PutF32(b, 0.75f);    // spawnAlpha
+  PutI32(b, 1);        // blendMode
   return b;
 }
 
@@ -244,7 +244,7 @@ TEST(RenderCost, SlowFramesLowerTheCostStepByStepAndFastOnesRaiseItAgain) {
   renderCostLevelHeld = false;
   ResetRenderCost();
   resolutionIndex = 1;  // 800 x 600
-  FramesFor(40, 20);  // slower than 30 ms, but not slow: nothing changes
+  FramesFor(40, 20);    // slower than 30 ms, but not slow: nothing changes
   EXPECT_EQ(renderCostLevel, 0);
   FramesFor(80, 1.5f);  // under two seconds (with the smoothing's first frames)
   EXPECT_EQ(renderCostLevel, 0);

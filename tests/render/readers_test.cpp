@@ -11,9 +11,7 @@ using namespace fixture;
 
 namespace {
 
-bool Load(Ms3dModel& model, const Bytes& file) {
-  return model.LoadModelFromMemory(file.data(), long(file.size()));
-}
+bool Load(Ms3dModel& model, const Bytes& file) { return model.LoadModelFromMemory(file.data(), long(file.size())); }
 
 void ExpectEmpty(const Ms3dModel& model) {
   EXPECT_EQ(model.vertexCount, 0);
@@ -156,10 +154,18 @@ TEST(ContentPath, OnlyRelativePathsInsideTheGame) {
     const char* path;
     bool safe;
   } cases[] = {
-      {"base/textures/truck.tga", true}, {"base\\cars\\1\\paint.bmp", true}, {"paint..tga", true},
-      {"/etc/passwd", false},            {"\\share\\x.bmp", false},          {"C:\\x.bmp", false},
-      {"../x.tga", false},               {"base/../../x.tga", false},        {"base\\..\\x.bmp", false},
-      {"base/..", false},                {"", false},                        {nullptr, false},
+      {"base/textures/truck.tga", true},
+      {"base\\cars\\1\\paint.bmp", true},
+      {"paint..tga", true},
+      {"/etc/passwd", false},
+      {"\\share\\x.bmp", false},
+      {"C:\\x.bmp", false},
+      {"../x.tga", false},
+      {"base/../../x.tga", false},
+      {"base\\..\\x.bmp", false},
+      {"base/..", false},
+      {"", false},
+      {nullptr, false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsSafeContentPath(c.path), c.safe) << (c.path ? c.path : "null");
 }

@@ -53,9 +53,7 @@ class DrivingScene : public ::testing::Test {
   }
   Truck& player() { return trucks[0]; }
   float Speed() { return GetBodyVelocity(player().body).Length(); }
-  float ForwardSpeed() {
-    return GetBodyVelocity(player().body).Dot(GetBodyRotation(player().body).c[0]);
-  }
+  float ForwardSpeed() { return GetBodyVelocity(player().body).Dot(GetBodyRotation(player().body).c[0]); }
   FlatWorld scene;
 };
 
@@ -213,11 +211,7 @@ TEST_F(DrivingScene, DriftMeterScoreAndDust) {
   struct Case {
     float speed, alpha;
     bool respawn;
-  } cases[] = {{0, 0, false},
-               {2.005f, 0.0005f, false},
-               {2.02f, 0.002f, true},
-               {7, 0.5f, true},
-               {15, 1, true}};
+  } cases[] = {{0, 0, false}, {2.005f, 0.0005f, false}, {2.02f, 0.002f, true}, {7, 0.5f, true}, {15, 1, true}};
   for (const Case& c : cases) {
     SetBodyVelocity(player().body, Vec3(0, 0, c.speed));
     UpdatePlayer(kFrame);
@@ -348,8 +342,7 @@ TEST_P(ScriptedRun, Figures) {
       Vec3 v = GetBodyVelocity(player().body);
       slide += std::fabs(v.Dot(r.c[2]));
       turn += Speed();
-      yawRate += std::fabs(GetBodyAngularMomentum(player().body).y) /
-                 BoxInertiaDiagonal(kCabSize, kTruckMass).y;
+      yawRate += std::fabs(GetBodyAngularMomentum(player().body).y) / BoxInertiaDiagonal(kCabSize, kTruckMass).y;
       ++samples;
     }
   }
@@ -359,8 +352,8 @@ TEST_P(ScriptedRun, Figures) {
   std::printf(
       "[ feel, rating %.2f ] 0-20: %.2f s, top speed %.2f, stop from 25: %.1f units in %.2f s, "
       "sideways slide at %.1f in a full-lock turn: %.2f (%.1f deg), radius %.0f\n",
-      GetParam(), toTwenty, top, stopping, stopTime, turn, slide,
-      std::atan2(slide, turn) * 180 / kPi, turn / std::max(yawRate, 1e-6f));
+      GetParam(), toTwenty, top, stopping, stopTime, turn, slide, std::atan2(slide, turn) * 180 / kPi,
+      turn / std::max(yawRate, 1e-6f));
   RecordProperty("zeroToTwentySeconds", std::to_string(toTwenty));
   RecordProperty("topSpeed", std::to_string(top));
   RecordProperty("stoppingDistanceFrom25", std::to_string(stopping));

@@ -65,8 +65,7 @@ TEST(Kit, MaterialRowsAndInertia) {
   EXPECT_FALSE(SetWorldMaterial(w, 256, 0.0f, 0.1f));
   DestroyPhysicsWorld(w);
   // 2 s^2 m / 3 with s the largest size, on every axis
-  ExpectVec(BoxInertiaDiagonal(Vec3(2.5f, 0.6f, 2.6f), 100), 450.6667f, 450.6667f, 450.6667f,
-            1e-3f);
+  ExpectVec(BoxInertiaDiagonal(Vec3(2.5f, 0.6f, 2.6f), 100), 450.6667f, 450.6667f, 450.6667f, 1e-3f);
   ExpectVec(BoxInertiaDiagonal(Vec3(1, 3, 2), 2), 12, 12, 12);
 }
 

@@ -13,8 +13,7 @@ FlatGround MakeFlatGround(float half, int cells, float y, int surface) {
   FlatGround g;
   float step = 2.0f * half / cells;
   for (int i = 0; i <= cells; ++i)
-    for (int j = 0; j <= cells; ++j)
-      g.vertices.push_back(Vec3(-half + step * i, y, -half + step * j));
+    for (int j = 0; j <= cells; ++j) g.vertices.push_back(Vec3(-half + step * i, y, -half + step * j));
   auto at = [cells](int i, int j) { return i * (cells + 1) + j; };
   for (int i = 0; i < cells; ++i)
     for (int j = 0; j < cells; ++j) {

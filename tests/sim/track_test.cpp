@@ -53,9 +53,8 @@ TEST_P(GeneratedTrack, GridSettlesOnTheRoadThenTheTrucksDriveTheCourse) {
     StepSimulation();
     for (int a = 0; a < 4; ++a) lowest[a] = std::fmin(lowest[a], GetBodyPosition(trucks[a].body).y);
   }
-  std::printf("[ track %d ] checkpoints passed in 60 s: %d %d %d %d\n", GetParam(),
-              trucks[0].checkpointsPassed, trucks[1].checkpointsPassed, trucks[2].checkpointsPassed,
-              trucks[3].checkpointsPassed);
+  std::printf("[ track %d ] checkpoints passed in 60 s: %d %d %d %d\n", GetParam(), trucks[0].checkpointsPassed,
+              trucks[1].checkpointsPassed, trucks[2].checkpointsPassed, trucks[3].checkpointsPassed);
   for (const Truck& t : trucks) {
     EXPECT_GE(t.checkpointsPassed, 3) << "truck " << t.index;
     // nobody fell through the ground

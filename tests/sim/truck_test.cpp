@@ -95,8 +95,7 @@ TEST_F(TruckScene, DroppedTruckSettlesOnItsSpringsWithoutDriftOrJitter) {
   Vec3 c = GetBodyPosition(t.body);
   EXPECT_NEAR(headlightPos[0].x, c.x + 2.5f, 0.02f);
   EXPECT_NEAR(headlightPos[0].y, c.y + 1.0f, 0.03f);
-  ExpectVec(headlightDir[0], 1 / std::sqrt(1 + 0.35f * 0.35f),
-            -0.35f / std::sqrt(1 + 0.35f * 0.35f), 0, 0.01f);
+  ExpectVec(headlightDir[0], 1 / std::sqrt(1 + 0.35f * 0.35f), -0.35f / std::sqrt(1 + 0.35f * 0.35f), 0, 0.01f);
   for (int w = 0; w < 4; ++w) EXPECT_EQ(wheelSurface[w], 0);
 }
 
@@ -122,8 +121,7 @@ TEST(TruckDrag, NormalRegimeAndTheCrawlingHold) {
   ExpectVec(TruckDrag(Vec3(10, 0, 0), x, 0.1f, 0.0f, Vec3(), dt), -(0.1f * 100 + 15), 0, 0, 1e-3f);
   ExpectVec(TruckDrag(Vec3(0, 0, -2), x, 40.0f, 50.0f, Vec3(), dt), 0, 0, 40 * 4 + 3, 1e-3f);
   // a drive along the motion keeps the normal regime below speed 1
-  ExpectVec(TruckDrag(Vec3(0.5f, 0, 0), x, 0.1f, 0.01f, Vec3(), dt), -(0.025f + 0.75f), 0, 0,
-            1e-4f);
+  ExpectVec(TruckDrag(Vec3(0.5f, 0, 0), x, 0.1f, 0.01f, Vec3(), dt), -(0.025f + 0.75f), 0, 0, 1e-4f);
   ExpectVec(TruckDrag(Vec3(-0.5f, 0, 0), x, 0.1f, -50.0f, Vec3(), dt), 0.025f + 0.75f, 0, 0, 1e-4f);
   // crawling with no command: exactly what stops the horizontal motion and the push
   Vec3 hold = TruckDrag(Vec3(0.001f, 0, 0), x, 0.1f, 0.0f, Vec3(6, 500, 0), dt);
@@ -132,8 +130,7 @@ TEST(TruckDrag, NormalRegimeAndTheCrawlingHold) {
   hold = TruckDrag(Vec3(0.004f, 0, 0), x, 0.1f, -10.0f, Vec3(-20, 0, 0), dt);
   ExpectVec(hold, 20 - 0.004f * kTruckMass / dt, 0, 0, 1e-3f);
   // ...never more than 100 near rest
-  EXPECT_NEAR(TruckDrag(Vec3(0, 0, 0.01f), x, 0.1f, 0.0f, Vec3(0, 0, 300), dt).Length(), 99.0f,
-              0.1f);
+  EXPECT_NEAR(TruckDrag(Vec3(0, 0, 0.01f), x, 0.1f, 0.0f, Vec3(0, 0, 300), dt).Length(), 99.0f, 0.1f);
   ExpectVec(TruckDrag(Vec3(), x, 3.0f, 0.0f, Vec3(), dt), 0, 0, 0);
   // the two regimes meet at speed 1: no lurch
   for (float rolling : {0.1f, 3.0f, 40.0f}) {
@@ -181,8 +178,7 @@ TEST_F(TruckScene, CrashSoundsFireForThePlayerOncePerSecondOfTimer) {
   struct Case {
     float momentum;
     bool fires;
-  } cases[] = {{500.0f, false}, {700.0f, true},   {1200.0f, true},
-               {1700.0f, true}, {29000.0f, true}, {31000.0f, false}};
+  } cases[] = {{500.0f, false}, {700.0f, true}, {1200.0f, true}, {1700.0f, true}, {29000.0f, true}, {31000.0f, false}};
   for (const Case& c : cases) {
     t.crashTimer = 1.5f;
     SetBodyPosition(t.body, Vec3(0, 30, 0));
@@ -225,8 +221,7 @@ TEST_F(TruckScene, CrashPlaysTheSampleOfItsBandWhenSoundIsOn) {
       AdvanceWorld(physicsWorld, 0.001f, 1, nullptr);
       EXPECT_LT(t.crashTimer, 0.1f);  // fired either way
       for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(crashSound[k].IsPlaying(), sound && k == band)
-            << "band " << band << " sample " << k;
+        EXPECT_EQ(crashSound[k].IsPlaying(), sound && k == band) << "band " << band << " sample " << k;
     }
   }
   for (SoundSample& c : crashSound) c.Stop();
@@ -240,8 +235,7 @@ TEST_F(TruckScene, RecoverRightsOnlyANearlyStillTruck) {
   struct Case {
     float speed, step;
     bool rights;
-  } cases[] = {
-      {0.19f, kFrame, true}, {0.2f, kFrame, false}, {0.19f, 9.5f, false}, {0.0f, 9.4f, true}};
+  } cases[] = {{0.19f, kFrame, true}, {0.2f, kFrame, false}, {0.19f, 9.5f, false}, {0.0f, 9.4f, true}};
   for (const Case& c : cases) {
     frameStep = c.step;
     Mat3 tipped = Mat3::RotationX(2.5f);

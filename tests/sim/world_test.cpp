@@ -179,8 +179,8 @@ TEST_F(RaceWorld, FourTrucksRaceOffTheGridOnFlatGround) {
       if (moving[a] < 0 && GetBodyVelocity(trucks[a].body).Length() > 1) moving[a] = i;
   }
   keys[kKeyUp] = false;
-  std::printf("[ start ] frames to speed 1 after the countdown: %d %d %d %d\n", moving[0],
-              moving[1], moving[2], moving[3]);
+  std::printf("[ start ] frames to speed 1 after the countdown: %d %d %d %d\n", moving[0], moving[1], moving[2],
+              moving[3]);
   EXPECT_GE(moving[0], 0);
   EXPECT_LT(moving[0], 10);  // the player's truck starts at once
   for (const Truck& t : trucks) {

@@ -35,8 +35,7 @@ void CheckRace(int track, float frameStep) {
   EXPECT_LE(report.place, 4) << summary;
   for (int i = 1; i < 4; ++i) {
     const RunnerTruck& t = report.trucks[i];
-    ASSERT_EQ(t.lapTimes.size(), 4u) << "opponent " << i << " did not complete four laps\n"
-                                     << summary;
+    ASSERT_EQ(t.lapTimes.size(), 4u) << "opponent " << i << " did not complete four laps\n" << summary;
     EXPECT_LE(t.fourLapTime, bound) << "opponent " << i << "\n" << summary;
     EXPECT_LE(t.longestStuck, kLongestStuckAllowed) << "opponent " << i << "\n" << summary;
     EXPECT_LE(t.recoveries, kRecoveriesAllowed) << "opponent " << i << "\n" << summary;
@@ -61,8 +60,6 @@ TEST_P(RaceOnTrack, OpponentsDriveFourLapsWithoutGettingStuck) { CheckRace(GetPa
 TEST_P(RaceOnTrack, TheSameAtTwentyFramesASecond) { CheckRace(GetParam(), 5.0f); }
 
 INSTANTIATE_TEST_SUITE_P(AllTracks, RaceOnTrack, ::testing::Range(1, 21),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::to_string(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 }  // namespace

@@ -24,15 +24,13 @@ constexpr float kStuckSpeed = 0.3f;
 constexpr float kSlowestAverage = 7.0f;
 constexpr float kCountdownSeconds = 6.0f;  // trucks held before the release
 
-MessageBoxAnswer PrintMessageBox(const std::string& caption, const std::string& text,
-                                 MessageBoxButtons, MessageBoxIcon) {
+MessageBoxAnswer PrintMessageBox(const std::string& caption, const std::string& text, MessageBoxButtons,
+                                 MessageBoxIcon) {
   std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
   return MessageBoxAnswer::Ok;
 }
 
-void ReleaseKeys() {
-  keys[kKeyLeft] = keys[kKeyUp] = keys[kKeyRight] = keys[kKeyDown] = false;
-}
+void ReleaseKeys() { keys[kKeyLeft] = keys[kKeyUp] = keys[kKeyRight] = keys[kKeyDown] = false; }
 
 // Drives truck 0 by the opponents' rules, through the arrow keys the player would press:
 // the same target, look-ahead, speed limit, reversing and righting. Returns true when the
@@ -46,8 +44,7 @@ bool DriveByKeys(Truck& truck, float dt, float cornering, float lane) {
   const bool running = !raceCountdown && !raceFinished;
 
   float steerAngle = 0.0f, lookAngle = 0.0f;
-  OpponentRouteAngles(position, truck.flatForward, truck.aiWaypoint, truck.aiLookahead,
-                      &steerAngle, &lookAngle);
+  OpponentRouteAngles(position, truck.flatForward, truck.aiWaypoint, truck.aiLookahead, &steerAngle, &lookAngle);
   if (lane != 0.0f) {
     // the same target waypoint, moved sideways across the road
     const int next = truck.aiWaypoint >= lastWaypoint ? 0 : truck.aiWaypoint + 1;
@@ -173,10 +170,10 @@ struct BendPass {
 };
 struct BendWatch {
   std::vector<BendPass> passes;
-  int bend = -1;            // the bend whose stretch the player is in, -1 none
-  float slideSkid = 0;      // 0..1, as the skid's gain but from the slide alone
-  float levelBefore = 0;    // the drift level of the frame before
-  int drift = -2;           // pass in which the running drift began; -1 between bends, -2 none
+  int bend = -1;          // the bend whose stretch the player is in, -1 none
+  float slideSkid = 0;    // 0..1, as the skid's gain but from the slide alone
+  float levelBefore = 0;  // the drift level of the frame before
+  int drift = -2;         // pass in which the running drift began; -1 between bends, -2 none
 };
 
 // A pass gave the skid sound when the slide lifted the skid to 0.3 of its gain, and
@@ -184,8 +181,7 @@ struct BendWatch {
 constexpr float kAudibleSkid = 0.3f;
 constexpr float kShownScore = 1.0f;
 
-void WatchBends(const std::vector<Bend>& bends, const Truck& player, float dt,
-                BendWatch* watch, RunnerReport* report) {
+void WatchBends(const std::vector<Bend>& bends, const Truck& player, float dt, BendWatch* watch, RunnerReport* report) {
   const int bend = BendAt(bends, NearestWaypoint(player));
   if (bend != watch->bend && bend >= 0) watch->passes.push_back(BendPass());
   watch->bend = bend;
@@ -258,9 +254,7 @@ float WaypointLoopLength() {
   return length;
 }
 
-float FourLapBound(float trackLength) {
-  return 4.0f * trackLength / (kSlowestAverage * kKitSecondsPerGameSecond);
-}
+float FourLapBound(float trackLength) { return 4.0f * trackLength / (kSlowestAverage * kKitSecondsPerGameSecond); }
 
 bool RunRace(const RunnerOptions& options, RunnerReport* report) {
   *report = RunnerReport();
@@ -361,8 +355,7 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
       r.bestLap = *std::min_element(r.lapTimes.begin(), r.lapTimes.end());
       float total = 0.0f;
       for (float lap : r.lapTimes) total += lap;
-      r.averageSpeed =
-          report->trackLength * float(r.lapTimes.size()) / (total * kKitSecondsPerGameSecond);
+      r.averageSpeed = report->trackLength * float(r.lapTimes.size()) / (total * kKitSecondsPerGameSecond);
       if (r.lapTimes.size() == 4) r.fourLapTime = truckLaps[i].raceTime;
     }
   }
@@ -381,9 +374,8 @@ std::string FormatReport(const RunnerReport& report) {
   std::snprintf(line, sizeof line,
                 "track %d: length %.0f, %s, place %d at %.1f s, bound %.0f s, %ld frames, "
                 "%.1f s simulated\n",
-                report.track, report.trackLength, report.finished ? "finished" : "NOT finished",
-                report.place, report.finishTime, FourLapBound(report.trackLength), report.frames,
-                report.gameSeconds);
+                report.track, report.trackLength, report.finished ? "finished" : "NOT finished", report.place,
+                report.finishTime, FourLapBound(report.trackLength), report.frames, report.gameSeconds);
   out += line;
   for (int i = 0; i < 4; ++i) {
     const RunnerTruck& r = report.trucks[i];
@@ -391,8 +383,8 @@ std::string FormatReport(const RunnerReport& report) {
                   "  truck %d (vehicle %2d): laps %d, checkpoints %3d, best lap %6.1f s, "
                   "four laps %6.1f s, average speed %5.2f, stuck %5.1f s (longest %4.1f s), "
                   "recoveries %d, laps:",
-                  i, r.vehicle + 1, r.laps, r.checkpoints, r.bestLap, r.fourLapTime,
-                  r.averageSpeed, r.stuckSeconds, r.longestStuck, r.recoveries);
+                  i, r.vehicle + 1, r.laps, r.checkpoints, r.bestLap, r.fourLapTime, r.averageSpeed, r.stuckSeconds,
+                  r.longestStuck, r.recoveries);
     out += line;
     for (float lap : r.lapTimes) {
       std::snprintf(line, sizeof line, " %.1f", lap);
@@ -403,8 +395,8 @@ std::string FormatReport(const RunnerReport& report) {
   std::snprintf(line, sizeof line,
                 "  player in the bends: %d passed, skid sound in %d, drift score in %d (highest "
                 "%.0f); between them: rear slid %.1f s, %d drifts begun\n",
-                report.bendsPassed, report.bendsSkidding, report.bendsDrifting,
-                report.highestDriftScore, report.straightSlideSeconds, report.straightDrifts);
+                report.bendsPassed, report.bendsSkidding, report.bendsDrifting, report.highestDriftScore,
+                report.straightSlideSeconds, report.straightDrifts);
   out += line;
   return out;
 }

@@ -6,33 +6,33 @@
 
 struct RunnerTruck {
   int vehicle = 0;
-  int laps = 0;                 // laps begun, as the race counts them
-  int checkpoints = 0;          // checkpoints passed
-  std::vector<float> lapTimes;  // game seconds of each completed lap, by the game's lap clock
+  int laps = 0;                   // laps begun, as the race counts them
+  int checkpoints = 0;            // checkpoints passed
+  std::vector<float> lapTimes;    // game seconds of each completed lap, by the game's lap clock
   std::vector<float> framedLaps;  // the same laps counted by the runner from its frames
-  float bestLap = 0;            // game seconds; 0 until a lap is complete
-  float fourLapTime = 0;        // game seconds from the release to the end of lap 4; 0 if none
-  float averageSpeed = 0;       // speed units (the HUD's, x 6.5 km/h) over the completed laps
-  float stuckSeconds = 0;       // game seconds spent below speed 0.3 while racing
-  float longestStuck = 0;       // the longest of those spells
-  int recoveries = 0;           // times the truck was righted
+  float bestLap = 0;              // game seconds; 0 until a lap is complete
+  float fourLapTime = 0;          // game seconds from the release to the end of lap 4; 0 if none
+  float averageSpeed = 0;         // speed units (the HUD's, x 6.5 km/h) over the completed laps
+  float stuckSeconds = 0;         // game seconds spent below speed 0.3 while racing
+  float longestStuck = 0;         // the longest of those spells
+  int recoveries = 0;             // times the truck was righted
 };
 
 struct RunnerReport {
   int track = 0;
   bool loaded = false;
-  bool finished = false;        // the player's truck completed its last lap
-  int place = 0;                // the player's place at the finish
-  float finishTime = 0;         // game seconds from the load to the finish
-  float trackLength = 0;        // along the waypoint loop
-  float gameSeconds = 0;        // simulated time in all
+  bool finished = false;  // the player's truck completed its last lap
+  int place = 0;          // the player's place at the finish
+  float finishTime = 0;   // game seconds from the load to the finish
+  float trackLength = 0;  // along the waypoint loop
+  float gameSeconds = 0;  // simulated time in all
   long frames = 0;
   RunnerTruck trucks[4];
   // The player's passes through the bends from the release to the finish (a bend is
   // where the racing line turns sharply; its stretch runs a few waypoints past it).
   int bendsPassed = 0;
-  int bendsSkidding = 0;          // passes in which the rear slid long enough to be heard
-  int bendsDrifting = 0;          // passes in which the HUD showed a drift score
+  int bendsSkidding = 0;  // passes in which the rear slid long enough to be heard
+  int bendsDrifting = 0;  // passes in which the HUD showed a drift score
   float highestDriftScore = 0;
   float straightSlideSeconds = 0;  // game seconds the rear slid between the bends
   int straightDrifts = 0;          // drifts begun between the bends
@@ -40,10 +40,10 @@ struct RunnerReport {
 
 struct RunnerOptions {
   int track = 1;
-  float frameStep = 1.67f;      // hundredths of a second per frame
-  int car = 0;                  // the player's vehicle, 0..11
-  unsigned seed = 1;            // of the game's random generator (opponent vehicles)
-  float maxSeconds = 0;         // game seconds; 0: from the track length
+  float frameStep = 1.67f;  // hundredths of a second per frame
+  int car = 0;              // the player's vehicle, 0..11
+  unsigned seed = 1;        // of the game's random generator (opponent vehicles)
+  float maxSeconds = 0;     // game seconds; 0: from the track length
   // After the player's finish the race is kept going (the game would let the opponents
   // roll out) until every opponent has completed its four laps.
   bool timeOpponents = true;
