@@ -14,7 +14,7 @@ PACKAGES=(
   xvfb xauth jwm xdotool x11-utils imagemagick sox
   xfonts-base
   desktop-file-utils appstream
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 SUDO=""
