@@ -3,8 +3,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/app.h"
+#include "app/platform.h"
+#include "audio/audio.h"
 #include "common/ppm.h"
+#include "game/game.h"
+#include "race/race.h"
 #include "render/gl.h"
+#include "render/render.h"
 
 Frame ReadFrame() {
   Frame f;
@@ -19,4 +25,28 @@ void KeepFrame(const Frame& f, const char* name) {
   const char* folder = std::getenv("TH_FRONT_SHOTS");
   if (!folder) return;
   testcommon::WritePpm(std::string(folder) + "/" + name + ".ppm", f.rgb.data(), 800, 600);
+}
+
+bool StartGameWindow() {
+  if (!OpenAudioDevice()) return false;
+  LoadAllSamples();
+  if (!PlatformInitVideo()) return false;
+  if (PlatformCreateWindow("Thunderhaul", 800, 600, 32, 24, false) != WindowError::None) return false;
+  resolutionIndex = 1;
+  screenWidth = 800;
+  screenHeight = 600;
+  soundOn = musicOn = false;
+  ResizeScene(800, 600);
+  if (!StartRenderer()) return false;
+  FinishLoadingPhase();
+  return true;
+}
+
+void StopGameWindow() {
+  UnloadTrack();
+  messageBoxHook = nullptr;
+  if (PlatformHasContext()) PlatformReleaseContext();
+  if (PlatformWindowExists()) PlatformDestroyWindow();
+  ReleaseAllSamples();
+  CloseAudioDevice();
 }

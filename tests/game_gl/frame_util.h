@@ -12,3 +12,10 @@ struct Frame {
 Frame ReadFrame();
 // <TH_FRONT_SHOTS>/<name>.ppm; nothing without the variable.
 void KeepFrame(const Frame& f, const char* name);
+
+// The game's real audio device (null output in tests) and samples, an 800 x 600
+// window and the renderer, started as the game starts them, sound and music off;
+// false at the first step that fails.
+bool StartGameWindow();
+// Unloads the track and closes what StartGameWindow opened; no message box hook after.
+void StopGameWindow();

@@ -84,26 +84,10 @@ class RaceTimes : public ::testing::Test {
       closedir(dir);
     }
     if (!getcwd(startDir, sizeof startDir) || chdir(runDir.c_str()) != 0) return;
-    if (!OpenAudioDevice()) return;
-    LoadAllSamples();
-    if (!PlatformInitVideo()) return;
-    if (PlatformCreateWindow("Thunderhaul", 800, 600, 32, 24, false) != WindowError::None) return;
-    resolutionIndex = 1;
-    screenWidth = 800;
-    screenHeight = 600;
-    soundOn = musicOn = false;
-    ResizeScene(800, 600);
-    if (!StartRenderer()) return;
-    FinishLoadingPhase();
-    ready = true;
+    ready = StartGameWindow();
   }
   static void TearDownTestSuite() {
-    UnloadTrack();
-    messageBoxHook = nullptr;
-    if (PlatformHasContext()) PlatformReleaseContext();
-    if (PlatformWindowExists()) PlatformDestroyWindow();
-    ReleaseAllSamples();
-    CloseAudioDevice();
+    StopGameWindow();
     if (startDir[0] && chdir(startDir) != 0) std::fprintf(stderr, "could not go back to %s\n", startDir);
     if (!runDir.empty()) {
       std::string command = "rm -rf '" + runDir + "'";

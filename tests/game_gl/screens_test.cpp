@@ -74,26 +74,10 @@ class Screens : public ::testing::Test {
     runDir = MakeRunDir();
     if (runDir.empty()) return;
     // the race plays its music and samples on the real device (null output in tests)
-    if (!OpenAudioDevice()) return;
-    LoadAllSamples();
-    if (!PlatformInitVideo()) return;
-    if (PlatformCreateWindow("Thunderhaul", 800, 600, 32, 24, false) != WindowError::None) return;
-    resolutionIndex = 1;
-    screenWidth = 800;
-    screenHeight = 600;
-    soundOn = musicOn = false;
-    ResizeScene(800, 600);
-    if (!StartRenderer()) return;
-    FinishLoadingPhase();
-    ready = true;
+    ready = StartGameWindow();
   }
   static void TearDownTestSuite() {
-    UnloadTrack();
-    messageBoxHook = nullptr;
-    if (PlatformHasContext()) PlatformReleaseContext();
-    if (PlatformWindowExists()) PlatformDestroyWindow();
-    ReleaseAllSamples();
-    CloseAudioDevice();
+    StopGameWindow();
     if (!runDir.empty()) {
       std::string command = "rm -rf '" + runDir + "'";
       if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", runDir.c_str());
