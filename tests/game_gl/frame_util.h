@@ -10,6 +10,18 @@ struct Frame {
 };
 
 Frame ReadFrame();
+
+// How many pixels of a box (origin bottom left) pass a test of their red, green, blue.
+template <typename Test>
+int CountPixels(const Frame& f, int x0, int y0, int w, int h, Test test) {
+  int hits = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      const unsigned char* p = f.At(x, y);
+      if (test(p[0], p[1], p[2])) ++hits;
+    }
+  return hits;
+}
 // <TH_FRONT_SHOTS>/<name>.ppm; nothing without the variable.
 void KeepFrame(const Frame& f, const char* name);
 

@@ -26,17 +26,6 @@
 
 namespace {
 
-template <typename Test>
-int Count(const Frame& f, int x0, int y0, int w, int h, Test test) {
-  int hits = 0;
-  for (int y = y0; y < y0 + h; ++y)
-    for (int x = x0; x < x0 + w; ++x) {
-      const unsigned char* p = f.At(x, y);
-      if (test(p[0], p[1], p[2])) ++hits;
-    }
-  return hits;
-}
-
 bool White(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 bool Green(int r, int g, int b) { return g > 180 && r < 90 && b < 90; }
 // the player's dot on the map
@@ -154,19 +143,19 @@ TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
   // "Best m:ss.hh" in the small font at (318, 546)
   newBestFlash = 2.2f;  // in the lit half of its blink
   Frame flash = Draw();
-  EXPECT_GT(Count(flash, 318, 546, 130, 16, Green), 40) << "a new best lap flashes green";
+  EXPECT_GT(CountPixels(flash, 318, 546, 130, 16, Green), 40) << "a new best lap flashes green";
   newBestFlash = 0.0f;
   Frame steady = Draw();
   KeepFrame(steady, "race_laps_map");
-  EXPECT_EQ(Count(steady, 318, 546, 130, 16, Green), 0);
-  EXPECT_GT(Count(steady, 368, 546, 80, 16, White), 40) << "the best lap's figures";
+  EXPECT_EQ(CountPixels(steady, 318, 546, 130, 16, Green), 0);
+  EXPECT_GT(CountPixels(steady, 368, 546, 80, 16, White), 40) << "the best lap's figures";
   // the running lap in the large font, between the lap and the place
-  EXPECT_GT(Count(steady, 282, 566, 180, 27, White), 150);
+  EXPECT_GT(CountPixels(steady, 282, 566, 180, 27, White), 150);
   // the map in the bottom-left corner: the racing line and the player's dot
-  EXPECT_GT(Count(steady, 6, 6, 160, 160, [](int r, int g, int b) { return r > 150 && g > 150 && b > 140; }), 200)
+  EXPECT_GT(CountPixels(steady, 6, 6, 160, 160, [](int r, int g, int b) { return r > 150 && g > 150 && b > 140; }), 200)
       << "the racing line";
-  EXPECT_GE(Count(steady, 6, 6, 160, 160, PlayerDot), 20) << "the player's dot";
-  EXPECT_GT(Count(steady, 600, 0, 200, 200, White), 400) << "the dashboard is still there";
+  EXPECT_GE(CountPixels(steady, 6, 6, 160, 160, PlayerDot), 20) << "the player's dot";
+  EXPECT_GT(CountPixels(steady, 600, 0, 200, 200, White), 400) << "the dashboard is still there";
 
   // lap 2, taken boldly, is the ghost that lap 3 races
   Simulate([] { return truckLaps[0].lapCount >= 2; }, 1.2f);
@@ -235,13 +224,13 @@ TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
   KeepFrame(results, "results_times");
   // four rows of times under the panel, and the new records announced in green
   for (int row = 0; row < 4; ++row) {
-    EXPECT_GT(Count(results, 330, 186 - 20 * row, 200, 16,
-                    [](int r, int g, int b) { return White(r, g, b) || Green(r, g, b); }),
+    EXPECT_GT(CountPixels(results, 330, 186 - 20 * row, 200, 16,
+                          [](int r, int g, int b) { return White(r, g, b) || Green(r, g, b); }),
               40)
         << "row " << row + 1;
   }
   EXPECT_TRUE(newLapRecord && newRaceRecord);
-  EXPECT_GT(Count(results, 250, 96, 200, 16, Green), 40) << "the records are announced";
+  EXPECT_GT(CountPixels(results, 250, 96, 200, 16, Green), 40) << "the records are announced";
   UnloadTrack();
 
   // the track selection shows the records of track 1 and none of track 2
@@ -259,9 +248,9 @@ TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
   carouselOffset = 0;
   Frame second = Draw();
   // "car  3" after each record's time, over the menu panel
-  EXPECT_GT(Count(first, 425, 166, 120, 36, White), 60) << "track 1's records and their vehicle";
-  EXPECT_LT(Count(second, 425, 166, 120, 36, White), 10) << "track 2 has none";
-  EXPECT_GT(Count(second, 245, 166, 170, 36, White), 60) << "but says so";
+  EXPECT_GT(CountPixels(first, 425, 166, 120, 36, White), 60) << "track 1's records and their vehicle";
+  EXPECT_LT(CountPixels(second, 425, 166, 120, 36, White), 10) << "track 2 has none";
+  EXPECT_GT(CountPixels(second, 245, 166, 170, 36, White), 60) << "but says so";
 }
 
 }  // namespace

@@ -26,13 +26,7 @@ namespace {
 // Share of the pixels of a box (origin bottom left) that pass a test.
 template <typename Test>
 double Share(const Frame& f, int x0, int y0, int w, int h, Test test) {
-  int hits = 0;
-  for (int y = y0; y < y0 + h; ++y)
-    for (int x = x0; x < x0 + w; ++x) {
-      const unsigned char* p = f.At(x, y);
-      if (test(p[0], p[1], p[2])) ++hits;
-    }
-  return double(hits) / double(w * h);
+  return double(CountPixels(f, x0, y0, w, h, test)) / double(w * h);
 }
 
 bool White(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }

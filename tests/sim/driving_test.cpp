@@ -26,13 +26,7 @@ class DrivingScene : public ::testing::Test {
     for (bool& k : keys) k = false;
     raceCountdown = false;
     raceFinished = false;
-    // checkpoints far away: the runs below never pass one
-    waypoints[0].position = Vec3(50000, 0, 50000);
-    waypoints[0].isCheckpoint = 1;
-    waypoints[1].position = Vec3(50010, 0, 50000);
-    lastWaypoint = 1;
-    carRating[0] = 1.0f;
-    throttle = skidVolume = driftLevel = driftScore = 0;
+    FarAwayCheckpoints();  // the runs below never pass one
     // long enough for 40 s at top speed (2.4 kit seconds per second)
     scene.Create(0, 4000.0f, 80);
     PlaceTruck(0, Vec3(-3900, 0.85f, 0), Vec3(1, 0, 0));

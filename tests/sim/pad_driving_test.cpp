@@ -76,12 +76,7 @@ class PadDriving : public ::testing::Test {
     raceFinished = false;
     gameState = 0;
     startupPhase = false;
-    waypoints[0].position = Vec3(50000, 0, 50000);
-    waypoints[0].isCheckpoint = 1;
-    waypoints[1].position = Vec3(50010, 0, 50000);
-    lastWaypoint = 1;
-    carRating[0] = 1.0f;
-    throttle = skidVolume = driftLevel = driftScore = 0;
+    FarAwayCheckpoints();
   }
   void TearDown() override {
     if (!VirtualPad()) return;

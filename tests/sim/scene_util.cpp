@@ -1,6 +1,7 @@
 #include "scene_util.h"
 
 #include "app/app.h"
+#include "game/game.h"
 #include "sim/sim.h"
 
 void FlatWorld::Create(int surface, float half, int cells) {
@@ -33,6 +34,15 @@ void AdvanceFrame(float step) {
 }
 
 #include "race/race.h"
+
+void FarAwayCheckpoints() {
+  waypoints[0].position = Vec3(50000, 0, 50000);
+  waypoints[0].isCheckpoint = 1;
+  waypoints[1].position = Vec3(50010, 0, 50000);
+  lastWaypoint = 1;
+  carRating[0] = 1.0f;
+  throttle = skidVolume = driftLevel = driftScore = 0;
+}
 
 void SteerPlayerAt(int target) {
   Truck& t = trucks[0];

@@ -23,6 +23,10 @@ void AdvanceFrame(float step);
 // its waypoints, its collision model and SetUpRacePhysics (common/track_physics.h).
 using testcommon::LoadTrackPhysics;
 using testcommon::UnloadTrackPhysics;
+// A course of two waypoints far away, the first a checkpoint, so that a drive on a
+// test ground never passes one; the player's rating 1 and the drive's sound and
+// drift state at rest.
+void FarAwayCheckpoints();
 // Arrow keys that steer the player's truck at waypoint target, throttle held.
 void SteerPlayerAt(int target);
 
