@@ -25,10 +25,10 @@ volatile std::sig_atomic_t hangUp = 0;  // SIGHUP arrived, not yet handed out as
 extern "C" void OnHangUp(int) { hangUp = 1; }
 
 void EndOnHangUp() {
-  struct sigaction now {};
+  struct sigaction now = {};
   if (sigaction(SIGHUP, nullptr, &now) != 0) return;
   if (now.sa_handler == SIG_IGN) return;  // started with nohup: the hang-up stays ignored
-  struct sigaction action {};
+  struct sigaction action = {};
   action.sa_handler = OnHangUp;
   action.sa_flags = SA_RESTART;  // a save under way when it comes is not cut short
   sigemptyset(&action.sa_mask);
