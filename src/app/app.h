@@ -165,8 +165,11 @@ void WriteTelemetry();
 
 // ---- frame clock ----------------------------------------------------------------
 extern Hundredths frameStep;  // smoothed frame time
-// A frame step from this one up (65 ms) is a stall: the race stands still for it.
-constexpr Hundredths kStallFrameStep = 6.5f;
+// The most the race moves on by in one frame (65 ms): past it the race runs slower
+// than real time, so that a stall is never one huge step and a slow machine still races.
+constexpr Hundredths kMaxRaceStep = 6.5f;
+// The step the race advances by in this frame: frameStep, capped at kMaxRaceStep.
+Hundredths RaceStep();
 extern float fps;  // frames per second over the last group of ten
 void TimerInit();
 float TimerGetTime();  // milliseconds since TimerInit

@@ -85,6 +85,8 @@ void UpdateFrameClockAt(float nowMilliseconds) {
   if (target < 0.1) frameStep = float(target);
 }
 
+Hundredths RaceStep() { return std::min(frameStep, kMaxRaceStep); }
+
 void UpdateFrameClock() { UpdateFrameClockAt(TimerGetTime()); }
 
 float LastFrameMilliseconds() { return float(lastRawFrameTime * 100.0); }

@@ -2,6 +2,9 @@
 // its fixed order of passes, then the weather sounds, the FPS figure and the
 // menu-music restart. Owns the game-state globals.
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 #include "app/app.h"
 #include "audio/audio.h"
@@ -32,6 +35,17 @@ int selectedTrack = 1;
 namespace {
 
 float MusicGain() { return std::clamp(musicFade, 0.0f, 1.0f); }
+
+// THUNDERHAUL_FRAME_DELAY=MS makes every frame that much longer: a slow machine's
+// frames, for the tests of what a player there sees.
+int FrameDelayMilliseconds() {
+  static const int delay = [] {
+    const char* value = std::getenv("THUNDERHAUL_FRAME_DELAY");
+    int ms = value ? std::atoi(value) : 0;
+    return std::clamp(ms, 0, 2000);
+  }();
+  return delay;
+}
 
 // The race frame, pass by pass; each FramePassEnd charges the benchmarks' timer.
 void RaceFrame() {
@@ -89,8 +103,8 @@ void RaceFrame() {
   DrawHud();
   FramePassEnd(kPassHud);
 
-  // sim: the race moves on, unless the frame stalled
-  if (frameStep < kStallFrameStep) StepSimulation();
+  // sim: the race moves on, by no more than the capped step however long the frame
+  StepSimulation();
   // race: the countdown; game: the results over the finished race
   if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) StartCountdown();
   if (raceFinished) DrawRaceResults();
@@ -163,6 +177,7 @@ void FinishLoadingPhase() {
 }
 
 bool RenderFrame() {
+  if (FrameDelayMilliseconds() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(FrameDelayMilliseconds()));
   UpdateFrameClock();
   // the countdown's frames count too: on a slow machine the countdown itself waits
   // for frames fast enough to run the race

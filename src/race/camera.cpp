@@ -24,7 +24,7 @@ void ChaseCameraView(int truckIndex, Vec3* eye, Vec3* centre) {
   RigidBody* body = trucks[truckIndex].body;
   Vec3 p = body ? GetBodyPosition(body) : Vec3();
   Vec3 v = body ? GetBodyVelocity(body) : Vec3();
-  UpdateCameraHeading(v, frameStep);
+  UpdateCameraHeading(v, RaceStep());  // turns with the race, not the wall clock
 
   const float hx = cameraSmoothHeading[0], hz = cameraSmoothHeading[1];
   if (cameraMode == 1) {

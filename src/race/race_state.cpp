@@ -21,8 +21,8 @@ void ResetRaceState() {
 }
 
 void AdvanceCountdown() {
-  // a stalled frame does not eat into the countdown
-  if (frameStep < 9.5f) raceTimer += 0.01f * frameStep;
+  // the countdown runs on the race's own capped step, like the race it starts
+  raceTimer += 0.01f * RaceStep();
   if (raceTimer > 6.0f) raceCountdown = false;
   if (raceTimer > 10.0f) raceTimer = 0.0f;
 }

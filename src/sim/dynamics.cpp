@@ -95,6 +95,8 @@ void Truck::StepDynamics(Controller* controller) {
   Vec3 x = r.c[0];
   Vec3 c = GetBodyPosition(body);
   Vec3 force, torque;
+  // this frame's race step (hundredths), of which this sub-step is a quarter
+  const Hundredths step = RaceStep();
 
   flatForward = Vec3(x.x, 0, x.z).Normalized();
 
@@ -121,7 +123,7 @@ void Truck::StepDynamics(Controller* controller) {
     Vec3 lowEnd = r * (wheelSensorOrigin[w] + Vec3(0, -1, 0));
     Vec3 pv = GetBodyPointVelocity(body, lowEnd);
     float sign = std::fabs(YawDifference(pv, e)) < kPi / 2 ? 1.0f : -1.0f;
-    wheelSpin[w] -= (e * pv.Dot(e)).Length() * kWheelSpinRate * sign * frameStep;
+    wheelSpin[w] -= (e * pv.Dot(e)).Length() * kWheelSpinRate * sign * step;
 
     if (depth == 0.0f) continue;
 
@@ -156,13 +158,13 @@ void Truck::StepDynamics(Controller* controller) {
 
     float speed = GetBodyVelocity(body).Length();
     if (driveForce > 1.0f)
-      driveForce = std::max(0.0f, driveForce - std::fabs(speed * speed * steer) * kSteerDriveLoss * frameStep);
+      driveForce = std::max(0.0f, driveForce - std::fabs(speed * speed * steer) * kSteerDriveLoss * step);
     float g = 1.0f - kGripLoss * std::sqrt(speed) * std::fabs(steer);
     frontGrip = std::max(g, kFrontGripFloor);
     rearGrip = std::max(g, kRearGripFloor);
     rearSlipGrip = rearGrip;
-    if (frameStep > 1.0f) {
-      float slowFrame = 1.0f + std::min(0.05f * frameStep, 0.25f);
+    if (step > 1.0f) {
+      float slowFrame = 1.0f + std::min(0.05f * step, 0.25f);
       frontGrip /= slowFrame;
       rearGrip /= slowFrame;
     }
@@ -184,13 +186,13 @@ void Truck::StepDynamics(Controller* controller) {
   // a bend makes the slide flicker from one sub-step to the next, and the truck slides
   // through the bend all the same.
   float slide = RearSideSpeed(body, x, rearContacts, rearContact, rearNormal);
-  float follow = std::min(1.0f, frameStep * 0.01f / kSubStepsPerFrame / kRearSlideSeconds);
+  float follow = std::min(1.0f, step * 0.01f / kSubStepsPerFrame / kRearSlideSeconds);
   rearSideSpeed += (slide - rearSideSpeed) * follow;
 
   float rolling = 0;
   for (int i = 0; i < 4; ++i) rolling += RollingDrag(wheelSurface[i]);
   rolling /= 4.0f;
-  float subStep = frameStep * kKitSecondsPerFrameStep / kSubStepsPerFrame;
+  float subStep = step * kKitSecondsPerFrameStep / kSubStepsPerFrame;
   force += TruckDrag(GetBodyVelocity(body), x, rolling, driveForce, force, subStep);
 
   SetControlForce(controller, force);
@@ -205,5 +207,5 @@ void Truck::StepDynamics(Controller* controller) {
       if (soundOn) crashSound[band].Play();
     }
   }
-  crashTimer += 0.01f * frameStep;
+  crashTimer += 0.01f * step;
 }

@@ -61,7 +61,7 @@ void Truck::Build(PhysicsWorld* world, const Vec3& position, const Vec3& directi
 void Truck::Recover() {
   if (!body) return;
   float speed = GetBodyVelocity(body).Length();
-  if (speed < 0.2f && frameStep < 9.5f) {
+  if (speed < 0.2f) {
     SetBodyRotation(body, startRotation);
     Vec3 p = GetBodyPosition(body);
     p.y += 2.0f;

@@ -119,13 +119,14 @@ void BuildTrackCollision(PhysicsWorld* world) {
 }
 
 void StepSimulation() {
-  // a stalled frame freezes the race rather than taking one huge step
-  if (!physicsWorld || !(frameStep < kStallFrameStep)) return;
-  UpdatePlayer(frameStep);
-  for (int i = 1; i < 4; ++i) UpdateOpponent(trucks[i], frameStep);
+  if (!physicsWorld) return;
+  // a stalled frame moves the race on by the capped step, never by one huge step
+  const Hundredths step = RaceStep();
+  UpdatePlayer(step);
+  for (int i = 1; i < 4; ++i) UpdateOpponent(trucks[i], step);
   UpdateFrontWheelDirections();
-  AdvanceWorld(physicsWorld, frameStep * kKitSecondsPerFrameStep, kSubStepsPerFrame, nullptr);
-  AdvanceLapClock(frameStep);
+  AdvanceWorld(physicsWorld, step * kKitSecondsPerFrameStep, kSubStepsPerFrame, nullptr);
+  AdvanceLapClock(step);
 }
 
 void DestroyRacePhysics() {

@@ -107,9 +107,9 @@ class RaceTimes : public ::testing::Test {
     }
   }
   // A frame as the game draws it, after two that let the glow settle; the race
-  // stands in them as in a stalled frame, so that pictures can be compared.
+  // stands in them (a step of nothing), so that pictures can be compared.
   static Frame Draw() {
-    frameStep = 6.6f;
+    frameStep = 0.0f;
     // no lightning in these pictures: they are compared with each other
     thunderTimer = 0.0f;
     lightningPhase = 0.0f;

@@ -110,19 +110,20 @@ TEST(Countdown, ReleasesAfterSixSecondsAndEndsAfterTen) {
   EXPECT_FALSE(raceCountdown);
 }
 
-TEST(Countdown, LongFramesDoNotAdvanceIt) {
-  ResetRaceState();
-  raceTimer = 5.95f;
-  for (float step : {9.5f, 10.0f, 30.0f}) {
-    frameStep = step;
+TEST(Countdown, LongFramesAdvanceItByTheCappedStepOnly) {
+  // a slow machine's long frames still count the countdown down, 0.065 s a frame at
+  // most, so that it neither stands nor jumps to the release
+  struct Case {
+    float frameStep, advance;
+  } cases[] = {{1.0f, 0.01f}, {6.4f, 0.064f}, {6.5f, 0.065f}, {9.5f, 0.065f}, {30.0f, 0.065f}, {500.0f, 0.065f}};
+  for (const Case& c : cases) {
+    ResetRaceState();
+    raceTimer = 5.95f;
+    frameStep = c.frameStep;
     AdvanceCountdown();
-    EXPECT_EQ(raceTimer, 5.95f) << step;
-    EXPECT_TRUE(raceCountdown) << step;
+    EXPECT_NEAR(raceTimer, 5.95f + c.advance, 1e-5f) << c.frameStep;
+    EXPECT_EQ(raceCountdown, raceTimer <= 6.0f) << c.frameStep;
   }
-  frameStep = 9.4f;
-  AdvanceCountdown();
-  EXPECT_NEAR(raceTimer, 6.044f, 1e-5f);
-  EXPECT_FALSE(raceCountdown);
 }
 
 }  // namespace

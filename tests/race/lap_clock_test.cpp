@@ -81,8 +81,9 @@ class LapClock : public ::testing::Test {
 };
 
 // The player's truck carried along the racing line at a fixed speed of game time,
-// through the real race step, at a frame rate; every 40th frame stalls (0.07 s, which
-// the race stands through). Returns the player's lap times from the game's clock.
+// through the real race step, at a frame rate; every 40th frame stalls (0.07 s, of
+// which the race runs the capped 0.065). Returns the player's lap times from the game's
+// clock.
 std::vector<float> CarriedLaps(float step, float speed, float* raceTime, float* clockAtFinish) {
   EXPECT_TRUE(LoadTrack(1));
   const Loop loop;
@@ -92,7 +93,7 @@ std::vector<float> CarriedLaps(float step, float speed, float* raceTime, float* 
   while (!raceFinished && frame < 200000) {
     const bool stall = ++frame % 40 == 0;
     const bool running = !raceCountdown;
-    if (running && !stall) s += speed * 0.01f * step;
+    if (running) s += speed * 0.01f * (stall ? kMaxRaceStep : step);
     Vec3 p = loop.Point(s);
     p.y += 1.0f;
     SetBodyPosition(trucks[0].body, p);
@@ -129,7 +130,7 @@ TEST_F(LapClock, ALapTakesTheSameGameTimeAtTwentyAndSixtyFramesASecond) {
   EXPECT_NEAR(race60, race20, 0.1f);
 }
 
-TEST_F(LapClock, TheClockStandsInTheCountdownAndWhileTheRaceIsPaused) {
+TEST_F(LapClock, TheClockStandsInTheCountdownAndAStallOnlySlowsIt) {
   ASSERT_TRUE(LoadTrack(2));
   for (int f = 0; f < 300 && raceCountdown; ++f) Frame(1.67f);
   EXPECT_EQ(raceClock, 0.0f) << "the countdown is not race time";
@@ -138,10 +139,9 @@ TEST_F(LapClock, TheClockStandsInTheCountdownAndWhileTheRaceIsPaused) {
   for (int f = 0; f < 120; ++f) Frame(1.67f);
   const float before = raceClock;
   EXPECT_NEAR(before, 120 * 0.0167f, 0.0168f);
-  // a stalled frame, and frames where the game does not run the race step (the pause
-  // menu): the clock does not move
+  // a stalled frame moves the clock by the capped step only
   Frame(8.0f);
-  EXPECT_EQ(raceClock, before);
+  EXPECT_NEAR(raceClock, before + 0.065f, 1e-4f);
   // the opponents started inside the line's radius: lap 1 began at the release
   for (int f = 0; f < 2000; ++f) Frame(1.67f);
   for (int i = 1; i < 4; ++i) {

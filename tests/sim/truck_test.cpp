@@ -235,7 +235,12 @@ TEST_F(TruckScene, RecoverRightsOnlyANearlyStillTruck) {
   struct Case {
     float speed, step;
     bool rights;
-  } cases[] = {{0.19f, kFrame, true}, {0.2f, kFrame, false}, {0.19f, 9.5f, false}, {0.0f, 9.4f, true}};
+  } cases[] = {{0.19f, kFrame, true},
+               {0.2f, kFrame, false},
+               // a long frame moves the race on by the capped step like any other
+               {0.19f, 9.5f, true},
+               {0.0f, 30.0f, true},
+               {0.2f, 30.0f, false}};
   for (const Case& c : cases) {
     frameStep = c.step;
     Mat3 tipped = Mat3::RotationX(2.5f);

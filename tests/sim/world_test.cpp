@@ -125,20 +125,21 @@ TEST_F(RaceWorld, StartGridStartsTheLoopingSoundsSilently) {
   soundOn = false;
 }
 
-TEST_F(RaceWorld, StepSimulationAdvancesFourSubStepsOnlyBelowFrameStep6_5) {
-  Waypoints(Vec3(0, 100, 0), Vec3(10, 100, 0));  // no ground: the trucks fall freely
-  SetUpRacePhysics();
-  frameStep = 6.4f;
-  StepSimulation();
-  // 6.4 x 0.024 kit seconds of gravity (less a trace of air drag on the drivers)
-  float fall[4];
-  for (const Truck& t : trucks) {
-    fall[t.index] = GetBodyVelocity(t.body).y;
-    EXPECT_NEAR(fall[t.index], -8 * 6.4f * kKitSecondsPerFrameStep, 2e-3f);
+TEST_F(RaceWorld, StepSimulationAdvancesByTheFrameStepCappedAt6_5) {
+  // a long frame moves the race on by 6.5 hundredths, never more and never not at all
+  struct Case {
+    float frameStep, advanced;
+  } cases[] = {{1.67f, 1.67f}, {6.4f, 6.4f}, {6.5f, 6.5f}, {9.0f, 6.5f}, {40.0f, 6.5f}};
+  for (const Case& c : cases) {
+    Waypoints(Vec3(0, 100, 0), Vec3(10, 100, 0));  // no ground: the trucks fall freely
+    SetUpRacePhysics();
+    frameStep = c.frameStep;
+    StepSimulation();
+    // that many hundredths x 0.024 kit seconds of gravity (less a trace of air drag)
+    for (const Truck& t : trucks)
+      EXPECT_NEAR(GetBodyVelocity(t.body).y, -8 * c.advanced * kKitSecondsPerFrameStep, 2e-3f) << c.frameStep;
+    DestroyRacePhysics();
   }
-  frameStep = 6.5f;
-  StepSimulation();
-  for (const Truck& t : trucks) EXPECT_EQ(GetBodyVelocity(t.body).y, fall[t.index]);
 }
 
 TEST_F(RaceWorld, FrontWheelsRollAlongTheSteeredDirection) {
