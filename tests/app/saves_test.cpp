@@ -28,6 +28,7 @@
 #include "app/platform.h"
 #include "common/files.h"
 #include "game/game.h"
+#include "race/laps.h"
 #include "race/race.h"
 
 namespace {
@@ -465,6 +466,80 @@ TEST_F(Saves, PlantedTemporaryLinksAreNeverWrittenThrough) {
   EXPECT_EQ(Names("base"), (std::set<std::string>{"career.inf", "career.inf.tmp", "menu.inf", "menu.inf.tmp"}));
 }
 
+std::string LinkAt(const std::string& path) {
+  char target[4096];
+  ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+  return n < 0 ? std::string() : std::string(target, size_t(n));
+}
+
+TEST_F(Saves, ASaveReachedThroughALinkWritesWhereItPoints) {
+  struct Case {
+    const char* name;
+    const char* link;    // what base/career.inf links to
+    const char* target;  // the file the save must end in, "" when it must fail
+  };
+  const std::string synced = dir_ + "/synced/career.inf";
+  const Case cases[] = {
+      {"into another folder", "../synced/career.inf", "synced/career.inf"},
+      {"through a second link", "../hop", "synced/career.inf"},
+      {"to a file not made yet", "../synced/new.inf", "synced/new.inf"},
+      {"into a folder that is not there", "../missing/career.inf", ""},
+      {"to a folder", "../synced", ""},
+      {"to itself", "career.inf", ""},
+  };
+  careerMoney = 6100;
+  Bytes saved(708);
+  EncodeCareer(saved.data());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    ForgetSaveNotices();
+    ASSERT_EQ(std::system("rm -rf base/* synced hop && mkdir synced"), 0);
+    ASSERT_TRUE(WriteAll("synced/career.inf", CareerBytes()));
+    ASSERT_EQ(chmod("synced/career.inf", 0640), 0);
+    ASSERT_EQ(symlink(synced.c_str(), "hop"), 0);
+    ASSERT_EQ(symlink(c.link, "base/career.inf"), 0);
+    bool works = c.target[0] != 0;
+    EXPECT_EQ(WriteCareer(), works);
+    EXPECT_EQ(LinkAt("base/career.inf"), c.link) << "the link itself stays";
+    EXPECT_EQ(LinkAt("hop"), synced);
+    EXPECT_EQ(Names("base"), std::set<std::string>{"career.inf"});
+    if (works) {
+      EXPECT_EQ(ReadAll(c.target), saved);
+      EXPECT_TRUE(IsRegular(c.target));
+      EXPECT_TRUE(boxes.empty());
+      struct stat st;
+      ASSERT_EQ(stat(c.target, &st), 0);
+      if (std::string(c.target) == "synced/career.inf") {
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << "the file replaced keeps its mode";
+      }
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].caption, "Save");
+      EXPECT_NE(boxes[0].text.find("career could not be saved to base/career.inf"), std::string::npos) << boxes[0].text;
+    }
+    EXPECT_EQ(ReadAll("synced/career.inf"), std::string(c.target) == "synced/career.inf" ? saved : CareerBytes());
+    std::set<std::string> inSynced = Names("synced");
+    inSynced.erase("new.inf");
+    EXPECT_EQ(inSynced, std::set<std::string>{"career.inf"}) << "no temporary left beside the target";
+  }
+
+  // a link to a file that is no career (the password file, say) is moved aside as a
+  // link: the file it points to is never touched
+  ASSERT_EQ(std::system("rm -rf base/* synced hop"), 0);
+  const Bytes text(900, 'x');
+  ASSERT_TRUE(WriteAll("text", text));
+  ASSERT_EQ(symlink("../text", "base/career.inf"), 0);
+  boxes.clear();
+  ReadCareer();
+  EXPECT_EQ(tracksOpen, 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(LinkAt("base/career.inf.damaged"), "../text");
+  EXPECT_TRUE(WriteCareer());
+  EXPECT_TRUE(IsRegular("base/career.inf"));
+  EXPECT_EQ(ReadAll("text"), text);
+}
+
 TEST_F(Saves, TwoGamesSavingAtOnceNeverTearTheFile) {
   // two writers of different settings and a reader: the file is always one whole version
   Bytes versions[2];
@@ -555,6 +630,51 @@ TEST_F(Saves, DamagedCareerThatCannotBeMovedIsNeverSavedOver) {
   EXPECT_EQ(ReadAll("base/career.inf"), shortCareer);
 }
 
+// A lap record on track 1 with its ghost, as the lap clock keeps it.
+void SetLapRecord() {
+  lapClockTrack = 1;
+  truckLaps[0] = TruckLaps();
+  raceRecords[0] = TrackTimes();
+  GhostStartLap();
+  for (int i = 0; i < 5; ++i) GhostRecordStep(Vec3(float(i), 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), 0.04f * float(i));
+  raceClock = 50.0f;
+  LapLinePassed(0, 1);
+}
+
+TEST_F(Saves, FailedRecordAndGhostSavesAreToldOnce) {
+  // neither can be saved: a folder stands in each one's place
+  ASSERT_EQ(mkdir("base/records.inf", 0755), 0);
+  ASSERT_EQ(mkdir("base/ghost01.inf", 0755), 0);
+  raceMemorySaved = true;
+  for (int race = 0; race < 2; ++race) {
+    SetLapRecord();
+    ASSERT_EQ(raceRecords[0].bestLap, 50.0f);
+    EXPECT_FALSE(SaveRaceMemory());
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Save");
+  EXPECT_NE(boxes[0].text.find("records could not be saved to base/ghost01.inf"), std::string::npos) << boxes[0].text;
+
+  // with no save folder at all nothing is tried, nothing more is said, and the data
+  // folder gets no records
+  ASSERT_EQ(std::system("rm -rf base/*"), 0);
+  const char* oldSettings = kSettingsPath;
+  const char* oldCareer = kCareerPath;
+  UseSaveFolder("", "base");
+  SetLapRecord();
+  EXPECT_FALSE(SaveRaceMemory());
+  EXPECT_EQ(Names("base"), std::set<std::string>{});
+  EXPECT_EQ(boxes.size(), 1u);
+  // nothing kept for a save at the exit of this test program
+  raceMemorySaved = false;
+  SaveRaceMemory();
+  raceMemorySaved = true;
+  lapClockTrack = 0;
+  UseSaveFolder("base", "base");
+  kSettingsPath = oldSettings;
+  kCareerPath = oldCareer;
+}
+
 // ---- two games ------------------------------------------------------------------------------
 
 TEST_F(Saves, SecondGameOnTheSameSavesStopsBeforeTouchingAnyFile) {
@@ -611,9 +731,17 @@ TEST_F(Saves, SecondGameOnTheSameSavesStopsBeforeTouchingAnyFile) {
 }
 
 TEST_F(Saves, TemporariesOfAKilledSaveGoWhenTheLockIsTaken) {
-  const char* const stale[] = {"base/career.inf.Ab3dE9.tmp", "base/menu.inf.x1Y2z3.tmp"};
-  const char* const kept[] = {"base/career.inf",       "base/career.inf.tmp",        "base/career.inf.damaged",
-                              "base/notes.Ab3dE9.tmp", "base/career.inf.Ab-dE9.tmp", "base/career.inf.Ab3dE9.tmp.1"};
+  const char* const stale[] = {"base/career.inf.Ab3dE9.tmp",  "base/menu.inf.x1Y2z3.tmp",
+                               "base/prefs.txt.Qq1Ww2.tmp",   "base/records.inf.a1B2c3.tmp",
+                               "base/ghost01.inf.Zz9Yy8.tmp", "base/ghost20.inf.k3Lm4N.tmp"};
+  const char* const kept[] = {"base/career.inf",
+                              "base/career.inf.tmp",
+                              "base/career.inf.damaged",
+                              "base/notes.Ab3dE9.tmp",
+                              "base/career.inf.Ab-dE9.tmp",
+                              "base/career.inf.Ab3dE9.tmp.1",
+                              "base/ghost1.inf.Zz9Yy8.tmp",
+                              "base/ghost21.inf.Zz9Yy8.tmp"};
   for (const char* name : stale) ASSERT_TRUE(WriteAll(name, {'s'}));
   for (const char* name : kept) ASSERT_TRUE(WriteAll(name, {'k'}));
   ASSERT_TRUE(LockSaveFolder());
