@@ -6,7 +6,6 @@
 // never writes brought to those it does).
 #include <sys/stat.h>
 #include <unistd.h>
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
