@@ -347,7 +347,10 @@ bool LockSaveFolder() {
   std::string folder = FolderOf(kCareerPath);
   switch (PlatformLockFolder(folder, &saveFolderLock)) {
     case FolderLock::Unavailable:
-      return true;  // no folder, or a file system without locks: play on as before
+      // no folder, or a file system without locks: play on as before (a copy made
+      // twice at once is still whole, a temporary is left for a start with locks)
+      CarryDataCopies(folder);
+      return true;
     case FolderLock::HeldElsewhere:
       PlatformMessageBox("ERROR",
                          "Thunderhaul is already running with the saves in this folder (" + folder +
