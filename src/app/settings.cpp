@@ -283,7 +283,7 @@ void ReadCareer() {
   std::string aside = PlatformMoveAside(kCareerPath);
   std::string text =
       std::string("The career in ") + kCareerPath +
-      " could not be read: the file is cut short, unreadable, or holds values no race could have given.\n";
+      " could not be read:\nthe file is cut short, unreadable, or holds values no race could have given.\n";
   if (!aside.empty()) {
     text += "A new career begins; the old file is kept as " + aside + ".";
   } else {
