@@ -1,11 +1,11 @@
 // Settings and career readers, straight from the bytes and through the files the
 // game reads at start-up: whatever the file holds, the resolution ends up one of
-// the five, a short file gives the defaults or a new career and is kept aside whole,
-// and a whole file is written back as read (booleans as 0 or 1, values the game
+// the five, a short file gives the defaults and is kept aside whole, a short career
+// or one no play could reach gives a new career and is kept aside whole, and any
+// other file is written back as read (settings: booleans as 0 or 1, values the game
 // never writes brought to those it does).
 #include <sys/stat.h>
 #include <unistd.h>
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -77,28 +77,15 @@ void CheckSettings(const uint8_t* data, size_t size) {
 void CheckCareer(const uint8_t* data, size_t size) {
   WriteFile(kCareerPath, data, size);
   ReadCareer();
-  if (size < 708) {
+  if (!CareerCouldComeFromPlay(data, long(size))) {
     if (tracksOpen != 1 || careerPoints != 0 || careerMoney != 350 || !carUnlocked[0] || carUnlocked[4]) abort();
     CheckKeptAside(kCareerPath, data, size);
     return;
   }
+  // a career play could have reached is written back exactly as read
   unsigned char out[708];
   EncodeCareer(out);
-  for (size_t i = 0; i < 177; ++i) {
-    int32_t in = Int(data + 4 * i);
-    // booleans as 0 or 1, the rest brought into the ranges the game writes
-    if (i < 18)
-      in = in != 0;
-    else if (i < 126)
-      in = std::clamp(in, 0, 100);
-    else if (i < 174 && i % 2 == 1)
-      in = std::clamp(in, 0, 4);
-    else if (i == 174)
-      in = std::clamp(in, 1, 15);
-    else if (i > 174)
-      in = std::clamp(in, 0, 1000000000);
-    if (in != Int(out + 4 * i)) abort();
-  }
+  if (std::memcmp(out, data, 708) != 0) abort();
 }
 
 char workDir[] = "/tmp/th_fuzz_settings_XXXXXX";

@@ -2,6 +2,7 @@
 // the settings and career files, the frame clock.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "app/platform.h"
 #include "math/units.h"
@@ -29,6 +30,18 @@ extern TrackRecord trackRecords[24];  // entry t - 1 belongs to track t
 extern int tracksOpen;                // 1..15
 extern int careerPoints;
 extern int careerMoney;
+// The career's rules, shared by the award and the check of a career file: a first
+// podium's points, a race's money (by place 1..4), and the vehicles the points unlock.
+constexpr int PodiumPoints(int place) { return 125 - 25 * place; }
+constexpr int RaceMoney(int place) { return 1000 - 250 * place; }
+struct VehicleUnlock {
+  int points, vehicle;  // careerPoints at least .points unlocks .vehicle
+};
+constexpr VehicleUnlock kVehicleUnlocks[8] = {{100, 4}, {200, 5}, {350, 6},  {500, 7},
+                                              {650, 8}, {800, 9}, {950, 10}, {1050, 11}};
+// Money stops growing here (millions of races away), so that the sum never overflows
+// and a career at the limit still reads as one.
+constexpr int kCareerMoneyLimit = 350 + 250 * 8000000;
 
 // The two save files: "./base/menu.inf" and "base/career.inf" until UseSaveFolder
 // moves them into the save folder.
@@ -40,6 +53,11 @@ extern const char* kCareerPath;
 void UseSaveFolder(const std::string& folder, const std::string& dataBase);
 // True after UseSaveFolder was given no folder.
 bool SavesWithoutFolder();
+// The data folder's base/ while the saves live in another folder: any save file the
+// save folder has none of is read from there ("" when the saves are in base/ itself).
+std::string SaveCopyFolder();
+// A failed save of the records or a ghost, told once a run like the other files.
+void TellRaceMemorySaveFailed(const std::string& path, int error);
 
 // Width and height of a resolution index; false for an index outside 0..4.
 bool ResolutionSize(int index, int* width, int* height);
@@ -48,8 +66,8 @@ int DefaultResolutionIndex();
 // A missing file, or anything but a regular file, gives the defaults (settings) or
 // the new-career values; so does a file that cannot be read whole, which is first
 // moved aside to <name>.damaged (.damaged.1, .2 ... beside earlier ones), the career
-// with a message box saying where it went. Values the game never writes read as
-// defaults (settings) or are brought into range (career).
+// with a message box saying where it went; so is a whole career that play could not
+// have reached. Settings values the game never writes read as defaults.
 void ReadSettings();
 void ReadCareer();
 void SetNewCareerValues();  // the career values of a new career; writes nothing
@@ -67,7 +85,9 @@ void UnlockSaveFolder();  // tests
 void EncodeSettings(unsigned char out[24]);
 void EncodeCareer(unsigned char out[708]);
 bool DecodeSettings(const unsigned char* data, long size);  // false when short
+// False, with nothing changed, for a career no play could have reached (or a short one).
 bool DecodeCareer(const unsigned char* data, long size);
+bool CareerCouldComeFromPlay(const unsigned char* data, long size);
 // SaveFileAtomically, with which all of them are written, is a service of platform.h.
 
 // ---- window and input, whole run ----------------------------------------------

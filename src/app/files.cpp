@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/app.h"
 #include "app/platform.h"
 
 bool ReadWholeFile(const char* path, std::vector<unsigned char>& out) {
@@ -28,4 +29,11 @@ bool ReadBoundedFile(const std::string& path, long maxBytes, std::vector<unsigne
   if (PlatformReadFile(path, maxBytes + 1, &read) != FileRead::Read || long(read.size()) > maxBytes) return false;
   bytes->assign(read.begin(), read.end());
   return true;
+}
+
+bool ReadBoundedSaveFile(const std::string& path, long maxBytes, std::vector<unsigned char>* bytes) {
+  std::string read;
+  if (PlatformReadFile(path, 0, &read) != FileRead::Missing || SaveCopyFolder().empty())
+    return ReadBoundedFile(path, maxBytes, bytes);
+  return ReadBoundedFile(SaveCopyFolder() + "/" + path.substr(path.rfind('/') + 1), maxBytes, bytes);
 }

@@ -12,3 +12,6 @@ bool ReadWholeFile(const char* path, std::vector<unsigned char>& out);
 // A whole regular file of at most maxBytes; false when missing, not a regular file,
 // or longer than that.
 bool ReadBoundedFile(const std::string& path, long maxBytes, std::vector<unsigned char>* bytes);
+// The same for a save file (records, a ghost): while the save folder has none of that
+// name, the data folder's copy is read (see SaveCopyFolder).
+bool ReadBoundedSaveFile(const std::string& path, long maxBytes, std::vector<unsigned char>* bytes);

@@ -78,7 +78,28 @@ bool IsWritableFolder(const std::string& folder) {
   return true;
 }
 
-std::string HomeSaveFolder(const char* xdgDataHome, const char* home) {
+std::vector<std::string> SaveFileNames() {
+  std::vector<std::string> names = {"menu.inf", "career.inf", "prefs.txt", "records.inf"};
+  for (int track = 1; track <= kGhostFiles; ++track) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ghost%02d.inf", track);
+    names.push_back(name);
+  }
+  return names;
+}
+
+bool HoldsSaves(const std::string& folder) {
+  for (const std::string& name : SaveFileNames()) {
+    struct stat st;
+    if (lstat((folder + "/" + name).c_str(), &st) == 0) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// $XDG_DATA_HOME/thunderhaul or ~/.local/share/thunderhaul, not made; "" when no home is known
+std::string HomeSaveFolderName(const char* xdgDataHome, const char* home) {
   std::string root;
   if (xdgDataHome && xdgDataHome[0] == '/') {
     root = xdgDataHome;
@@ -92,13 +113,26 @@ std::string HomeSaveFolder(const char* xdgDataHome, const char* home) {
     root = homeFolder + "/.local/share";
   }
   while (root.size() > 1 && root.back() == '/') root.pop_back();
-  std::string folder = root + "/thunderhaul";
-  return MakeFolders(folder) ? folder : "";
+  return root + "/thunderhaul";
+}
+
+}  // namespace
+
+std::string HomeSaveFolder(const char* xdgDataHome, const char* home) {
+  std::string folder = HomeSaveFolderName(xdgDataHome, home);
+  return !folder.empty() && MakeFolders(folder) ? folder : "";
 }
 
 std::string ChooseSaveFolder(const std::string& data, bool installed, const char* xdgDataHome, const char* home) {
+  // The saves stay where the player's saves already are: a base/ holding them keeps
+  // them even when it can no longer be written (each failed save is then told), as a
+  // silent move would start a second career beside the first.
   std::string base = data + "/base";
-  if (!data.empty() && !installed && IsWritableFolder(base)) return base;
+  bool ownBase = !data.empty() && !installed;
+  if (ownBase && HoldsSaves(base)) return base;
+  std::string homeFolder = HomeSaveFolderName(xdgDataHome, home);
+  if (!homeFolder.empty() && HoldsSaves(homeFolder)) return homeFolder;
+  if (ownBase && IsWritableFolder(base)) return base;
   return HomeSaveFolder(xdgDataHome, home);
 }
 

@@ -1,7 +1,8 @@
 // Where the game's data and the player's saves live. The data folder is the one
 // that holds base/: beside the executable (the build tree) first, then the folder
-// the game was installed into. Saves go into base/ itself when the game runs from
-// a writable build tree, else into the player's home ($XDG_DATA_HOME/thunderhaul).
+// the game was installed into. Saves stay where the player's saves are; new ones go
+// into base/ itself when the game runs from a writable build tree, else into the
+// player's home ($XDG_DATA_HOME/thunderhaul).
 #pragma once
 #include <string>
 #include <vector>
@@ -29,9 +30,20 @@ bool IsWritableFolder(const std::string& folder);
 // cannot be made.
 std::string HomeSaveFolder(const char* xdgDataHome, const char* home);
 
-// The save folder for a data folder: its base/ when the data is not an installed
-// copy (the build tree, or a folder named by THUNDERHAUL_DATA_DIR) and base/ is
-// writable, else the home save folder.
+// Every file a save folder holds: menu.inf, career.inf, prefs.txt, records.inf and
+// the ghosts ghost01.inf .. ghost20.inf (one per track that keeps records).
+constexpr int kGhostFiles = 20;
+std::vector<std::string> SaveFileNames();
+
+// Whether a folder holds any save file (SaveFileNames; a link or an odd file of
+// such a name counts).
+bool HoldsSaves(const std::string& folder);
+
+// The save folder for a data folder: where the saves already are, its base/ (when
+// the data is not an installed copy: the build tree, or a folder named by
+// THUNDERHAUL_DATA_DIR) before the home save folder, whether it can be written or
+// not; with saves in neither, base/ when it is not installed and writable, else the
+// home save folder.
 std::string ChooseSaveFolder(const std::string& dataFolder, bool installed, const char* xdgDataHome, const char* home);
 
 // The places base/ is looked for, in order: the folder named by THUNDERHAUL_DATA_DIR

@@ -131,8 +131,10 @@ enum class FileRead { Missing, NotRegular, Failed, Read };
 // bound asks for one byte more.
 FileRead PlatformReadFile(const std::string& path, long limit, std::string* bytes);
 // Writes bytes atomically: a temporary file of a unique name made exclusively in the
-// same folder, renamed over the target. Durable: the file and then the folder are
-// synced to disk. False with errno set when the target was left as it was.
+// same folder, renamed over the target. A path that is a link keeps it: the file the
+// link ends at is the target (a link ending at anything but a regular file or a free
+// name is a failed save). Durable: the file and then the folder are synced to disk.
+// False with errno set when the target was left as it was.
 bool SaveFileAtomically(const char* path, const void* data, unsigned long size, bool durable = true);
 // Moves a damaged file aside to <path>.damaged, or .damaged.1, .damaged.2 ... when
 // that name is taken: an earlier damaged file is never replaced. Returns the new

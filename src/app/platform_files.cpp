@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -88,11 +89,50 @@ std::string PlatformMoveAside(const char* path) {
   return std::string();
 }
 
+namespace {
+
+// The file a save's name stands for: the name itself, or the file its links end at
+// (a player may keep a save as a link into a synced folder, and the link must stay
+// a link). False, with errno set, for a link that ends nowhere a file can be saved:
+// a loop, or anything but a regular file or a free name.
+bool SaveTarget(const std::string& path, std::string* target, struct stat* found, bool* exists) {
+  std::string name = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    if (lstat(name.c_str(), found) != 0) {
+      // a free name, or a link to one: the save makes the file
+      *exists = false;
+      *target = name;
+      return errno == ENOENT;
+    }
+    if (!S_ISLNK(found->st_mode)) {
+      *exists = true;
+      *target = name;
+      // a name that is no link keeps its old rules (the rename replaces a FIFO, fails
+      // on a folder); at the end of a link only a regular file is a save
+      if (hops == 0 || S_ISREG(found->st_mode)) return true;
+      errno = S_ISDIR(found->st_mode) ? EISDIR : EINVAL;
+      return false;
+    }
+    char link[PATH_MAX];
+    ssize_t n = readlink(name.c_str(), link, sizeof link - 1);
+    if (n <= 0) return false;
+    std::string next(link, size_t(n));
+    name = next[0] == '/' ? next : FolderOf(name) + "/" + next;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+}  // namespace
+
 bool SaveFileAtomically(const char* path, const void* data, unsigned long size, bool durable) {
   // The temporary file lives beside the target, so that the rename stays on one file
   // system, under a name of its own made exclusively: a second game or a planted link
   // can neither truncate it nor redirect the write.
-  std::string target(path);
+  std::string target;
+  struct stat old;
+  bool existed = false;
+  if (!SaveTarget(path, &target, &old, &existed)) return false;
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -101,6 +141,8 @@ bool SaveFileAtomically(const char* path, const void* data, unsigned long size, 
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
+  // a file replaced through a link keeps who may read it
+  if (existed && S_ISREG(old.st_mode) && target != path) fchmod(fd, old.st_mode & 07777);
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
   unsigned long done = 0;
   bool ok = true;
@@ -120,7 +162,7 @@ bool SaveFileAtomically(const char* path, const void* data, unsigned long size, 
     ok = false;
     error = errno;
   }
-  if (ok && std::rename(temp.c_str(), path) != 0) {
+  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
     ok = false;
     error = errno;
   }

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/files.h"
+#include "app/paths.h"
 #include "app/platform.h"
 #include "app/prefs.h"
 #include "game/game.h"
@@ -38,10 +40,8 @@ namespace {
 // The save folder's paths, and the data folder's copies read while the save folder
 // has none yet (an installed game's first start); empty when they are the same files.
 std::string settingsPath, careerPath, settingsFallback, careerFallback;
+std::string dataCopyFolder;  // the data folder's base/ while the saves live elsewhere
 }  // namespace
-
-// far above anything a career can reach, far below where the award sums overflow
-static const int kCareerValueLimit = 1000000000;
 
 static const int kResolutions[5][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
 
@@ -104,8 +104,45 @@ void SetNewCareerValues() {
   careerMoney = 350;
 }
 
-bool DecodeCareer(const unsigned char* data, long size) {
+bool CareerCouldComeFromPlay(const unsigned char* data, long size) {
   if (!data || size < 708) return false;
+  int32_t v[177];
+  for (int i = 0; i < 177; ++i) v[i] = GetInt(data + 4 * i);
+  const int32_t* unlocked = v;
+  const int32_t* upgrades = v + 18;
+  const int32_t* records = v + 126;  // flag, best place, per track
+  const int32_t tracks = v[174], points = v[175], money = v[176];
+  // nothing in the game buys an upgrade, and every flag is the 0 or 1 it was written as
+  for (int i = 0; i < 108; ++i)
+    if (upgrades[i] != 0) return false;
+  for (int t = 0; t < 24; ++t)
+    if (records[2 * t] != 0 && records[2 * t] != 1) return false;
+  // A podium is only won on an open track, and each first one opens the next, so the
+  // tracks with one are always 1, 2, 3 ... in a row (at most the 15 the career offers).
+  // The others have none (a stored fourth place counts as none, as in the award).
+  int podiums = 0;
+  int podiumPoints = 0, podiumMoney = 0;
+  while (podiums < 15 && records[2 * podiums + 1] >= 1 && records[2 * podiums + 1] <= 3) {
+    podiumPoints += PodiumPoints(records[2 * podiums + 1]);
+    podiumMoney += RaceMoney(records[2 * podiums + 1]);
+    ++podiums;
+  }
+  for (int t = podiums; t < 24; ++t)
+    if (records[2 * t + 1] != 0 && records[2 * t + 1] != 4) return false;
+  if (tracks != std::min(15, podiums + 1) || points != podiumPoints) return false;
+  // vehicles 0-3 from the start, each later one exactly when its points were reached
+  for (int i = 0; i < 18; ++i) {
+    bool want = i < 4;
+    for (const VehicleUnlock& u : kVehicleUnlocks)
+      if (u.vehicle == i) want = points >= u.points;
+    if (unlocked[i] != (want ? 1 : 0)) return false;
+  }
+  // 350 to start with, then 750, 500, 250 or 0 a race, the podium races among them
+  return money >= 350 + podiumMoney && money <= kCareerMoneyLimit && (money - 350) % 250 == 0;
+}
+
+bool DecodeCareer(const unsigned char* data, long size) {
+  if (!CareerCouldComeFromPlay(data, size)) return false;
   const unsigned char* p = data;
   for (int i = 0; i < 18; ++i, p += 4) carUnlocked[i] = GetInt(p) != 0;
   for (int v = 0; v < 18; ++v)
@@ -118,16 +155,6 @@ bool DecodeCareer(const unsigned char* data, long size) {
   tracksOpen = GetInt(p);
   careerPoints = GetInt(p + 4);
   careerMoney = GetInt(p + 8);
-  // The game only ever writes values in these ranges. A damaged file must not make
-  // the track carousel run for ever, turn its back item into a race, or make the
-  // award sums overflow.
-  tracksOpen = std::clamp(tracksOpen, 1, 15);
-  careerPoints = std::clamp(careerPoints, 0, kCareerValueLimit);
-  careerMoney = std::clamp(careerMoney, 0, kCareerValueLimit);
-  for (auto& upgrades : carUpgrades)
-    for (int& level : upgrades) level = std::clamp(level, 0, 100);
-  // a place outside the podium's would block the track's points and openings for ever
-  for (TrackRecord& r : trackRecords) r.bestPlace = std::clamp(r.bestPlace, 0, 4);
   return true;
 }
 
@@ -172,6 +199,7 @@ FileState ReadSaveFile(const char* path, unsigned char* buffer, long size) {
 // Whether this run told the player that a file could not be saved (once per file).
 bool settingsSaveTold = false;
 bool careerSaveTold = false;
+bool raceMemorySaveTold = false;
 // A damaged career that could not be moved aside is never saved over.
 bool careerSaveBlocked = false;
 // No save folder could be made: this run keeps nothing (the player is told at start).
@@ -189,11 +217,15 @@ void TellSaveFailed(const char* what, const char* path, int error, bool* told) {
 int saveFolderLock = -1;
 
 // The save folder's file, or while it has none the data folder's copy (only read,
-// never moved or written).
-FileState ReadSaveOrDataCopy(const char* path, const std::string& fallback, unsigned char* data, long size) {
+// never moved or written). A whole file whose content fails sound (when given) is
+// damaged like a short one; a data copy that is either counts as none.
+FileState ReadSaveOrDataCopy(const char* path, const std::string& fallback, unsigned char* data, long size,
+                             bool (*sound)(const unsigned char*, long) = nullptr) {
   FileState state = ReadSaveFile(path, data, size);
+  if (state == FileState::Whole && sound && !sound(data, size)) state = FileState::Damaged;
   if (state != FileState::Missing || fallback.empty()) return state;
-  return ReadSaveFile(fallback.c_str(), data, size) == FileState::Whole ? FileState::Whole : FileState::Missing;
+  state = ReadSaveFile(fallback.c_str(), data, size);
+  return state == FileState::Whole && (!sound || sound(data, size)) ? FileState::Whole : FileState::Missing;
 }
 
 }  // namespace
@@ -203,8 +235,8 @@ void UseSaveFolder(const std::string& folder, const std::string& dataBase) {
     // nowhere to keep them: the data folder's copies are read, nothing is written
     settingsPath = dataBase + "/menu.inf";
     careerPath = dataBase + "/career.inf";
-    settingsFallback = careerFallback = "";
-    settingsSaveTold = careerSaveTold = true;
+    settingsFallback = careerFallback = dataCopyFolder = "";
+    settingsSaveTold = careerSaveTold = raceMemorySaveTold = true;
     saveFolderMissing = true;
     UsePrefsFile(dataBase + "/prefs.txt", "");
   } else {
@@ -214,6 +246,7 @@ void UseSaveFolder(const std::string& folder, const std::string& dataBase) {
     bool same = folder == dataBase;
     settingsFallback = same ? "" : dataBase + "/menu.inf";
     careerFallback = same ? "" : dataBase + "/career.inf";
+    dataCopyFolder = same ? "" : dataBase;
     UsePrefsFile(folder + "/prefs.txt", same ? "" : dataBase + "/prefs.txt");
   }
   kSettingsPath = settingsPath.c_str();
@@ -221,6 +254,12 @@ void UseSaveFolder(const std::string& folder, const std::string& dataBase) {
 }
 
 bool SavesWithoutFolder() { return saveFolderMissing; }
+
+std::string SaveCopyFolder() { return dataCopyFolder; }
+
+void TellRaceMemorySaveFailed(const std::string& path, int error) {
+  TellSaveFailed("records", path.c_str(), error, &raceMemorySaveTold);
+}
 
 void ReadSettings() {
   unsigned char data[24];
@@ -235,14 +274,16 @@ void ReadSettings() {
 
 void ReadCareer() {
   unsigned char data[708];
-  FileState state = ReadSaveOrDataCopy(kCareerPath, careerFallback, data, sizeof data);
+  FileState state = ReadSaveOrDataCopy(kCareerPath, careerFallback, data, sizeof data, CareerCouldComeFromPlay);
   if (state == FileState::Whole && DecodeCareer(data, sizeof data)) return;
   for (TrackRecord& r : trackRecords) r.flag = 0;
   SetNewCareerValues();
   if (state != FileState::Damaged) return;
-  // a career that exists but cannot be read is never lost: it moves aside
+  // a career that exists but cannot be taken as one is never lost: it moves aside
   std::string aside = PlatformMoveAside(kCareerPath);
-  std::string text = std::string("The career in ") + kCareerPath + " could not be read.\n";
+  std::string text =
+      std::string("The career in ") + kCareerPath +
+      " could not be read:\nthe file is cut short, unreadable, or holds values no race could have given.\n";
   if (!aside.empty()) {
     text += "A new career begins; the old file is kept as " + aside + ".";
   } else {
@@ -278,15 +319,38 @@ bool WriteCareer() {
 void ForgetSaveNotices() {
   settingsSaveTold = false;
   careerSaveTold = false;
+  raceMemorySaveTold = false;
   careerSaveBlocked = false;
 }
+
+namespace {
+
+// Saves moving into a new folder (the data folder's base/ could not keep them) bring
+// every kind along: a copy of each file the new folder has none of yet. The data
+// folder's files stay as they are; a copy that fails leaves them to be read there.
+void CarryDataCopies(const std::string& folder) {
+  if (dataCopyFolder.empty() || saveFolderMissing) return;
+  for (const std::string& name : SaveFileNames()) {
+    std::string bytes;
+    if (PlatformReadFile(folder + "/" + name, 0, &bytes) != FileRead::Missing) continue;
+    // no save file comes near this; a longer one is left to the readers' own bounds
+    const long kLargest = 1 << 20;
+    if (PlatformReadFile(dataCopyFolder + "/" + name, kLargest + 1, &bytes) != FileRead::Read) continue;
+    if (long(bytes.size()) <= kLargest) SaveFileAtomically((folder + "/" + name).c_str(), bytes.data(), bytes.size());
+  }
+}
+
+}  // namespace
 
 bool LockSaveFolder() {
   if (saveFolderLock >= 0) return true;
   std::string folder = FolderOf(kCareerPath);
   switch (PlatformLockFolder(folder, &saveFolderLock)) {
     case FolderLock::Unavailable:
-      return true;  // no folder, or a file system without locks: play on as before
+      // no folder, or a file system without locks: play on as before (a copy made
+      // twice at once is still whole, a temporary is left for a start with locks)
+      CarryDataCopies(folder);
+      return true;
     case FolderLock::HeldElsewhere:
       PlatformMessageBox("ERROR",
                          "Thunderhaul is already running with the saves in this folder (" + folder +
@@ -297,9 +361,8 @@ bool LockSaveFolder() {
       break;
   }
   // under the lock no other game can have a save under way
-  PlatformRemoveStaleTemporaries(kSettingsPath);
-  PlatformRemoveStaleTemporaries(kCareerPath);
-  PlatformRemoveStaleTemporaries(PrefsPath());
+  for (const std::string& name : SaveFileNames()) PlatformRemoveStaleTemporaries(folder + "/" + name);
+  CarryDataCopies(folder);
   return true;
 }
 

@@ -1,5 +1,7 @@
 // Career progression: the award of a finished career race, the return from the
 // results to the menus, and a new career. The results panel is drawn in results.cpp.
+#include <algorithm>
+
 #include "app/app.h"
 #include "audio/audio.h"
 #include "game/game.h"
@@ -7,34 +9,25 @@
 
 bool newCarWon = false;
 
-namespace {
-
-// careerPoints at least .points unlocks .vehicle
-struct Unlock {
-  int points, vehicle;
-};
-const Unlock kUnlocks[] = {{100, 4}, {200, 5}, {350, 6}, {500, 7}, {650, 8}, {800, 9}, {950, 10}, {1050, 11}};
-
-}  // namespace
-
 void GiveCareerAward() {
   int t = selectedTrack;
   // points only for the first podium on a track (a fourth place is no podium)
   if (t >= 1 && t <= 24) {
     TrackRecord& record = trackRecords[t - 1];
     if ((record.bestPlace == 0 || record.bestPlace == 4) && playerPlace >= 1 && playerPlace <= 3) {
-      careerPoints += 125 - 25 * playerPlace;
+      careerPoints += PodiumPoints(playerPlace);
       record.bestPlace = playerPlace;
       if (tracksOpen < 15) tracksOpen += 1;
     }
   }
-  for (const Unlock& unlock : kUnlocks) {
+  for (const VehicleUnlock& unlock : kVehicleUnlocks) {
     if (careerPoints >= unlock.points && !carUnlocked[unlock.vehicle]) {
       carUnlocked[unlock.vehicle] = true;
       newCarWon = true;
     }
   }
-  if (playerPlace >= 1 && playerPlace <= 4) careerMoney += 1000 - 250 * playerPlace;
+  if (playerPlace >= 1 && playerPlace <= 4)
+    careerMoney = std::min(careerMoney + RaceMoney(playerPlace), kCareerMoneyLimit);
   careerAwardPending = false;
   // saved at once: a crash or a killed game keeps what the race earned
   WriteCareer();

@@ -162,7 +162,7 @@ void LoadGhost(int track) {
   if (track < 1 || track > kRecordTracks) return;
   std::vector<unsigned char> bytes;
   GhostLap read;
-  if (!ReadBoundedFile(GhostFilePath(track), kMaxFileBytes, &bytes)) return;
+  if (!ReadBoundedSaveFile(GhostFilePath(track), kMaxFileBytes, &bytes)) return;
   if (!DecodeGhost(bytes.data(), long(bytes.size()), &read) || read.track != track) return;
   // only the ghost of the lap the records hold: a stale one from an older record is not raced
   const TrackTimes& r = raceRecords[track - 1];

@@ -1,8 +1,10 @@
 // The lap clock: every truck's laps timed on the simulation's own time, from the
 // release after the countdown. The player's laps also feed the records and the ghost.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/app.h"
 #include "race/laps.h"
 #include "race/race.h"
 #include "sim/sim.h"
@@ -144,12 +146,24 @@ bool SaveRaceMemory() {
     recordsChanged = false;
     return true;
   }
+  if (SavesWithoutFolder()) return false;  // nowhere to keep them: told at the start
   // the ghost first: a ghost without its record is never raced, a record without its
   // ghost simply has none
-  bool ok = true;
+  std::string failed;
+  int error = 0;
   if (ghostSavePending) {
     ghostSavePending = false;
-    ok = SaveGhost(ghostReplay);
+    // (a lap of a single sample has no path to keep)
+    if (ghostReplay.samples.size() >= 2 && !SaveGhost(ghostReplay)) {
+      error = errno;
+      failed = GhostFilePath(ghostReplay.track);
+    }
   }
-  return SaveRecordsIfChanged() && ok;
+  if (!SaveRecordsIfChanged() && failed.empty()) {
+    error = errno;
+    failed = RecordsFilePath();
+  }
+  if (failed.empty()) return true;
+  TellRaceMemorySaveFailed(failed, error);
+  return false;
 }

@@ -40,7 +40,8 @@ void LapLinePassed(int truckIndex, int lapsBegun);
 // False for races that are not the player's (the race runner's): nothing is written.
 extern bool raceMemorySaved;
 // At the finish and when the race is left: the records and the new record lap's ghost
-// saved. False when a save failed.
+// saved. False when a save failed (the first failure of a run is told in a box), or
+// when there is no save folder at all (told at the start).
 bool SaveRaceMemory();
 // When the track is unloaded: the records saved, and the clock keeps none till the next.
 void EndLapClock();

@@ -7,9 +7,13 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/paths.h"
 #include "app/platform.h"
 #include "math/bytes.h"
 #include "race/laps.h"
+
+// a ghost file for every track that keeps records: the save folder's list holds them all
+static_assert(kGhostFiles == kRecordTracks);
 
 TrackTimes raceRecords[kRecordTracks];
 bool recordsChanged = false;
@@ -79,7 +83,7 @@ void ReadRecords() {
   for (TrackTimes& r : raceRecords) r = TrackTimes();
   recordsChanged = false;
   std::vector<unsigned char> bytes;
-  if (!ReadBoundedFile(RecordsFilePath(), kFileBytes, &bytes)) return;
+  if (!ReadBoundedSaveFile(RecordsFilePath(), kFileBytes, &bytes)) return;
   if (!DecodeRecords(bytes.data(), long(bytes.size()))) {
     for (TrackTimes& r : raceRecords) r = TrackTimes();
   }

@@ -406,54 +406,31 @@ TEST_F(Files, MissingOrShortFilesGiveDefaults) {
 }
 
 TEST_F(Files, CareerRoundTripAtTheByteLevel) {
-  std::vector<int32_t> ints(177);
-  for (size_t i = 0; i < ints.size(); ++i) ints[i] = int32_t(i % 40);
-  for (size_t i = 127; i < 174; i += 2) ints[i] = int32_t(i % 5);  // best places: 0..4
-  ints[5] = 0;
-  ints[6] = 9;  // a boolean read as true and written as 1
-  ints[174] = 7;
-  ints[175] = 1050;
-  ints[176] = 123456;
+  // five podiums (375 points: vehicles up to 6), flags as stored, fourth places kept
+  std::vector<int32_t> ints(177, 0);
+  for (size_t i = 0; i < 7; ++i) ints[i] = 1;
+  const int32_t places[5] = {1, 2, 3, 1, 3};
+  for (size_t t = 0; t < 24; ++t) {
+    ints[126 + 2 * t] = int32_t(t % 2);
+    ints[127 + 2 * t] = t < 5 ? places[t] : t % 3 == 0 ? 4 : 0;
+  }
+  ints[174] = 6;
+  ints[175] = 375;
+  ints[176] = 350 + 250 * 37;
   Write("base/career.inf", ints);
   ReadCareer();
-  EXPECT_EQ(carUpgrades[0][0], ints[18]);
-  EXPECT_EQ(trackRecords[0].flag, ints[126]);
-  EXPECT_EQ(trackRecords[23].bestPlace, ints[173]);
-  EXPECT_EQ(tracksOpen, 7);
-  EXPECT_EQ(careerPoints, 1050);
-  EXPECT_EQ(careerMoney, 123456);
+  EXPECT_TRUE(carUnlocked[6]);
+  EXPECT_FALSE(carUnlocked[7]);
+  EXPECT_EQ(trackRecords[1].flag, 1);
+  EXPECT_EQ(trackRecords[2].bestPlace, 3);
+  EXPECT_EQ(trackRecords[9].bestPlace, 4);
+  EXPECT_EQ(tracksOpen, 6);
+  EXPECT_EQ(careerPoints, 375);
+  EXPECT_EQ(careerMoney, 9600);
   ASSERT_TRUE(WriteCareer());
   std::vector<unsigned char> v = Read("base/career.inf");
   ASSERT_EQ(v.size(), 708u);
-  for (size_t i = 0; i < 177; ++i) {
-    int32_t want = i < 18 ? (ints[i] != 0 ? 1 : 0) : ints[i];
-    EXPECT_EQ(IntAt(v, i), want) << "value " << i;
-  }
-}
-
-TEST_F(Files, DamagedCareerValuesAreBroughtIntoRange) {
-  struct Case {
-    int32_t tracks, points, money, upgrade;
-    int32_t wantTracks, wantPoints, wantMoney, wantUpgrade;
-  };
-  const Case cases[] = {
-      {0, -5, -1, -3, 1, 0, 0, 0},
-      {2147483647, 2147483647, 2147483647, 2147483647, 15, 1000000000, 1000000000, 100},
-      {16, 99, 98, 5, 15, 99, 98, 5},
-  };
-  for (const Case& c : cases) {
-    std::vector<int32_t> ints(177, 0);
-    ints[18 + 6 * 3 + 2] = c.upgrade;
-    ints[174] = c.tracks;
-    ints[175] = c.points;
-    ints[176] = c.money;
-    Write("base/career.inf", ints);
-    ReadCareer();
-    EXPECT_EQ(tracksOpen, c.wantTracks);
-    EXPECT_EQ(careerPoints, c.wantPoints);
-    EXPECT_EQ(careerMoney, c.wantMoney);
-    EXPECT_EQ(carUpgrades[3][2], c.wantUpgrade);
-  }
+  for (size_t i = 0; i < 177; ++i) EXPECT_EQ(IntAt(v, i), ints[i]) << "value " << i;
 }
 
 TEST_F(Files, SavesKilledAtRandomMomentsNeverTearTheFile) {

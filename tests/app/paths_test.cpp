@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/paths.h"
 #include "app/platform.h"
 #include "common/files.h"
+#include "race/laps.h"
 
 namespace {
 
@@ -145,6 +147,110 @@ TEST_F(PathsTest, ReadOnlyBuildTreeSavesInTheHome) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not become an ordinary user";
+}
+
+// Runs f as an ordinary user when this test runs as root (root writes through mode
+// bits, so a read-only folder would not refuse it); true when f returned true.
+bool AsOrdinaryUser(const std::function<bool()>& f) {
+  if (getuid() != 0) return f();
+  pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    _exit(f() ? 0 : 1);
+  }
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(PathsTest, SavesStayWhereThePlayersSavesAre) {
+  struct Case {
+    const char* name;
+    const char* baseSave;  // a save file in the data folder's base/ ("" none)
+    bool baseWritable;
+    const char* homeSave;  // one in the home save folder ("" none)
+    bool installed;
+    bool wantBase;  // else the home save folder
+  };
+  const Case cases[] = {
+      {"a build tree holding a career it can no longer write", "career.inf", false, "", false, true},
+      {"a build tree holding only a ghost it cannot write", "ghost07.inf", false, "", false, true},
+      {"saves in both", "menu.inf", true, "career.inf", false, true},
+      {"saves already in the home", "", true, "records.inf", false, false},
+      {"a read-only build tree without saves", "", false, "", false, false},
+      {"a writable build tree without saves", "", true, "", false, true},
+      {"installed data holding saves", "career.inf", true, "", true, false},
+  };
+  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string data = root + "/" + c.name, home = data + "/home", homeSaves = home + "/.local/share/thunderhaul";
+    MakeBase(data);
+    MakeDir(home);
+    if (c.baseSave[0]) Touch(data + "/base/" + c.baseSave);
+    if (c.homeSave[0]) {
+      MakeDir(homeSaves);
+      Touch(homeSaves + "/" + c.homeSave);
+    }
+    ASSERT_EQ(std::system(("chmod -R a+rwX '" + home + "'").c_str()), 0);
+    ASSERT_EQ(chmod((data + "/base").c_str(), c.baseWritable ? 0777 : 0555), 0);
+    std::string want = c.wantBase ? data + "/base" : homeSaves;
+    EXPECT_TRUE(AsOrdinaryUser([&] { return ChooseSaveFolder(data, c.installed, nullptr, home.c_str()) == want; }))
+        << "wanted " << want;
+  }
+}
+
+TEST_F(PathsTest, AMoveToTheHomeCarriesEverySaveAndReadsTheRestFromTheData) {
+  std::string data = root + "/data/base", saves = root + "/home/thunderhaul", other = root + "/other/thunderhaul";
+  MakeDir(data);
+  MakeDir(saves);
+  MakeDir(other);
+  // the data folder's records (track 3) and that lap's ghost, and a career
+  for (TrackTimes& r : raceRecords) r = TrackTimes();
+  raceRecords[2] = {61.5f, 2, 250.0f, 2};
+  std::vector<unsigned char> records = EncodeRecords();
+  GhostLap lap;
+  lap.track = 3;
+  lap.vehicle = 2;
+  lap.lapTime = 61.5f;
+  for (int i = 0; i < 3; ++i) {
+    GhostSample sample;
+    sample.time = 30.0f * float(i);
+    sample.forward = Vec3(1, 0, 0);
+    sample.up = Vec3(0, 1, 0);
+    lap.samples.push_back(sample);
+  }
+  std::vector<unsigned char> ghost = EncodeGhost(lap);
+  ASSERT_TRUE(testcommon::WriteFileBytes(data + "/records.inf", records));
+  ASSERT_TRUE(testcommon::WriteFileBytes(data + "/ghost03.inf", ghost));
+  std::ofstream(data + "/prefs.txt") << "ghost = 0\n";
+  Touch(saves + "/prefs.txt");  // the home's own file is never replaced
+  const char* oldSettings = kSettingsPath;
+  const char* oldCareer = kCareerPath;
+
+  // reads: each kind the save folder lacks comes from the data folder
+  UseSaveFolder(other, data);
+  ReadRecords();
+  EXPECT_EQ(raceRecords[2].bestLap, 61.5f);
+  LoadGhost(3);
+  EXPECT_EQ(ghostReplay.samples.size(), 3u);
+
+  // the move: every kind copied at the start, the data folder left as it was
+  UseSaveFolder(saves, data);
+  ASSERT_TRUE(LockSaveFolder());
+  UnlockSaveFolder();
+  EXPECT_EQ(testcommon::ReadFileBytes(saves + "/records.inf"), records);
+  EXPECT_EQ(testcommon::ReadFileBytes(saves + "/ghost03.inf"), ghost);
+  EXPECT_EQ(testcommon::ReadFileText(saves + "/prefs.txt"), "x");
+  EXPECT_FALSE(std::ifstream(saves + "/career.inf").good()) << "the data folder had none";
+  EXPECT_EQ(testcommon::ReadFileBytes(data + "/records.inf"), records);
+
+  for (TrackTimes& r : raceRecords) r = TrackTimes();
+  ghostReplay = GhostLap();
+  UseSaveFolder("base", "base");
+  ForgetSaveNotices();
+  kSettingsPath = oldSettings;
+  kCareerPath = oldCareer;
 }
 
 TEST_F(PathsTest, AHomeThatCannotHoldTheFolderGivesNone) {

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -17,14 +18,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app.h"
 #include "app/platform.h"
 #include "common/files.h"
 #include "game/game.h"
+#include "race/laps.h"
+#include "race/race.h"
 
 namespace {
 
@@ -54,13 +59,14 @@ Bytes Ints(const std::vector<int32_t>& ints) {
   return v;
 }
 
-// A career well under way: eleven tracks open, money and points earned.
-Bytes CareerBytes(int32_t money = 4321) {
+// A career well under way: ten second places (750 points, vehicles 0-8), eleven
+// tracks open, money earned.
+Bytes CareerBytes(int32_t money = 5600) {
   std::vector<int32_t> ints(177, 0);
-  for (int i = 0; i < 8; ++i) ints[size_t(i)] = 1;
-  ints[126 + 1] = 2;  // best place on track 1
+  for (int i = 0; i < 9; ++i) ints[size_t(i)] = 1;
+  for (int t = 0; t < 10; ++t) ints[size_t(127 + 2 * t)] = 2;
   ints[174] = 11;
-  ints[175] = 60;
+  ints[175] = 750;
   ints[176] = money;
   return Ints(ints);
 }
@@ -189,7 +195,7 @@ struct HostileCase {
 const HostileCase kHostile[] = {
     {"FIFO", Hostile::Fifo, false, true},
     {"directory", Hostile::Directory, false, false},
-    {"device", Hostile::Device, false, true},
+    {"link to a device", Hostile::Device, false, false},
     {"short file", Hostile::Short, true, true},
 };
 
@@ -242,9 +248,9 @@ TEST_F(Saves, HostileCareerFilesStartANewCareerAndLoseNothing) {
       EXPECT_EQ(ReadAll("base/career.inf").size(), 708u);
       EXPECT_TRUE(boxes.empty());
     } else {
-      // the directory stays; the player hears the career was not saved
+      // the directory or the link stays; the player hears the career was not saved
       struct stat st;
-      EXPECT_TRUE(stat("base/career.inf", &st) == 0 && S_ISDIR(st.st_mode));
+      EXPECT_TRUE(lstat("base/career.inf", &st) == 0 && (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)));
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_EQ(boxes[0].caption, "Save");
       EXPECT_NE(boxes[0].text.find("base/career.inf"), std::string::npos) << boxes[0].text;
@@ -320,23 +326,123 @@ TEST_F(Saves, SettingsOutsideTheOptionsScreenReadAsDefaultsValueByValue) {
   }
 }
 
-TEST_F(Saves, BestPlacesAreClampedToThePodium) {
-  const int32_t stored[] = {-1, 0, 3, 4, 5, 99, INT_MIN, INT_MAX};
-  const int wanted[] = {0, 0, 3, 4, 4, 4, 0, 4};
-  std::vector<int32_t> ints(177, 0);
-  for (int t = 0; t < 8; ++t) {
-    ints[size_t(126 + 2 * t)] = 7 + t;  // the flags are carried as they are
-    ints[size_t(127 + 2 * t)] = stored[t];
+// ---- reading: careers play could or could not have reached ---------------------------
+
+// Plays careers through the game's own award (tracks among the open ones, random
+// places, now and then a new career): every career it saves reads back whole.
+TEST_F(Saves, EveryCareerPlayReachesIsKept) {
+  std::mt19937 random(26);
+  for (TrackRecord& r : trackRecords) r.flag = 0;
+  SetNewCareerValues();
+  int races = 0, mostOpen = 0, mostPoints = 0;
+  for (; races < 400; ++races) {
+    if (random() % 90 == 0) {
+      StartNewCareer();
+    } else {
+      // the newest track half the time, so that careers also get far
+      selectedTrack = random() % 2 ? tracksOpen : 1 + int(random() % unsigned(tracksOpen));
+      playerPlace = 1 + int(random() % 4);
+      careerAwardPending = true;
+      GiveCareerAward();  // saved at once
+    }
+    mostOpen = std::max(mostOpen, tracksOpen);
+    mostPoints = std::max(mostPoints, careerPoints);
+    Bytes played(708);
+    EncodeCareer(played.data());
+    ReadCareer();
+    Bytes read(708);
+    EncodeCareer(read.data());
+    ASSERT_EQ(read, played) << "race " << races;
+    ASSERT_TRUE(boxes.empty()) << "race " << races << ": " << boxes[0].text;
   }
-  ints[174] = 3;
-  ints[176] = 500;
-  ASSERT_TRUE(WriteAll("base/career.inf", Ints(ints)));
-  ReadCareer();
-  EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(careerMoney, 500);
-  for (int t = 0; t < 8; ++t) {
-    EXPECT_EQ(trackRecords[t].bestPlace, wanted[t]) << "stored " << stored[t];
-    EXPECT_EQ(trackRecords[t].flag, 7 + t);
+  // the walk went all the way: every track open, every vehicle won
+  EXPECT_EQ(mostOpen, 15);
+  EXPECT_GE(mostPoints, 1050);
+}
+
+TEST_F(Saves, CareersPlayCannotReachAreKeptAsideAndANewOneBegins) {
+  // edits of a career well under way (CareerBytes: ten second places, 750 points,
+  // vehicles 0-8, eleven tracks, 5600 money): value index, new value
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int32_t>> edits;
+    bool kept;
+  };
+  const int kPlace = 127, kFlag = 126, kTracks = 174, kPoints = 175, kMoney = 176;
+  const Case cases[] = {
+      {"as played", {}, true},
+      {"flags of 1, fourth places on tracks without a podium",
+       {{kFlag, 1}, {kPlace + 2 * 12, 4}, {kFlag + 40, 1}},
+       true},
+      {"a new career",
+       {{kPlace, 0},
+        {kPlace + 2, 0},
+        {kPlace + 4, 0},
+        {kPlace + 6, 0},
+        {kPlace + 8, 0},
+        {kPlace + 10, 0},
+        {kPlace + 12, 0},
+        {kPlace + 14, 0},
+        {kPlace + 16, 0},
+        {kPlace + 18, 0},
+        {4, 0},
+        {5, 0},
+        {6, 0},
+        {7, 0},
+        {8, 0},
+        {kTracks, 1},
+        {kPoints, 0},
+        {kMoney, 350}},
+       true},
+      {"money at the limit where it stops", {{kMoney, kCareerMoneyLimit}}, true},
+      {"money past the limit", {{kMoney, kCareerMoneyLimit + 250}}, false},
+      {"money no race gives", {{kMoney, 4321}}, false},
+      {"less money than the podiums paid", {{kMoney, 5100}}, false},
+      {"negative money", {{kMoney, -150}}, false},
+      {"a boolean of 9", {{3, 9}}, false},
+      {"a starting vehicle locked", {{2, 0}}, false},
+      {"a vehicle the points do not reach", {{9, 1}}, false},
+      {"a vehicle the points reached still locked", {{8, 0}}, false},
+      {"a vehicle that does not exist", {{12, 1}}, false},
+      {"an upgrade", {{18 + 6 * 2 + 3, 1}}, false},
+      {"a flag of 7", {{kFlag + 6, 7}}, false},
+      {"a best place of 5", {{kPlace + 2 * 3, 5}}, false},
+      {"a negative best place", {{kPlace + 2 * 3, -1}}, false},
+      {"a podium on a track never opened", {{kPlace + 2 * 13, 1}}, false},
+      {"a podium after a gap", {{kPlace + 2 * 4, 0}}, false},
+      {"a podium on track 16", {{kPlace + 2 * 15, 3}}, false},
+      {"more tracks open than podiums", {{kTracks, 12}}, false},
+      {"sixteen tracks open", {{kTracks, 16}}, false},
+      {"no track open", {{kTracks, 0}}, false},
+      {"points the places do not add up to", {{kPoints, 760}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    std::vector<int32_t> ints(177);
+    Bytes base = CareerBytes();
+    std::memcpy(ints.data(), base.data(), 708);
+    for (const auto& edit : c.edits) ints[size_t(edit.first)] = edit.second;
+    const Bytes stored = Ints(ints);
+    ASSERT_TRUE(WriteAll("base/career.inf", stored));
+    careerMoney = 9;
+    ReadCareer();
+    Bytes read(708);
+    EncodeCareer(read.data());
+    if (c.kept) {
+      EXPECT_EQ(read, stored);
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      EXPECT_EQ(careerMoney, 350);
+      EXPECT_EQ(tracksOpen, 1);
+      EXPECT_FALSE(carUnlocked[4]);
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].caption, "Career");
+      EXPECT_NE(boxes[0].text.find("kept as base/career.inf.damaged."), std::string::npos) << boxes[0].text;
+      EXPECT_EQ(ReadAll("base/career.inf.damaged"), stored);
+      EXPECT_FALSE(IsRegular("base/career.inf"));
+    }
+    EXPECT_EQ(std::system("rm -f base/career.inf base/career.inf.damaged"), 0);
   }
 }
 
@@ -358,6 +464,80 @@ TEST_F(Saves, PlantedTemporaryLinksAreNeverWrittenThrough) {
   EXPECT_EQ(money, 777);
   // no temporary file is left behind, the planted links stay untouched
   EXPECT_EQ(Names("base"), (std::set<std::string>{"career.inf", "career.inf.tmp", "menu.inf", "menu.inf.tmp"}));
+}
+
+std::string LinkAt(const std::string& path) {
+  char target[4096];
+  ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+  return n < 0 ? std::string() : std::string(target, size_t(n));
+}
+
+TEST_F(Saves, ASaveReachedThroughALinkWritesWhereItPoints) {
+  struct Case {
+    const char* name;
+    const char* link;    // what base/career.inf links to
+    const char* target;  // the file the save must end in, "" when it must fail
+  };
+  const std::string synced = dir_ + "/synced/career.inf";
+  const Case cases[] = {
+      {"into another folder", "../synced/career.inf", "synced/career.inf"},
+      {"through a second link", "../hop", "synced/career.inf"},
+      {"to a file not made yet", "../synced/new.inf", "synced/new.inf"},
+      {"into a folder that is not there", "../missing/career.inf", ""},
+      {"to a folder", "../synced", ""},
+      {"to itself", "career.inf", ""},
+  };
+  careerMoney = 6100;
+  Bytes saved(708);
+  EncodeCareer(saved.data());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    ForgetSaveNotices();
+    ASSERT_EQ(std::system("rm -rf base/* synced hop && mkdir synced"), 0);
+    ASSERT_TRUE(WriteAll("synced/career.inf", CareerBytes()));
+    ASSERT_EQ(chmod("synced/career.inf", 0640), 0);
+    ASSERT_EQ(symlink(synced.c_str(), "hop"), 0);
+    ASSERT_EQ(symlink(c.link, "base/career.inf"), 0);
+    bool works = c.target[0] != 0;
+    EXPECT_EQ(WriteCareer(), works);
+    EXPECT_EQ(LinkAt("base/career.inf"), c.link) << "the link itself stays";
+    EXPECT_EQ(LinkAt("hop"), synced);
+    EXPECT_EQ(Names("base"), std::set<std::string>{"career.inf"});
+    if (works) {
+      EXPECT_EQ(ReadAll(c.target), saved);
+      EXPECT_TRUE(IsRegular(c.target));
+      EXPECT_TRUE(boxes.empty());
+      struct stat st;
+      ASSERT_EQ(stat(c.target, &st), 0);
+      if (std::string(c.target) == "synced/career.inf") {
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << "the file replaced keeps its mode";
+      }
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].caption, "Save");
+      EXPECT_NE(boxes[0].text.find("career could not be saved to base/career.inf"), std::string::npos) << boxes[0].text;
+    }
+    EXPECT_EQ(ReadAll("synced/career.inf"), std::string(c.target) == "synced/career.inf" ? saved : CareerBytes());
+    std::set<std::string> inSynced = Names("synced");
+    inSynced.erase("new.inf");
+    EXPECT_EQ(inSynced, std::set<std::string>{"career.inf"}) << "no temporary left beside the target";
+  }
+
+  // a link to a file that is no career (the password file, say) is moved aside as a
+  // link: the file it points to is never touched
+  ASSERT_EQ(std::system("rm -rf base/* synced hop"), 0);
+  const Bytes text(900, 'x');
+  ASSERT_TRUE(WriteAll("text", text));
+  ASSERT_EQ(symlink("../text", "base/career.inf"), 0);
+  boxes.clear();
+  ReadCareer();
+  EXPECT_EQ(tracksOpen, 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(LinkAt("base/career.inf.damaged"), "../text");
+  EXPECT_TRUE(WriteCareer());
+  EXPECT_TRUE(IsRegular("base/career.inf"));
+  EXPECT_EQ(ReadAll("text"), text);
 }
 
 TEST_F(Saves, TwoGamesSavingAtOnceNeverTearTheFile) {
@@ -450,6 +630,51 @@ TEST_F(Saves, DamagedCareerThatCannotBeMovedIsNeverSavedOver) {
   EXPECT_EQ(ReadAll("base/career.inf"), shortCareer);
 }
 
+// A lap record on track 1 with its ghost, as the lap clock keeps it.
+void SetLapRecord() {
+  lapClockTrack = 1;
+  truckLaps[0] = TruckLaps();
+  raceRecords[0] = TrackTimes();
+  GhostStartLap();
+  for (int i = 0; i < 5; ++i) GhostRecordStep(Vec3(float(i), 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), 0.04f * float(i));
+  raceClock = 50.0f;
+  LapLinePassed(0, 1);
+}
+
+TEST_F(Saves, FailedRecordAndGhostSavesAreToldOnce) {
+  // neither can be saved: a folder stands in each one's place
+  ASSERT_EQ(mkdir("base/records.inf", 0755), 0);
+  ASSERT_EQ(mkdir("base/ghost01.inf", 0755), 0);
+  raceMemorySaved = true;
+  for (int race = 0; race < 2; ++race) {
+    SetLapRecord();
+    ASSERT_EQ(raceRecords[0].bestLap, 50.0f);
+    EXPECT_FALSE(SaveRaceMemory());
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Save");
+  EXPECT_NE(boxes[0].text.find("records could not be saved to base/ghost01.inf"), std::string::npos) << boxes[0].text;
+
+  // with no save folder at all nothing is tried, nothing more is said, and the data
+  // folder gets no records
+  ASSERT_EQ(std::system("rm -rf base/*"), 0);
+  const char* oldSettings = kSettingsPath;
+  const char* oldCareer = kCareerPath;
+  UseSaveFolder("", "base");
+  SetLapRecord();
+  EXPECT_FALSE(SaveRaceMemory());
+  EXPECT_EQ(Names("base"), std::set<std::string>{});
+  EXPECT_EQ(boxes.size(), 1u);
+  // nothing kept for a save at the exit of this test program
+  raceMemorySaved = false;
+  SaveRaceMemory();
+  raceMemorySaved = true;
+  lapClockTrack = 0;
+  UseSaveFolder("base", "base");
+  kSettingsPath = oldSettings;
+  kCareerPath = oldCareer;
+}
+
 // ---- two games ------------------------------------------------------------------------------
 
 TEST_F(Saves, SecondGameOnTheSameSavesStopsBeforeTouchingAnyFile) {
@@ -471,7 +696,7 @@ TEST_F(Saves, SecondGameOnTheSameSavesStopsBeforeTouchingAnyFile) {
     char c = LockSaveFolder() ? 'y' : 'n';
     if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(3);
     ReadCareer();
-    careerMoney = 5555;
+    careerMoney = 5850;
     _exit(WriteCareer() && LockSaveFolder() ? 0 : 4);
   }
   char c = 0;
@@ -500,15 +725,23 @@ TEST_F(Saves, SecondGameOnTheSameSavesStopsBeforeTouchingAnyFile) {
   int status = 0;
   waitpid(first, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  EXPECT_EQ(ReadAll("base/career.inf"), CareerBytes(5555));
+  EXPECT_EQ(ReadAll("base/career.inf"), CareerBytes(5850));
   EXPECT_TRUE(LockSaveFolder());
   for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
 }
 
 TEST_F(Saves, TemporariesOfAKilledSaveGoWhenTheLockIsTaken) {
-  const char* const stale[] = {"base/career.inf.Ab3dE9.tmp", "base/menu.inf.x1Y2z3.tmp"};
-  const char* const kept[] = {"base/career.inf",       "base/career.inf.tmp",        "base/career.inf.damaged",
-                              "base/notes.Ab3dE9.tmp", "base/career.inf.Ab-dE9.tmp", "base/career.inf.Ab3dE9.tmp.1"};
+  const char* const stale[] = {"base/career.inf.Ab3dE9.tmp",  "base/menu.inf.x1Y2z3.tmp",
+                               "base/prefs.txt.Qq1Ww2.tmp",   "base/records.inf.a1B2c3.tmp",
+                               "base/ghost01.inf.Zz9Yy8.tmp", "base/ghost20.inf.k3Lm4N.tmp"};
+  const char* const kept[] = {"base/career.inf",
+                              "base/career.inf.tmp",
+                              "base/career.inf.damaged",
+                              "base/notes.Ab3dE9.tmp",
+                              "base/career.inf.Ab-dE9.tmp",
+                              "base/career.inf.Ab3dE9.tmp.1",
+                              "base/ghost1.inf.Zz9Yy8.tmp",
+                              "base/ghost21.inf.Zz9Yy8.tmp"};
   for (const char* name : stale) ASSERT_TRUE(WriteAll(name, {'s'}));
   for (const char* name : kept) ASSERT_TRUE(WriteAll(name, {'k'}));
   ASSERT_TRUE(LockSaveFolder());
