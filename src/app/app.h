@@ -70,6 +70,18 @@ bool DecodeSettings(const unsigned char* data, long size);  // false when short
 bool DecodeCareer(const unsigned char* data, long size);
 // SaveFileAtomically, with which all of them are written, is a service of platform.h.
 
+// What the player sets is saved the moment it changes (Accept on the options
+// screen, an option row, a rebound key, the display switch, the ghost), so that a
+// crash or a lost display keeps it; the same atomic writes as at exit. Only once
+// the game has its save folder: before that (tests) changes stay in memory.
+void SaveSettingsOnChange(bool on);
+void SettingsChanged();    // menu.inf (the stored resolution unless accepted) and prefs.txt
+void PrefsChanged();       // prefs.txt
+void WindowSizeChanged();  // prefs.txt once the size has stood still for half a second
+void SavePendingPrefs();   // the message loop: a window size that has stood still
+// Everything the player keeps, as at exit: menu.inf, prefs.txt and the career.
+void SaveEverything();
+
 // ---- window and input, whole run ----------------------------------------------
 extern bool fullscreen;                // true at start
 extern bool desktopResolution;         // this run draws at the desktop's own size ("Desktop")

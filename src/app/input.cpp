@@ -172,6 +172,7 @@ void ApplyLoopKeys(const bool* held) {
   if (ghostKey && held[ghostKey] && !keyLatch && gameState == kRaceState) {
     ghostShown = !ghostShown;          // the ghost of the best lap
     SetPrefBool("ghost", ghostShown);  // and so it stays at the next start
+    PrefsChanged();
     keyLatch = true;
   }
   // one latch for every single-press key: while any is held, 'C' and 'F' wait

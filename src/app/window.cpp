@@ -244,12 +244,15 @@ void SetFullscreen(bool on) {
     PlatformShowCursor(true);
   }
   SetPrefText("display", fullscreen ? "fullscreen" : "window");
+  PrefsChanged();
 }
 
 void RememberWindowSize(int width, int height) {
   if (fullscreen || width <= 0 || height <= 0) return;
+  if (PrefInt("window.width", 0, 0, 16384) == width && PrefInt("window.height", 0, 0, 16384) == height) return;
   SetPrefInt("window.width", width);
   SetPrefInt("window.height", height);
+  WindowSizeChanged();
 }
 
 void ApplyDisplayPrefs(int* width, int* height) {

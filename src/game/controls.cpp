@@ -50,7 +50,10 @@ bool ControlsTakeKey(int key) {
   if (gameState != kControlsState) controlsWaiting = -1;  // left the screen while it waited
   if (controlsWaiting < 0) return false;
   // Escape cancels; Alt+Enter stays the display switch
-  if (key != kKeyEscape && key != kKeyAlt) BindKey(controlsWaiting, key);
+  if (key != kKeyEscape && key != kKeyAlt) {
+    BindKey(controlsWaiting, key);
+    PrefsChanged();
+  }
   if (key == kKeyAlt) return false;
   controlsWaiting = -1;
   return true;
