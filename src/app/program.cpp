@@ -124,6 +124,8 @@ int ProgramMain() {
   }
   windowActive = true;
   SaveSettingsOnChange(true);
+  // a display that goes away takes no message box, but what the player set is kept
+  PlatformOnDisplayLost(SaveEverything);
 
   int exitCode = 0;
   bool done = false;
