@@ -113,7 +113,15 @@ int ProgramMain() {
   blurHeight = 256;
   ReadCareer();
 
-  if (!OpenAudioDevice()) return -1;  // silently, nothing saved
+  if (!OpenAudioDevice()) {
+    // the exit code stays that of a game without sound; the player learns why
+    std::fprintf(stderr, "Thunderhaul: no sound device could be opened; the game needs a sound output to start.\n");
+    PlatformMessageBox("Sound",
+                       "No sound device could be opened.\nThunderhaul needs a sound output to start.\nCheck "
+                       "that the sound card or headset is connected\nand that the sound system is running.",
+                       MessageBoxButtons::Ok, MessageBoxIcon::Stop);
+    return -1;  // nothing saved: nothing has changed
+  }
   LoadAllSamples();
   menuMusic.Open("./base/music/menu.maf", true, true);
   UseInverseDistanceModel();
