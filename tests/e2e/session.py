@@ -371,7 +371,7 @@ def message_boxes(session):
     out = subprocess.run(["xwininfo", "-root", "-tree"], env=session.env, capture_output=True, text=True,
                          timeout=10).stdout
     return [(wid, title) for wid, title in re.findall(r'(0x[0-9a-f]+) "([^"]*)"', out)
-            if title not in ("Thunderhaul", "")]
+            if title not in ("Thunderhaul", "JWM", "")]
 
 
 def answer_box(session, wid, key="Return"):
