@@ -130,7 +130,14 @@ MessageBoxAnswer PlatformMessageBox(const std::string& caption, const std::strin
     data.buttons = okButtons;
   }
   int id = 0;
-  if (SDL_ShowMessageBox(&data, &id) != 0) {
+  const int shown = SDL_ShowMessageBox(&data, &id);
+  // the box took the focus from the game: once answered, the game is in front again
+  if (window) {
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window);
+    SDL_RaiseWindow(window);
+    SDL_SetWindowInputFocus(window);
+  }
+  if (shown != 0) {
     // no way to ask: a question counts as refused, a notice as read
     return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
   }
@@ -140,6 +147,10 @@ MessageBoxAnswer PlatformMessageBox(const std::string& caption, const std::strin
 
 bool PlatformInitVideo() {
   if (videoStarted) return true;
+  // a full-screen game that loses the focus (to a box of its own or of another
+  // program) leaves full screen as a window and comes back when focused; never
+  // minimised, where nothing would bring it back
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return false;
   videoStarted = true;
   EndOnHangUp();
