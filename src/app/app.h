@@ -101,7 +101,8 @@ extern int keyBinding[kActionCount];
 extern const char* const kActionNames[kActionCount];  // "accelerate" ... as in prefs.txt
 bool ActionHeld(int action);                          // its key is held (by the keyboard or a pad)
 // Puts action on key; an action that had the key gives it up and stays unbound
-// until set again. Saved into the settings at once.
+// until set again. Set in the settings held in memory; the controls screen then
+// saves them (PrefsChanged).
 void BindKey(int action, int key);
 void RestoreDefaultKeys();  // the arrows, Escape, C, F and G
 // From the settings read at start; values out of shape keep the default, and an
