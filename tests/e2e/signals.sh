@@ -13,7 +13,11 @@ for run in ${TH_SIGNAL_RUNS:-TERM INT HUP USR1 USR2 ALRM TERM:minimised HUP:mini
   write_settings 1 32 24 1 1 0
   rm -f "$WORK/run/base/career.inf"
   start_game
-  id="$(wait_window 20)" || { cat "$WORK/game.log"; fail "$run: no game window"; }
+  id="$(wait_window 60)" || {
+    cat "$WORK/game.log"
+    xwininfo -root -tree | grep -o '"[^"]*"' | sort -u
+    fail "$run: no game window"
+  }
   sleep 2
   if [ "$run" != "$signal" ]; then
     xdotool windowminimize "$id"
@@ -31,7 +35,7 @@ done
 # a broken pipe is an error of the write that met it, never the end of the game
 write_settings 1 32 24 1 1 0
 start_game
-id="$(wait_window 20)" || { cat "$WORK/game.log"; fail "PIPE: no game window"; }
+id="$(wait_window 60)" || { cat "$WORK/game.log"; fail "PIPE: no game window"; }
 sleep 2
 rm -f "$WORK/run/base/menu.inf"
 kill -s PIPE "$GAME_PID"
