@@ -90,6 +90,18 @@ bool DecodeCareer(const unsigned char* data, long size);
 bool CareerCouldComeFromPlay(const unsigned char* data, long size);
 // SaveFileAtomically, with which all of them are written, is a service of platform.h.
 
+// What the player sets is saved the moment it changes (Accept on the options
+// screen, an option row, a rebound key, the display switch, the ghost), so that a
+// crash or a lost display keeps it; the same atomic writes as at exit. Only once
+// the game has its save folder: before that (tests) changes stay in memory.
+void SaveSettingsOnChange(bool on);
+void SettingsChanged();    // menu.inf (the stored resolution unless accepted) and prefs.txt
+void PrefsChanged();       // prefs.txt
+void WindowSizeChanged();  // prefs.txt once the size has stood still for half a second
+void SavePendingPrefs();   // the message loop: a window size that has stood still
+// Everything the player keeps, as at exit: menu.inf, prefs.txt and the career.
+void SaveEverything();
+
 // ---- window and input, whole run ----------------------------------------------
 extern bool fullscreen;                // true at start
 extern bool desktopResolution;         // this run draws at the desktop's own size ("Desktop")
@@ -97,22 +109,25 @@ constexpr int kDesktopResolution = 5;  // optionsResolution of "Desktop", after 
 extern bool windowActive;              // the message loop renders only while set
 extern bool quitRequested;             // set by "     Yes" in the quit confirmation
 extern bool keys[256];                 // held keys by virtual-key code
-extern bool keyLatch;                  // single-press latch of 'C' and 'F'
+extern bool keyLatch;                  // single-press latch of the camera, frame-rate and ghost keys
 extern bool showFps;                   // FPS counter visible
 // The pad's left stick across, past its dead zone: -1 full left .. 1 full right.
 extern float padSteer;
 
 // The actions the player can put on other keys, and the key each is on (a
 // virtual-key code, 0 while unbound). Saved in prefs.txt as key.<name>.
-enum Action { kActAccelerate, kActBrake, kActLeft, kActRight, kActPause, kActCamera, kActFps, kActionCount };
+enum Action { kActAccelerate, kActBrake, kActLeft, kActRight, kActPause, kActCamera, kActFps, kActGhost, kActionCount };
 extern int keyBinding[kActionCount];
 extern const char* const kActionNames[kActionCount];  // "accelerate" ... as in prefs.txt
 bool ActionHeld(int action);                          // its key is held (by the keyboard or a pad)
 // Puts action on key; an action that had the key gives it up and stays unbound
-// until set again. Saved into the settings at once.
+// until set again. Set in the settings held in memory; the controls screen then
+// saves them (PrefsChanged).
 void BindKey(int action, int key);
-void RestoreDefaultKeys();     // the arrows, Escape, C and F
-void ReadKeyBindings();        // from the settings read at start; values out of shape keep the default
+void RestoreDefaultKeys();  // the arrows, Escape, C, F and G
+// From the settings read at start; values out of shape keep the default, and an
+// action a file does not name (one saved before the action existed) has its default.
+void ReadKeyBindings();
 const char* KeyName(int key);  // "Up", "Esc", "W", ... ; "-" for none
 
 constexpr int kKeyEscape = 0x1B;
@@ -125,7 +140,8 @@ constexpr int kKeyRight = 0x27;
 constexpr int kKeyDown = 0x28;
 
 int ProgramMain();
-// The idle-iteration key handling of the message loop (Escape, 'C', 'F', latch):
+// The idle-iteration key handling of the message loop (pause, camera, frame rate,
+// ghost, latch), on the keys the actions are bound to:
 // first on every state the keys passed through since the last call (key messages
 // of the window procedure), so that a tap within one frame counts, then on `keys`.
 void HandleLoopKeys();

@@ -19,11 +19,12 @@ bool keys[256];
 bool keyLatch = false;
 bool showFps = false;
 float padSteer = 0.0f;
-int keyBinding[kActionCount] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyEscape, 'C', 'F'};
-const char* const kActionNames[kActionCount] = {"accelerate", "brake", "left", "right", "pause", "camera", "fps"};
+int keyBinding[kActionCount] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyEscape, 'C', 'F', 'G'};
+const char* const kActionNames[kActionCount] = {"accelerate", "brake",  "left", "right",
+                                                "pause",      "camera", "fps",  "ghost"};
 
 namespace {
-const int kDefaultKeys[kActionCount] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyEscape, 'C', 'F'};
+const int kDefaultKeys[kActionCount] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyEscape, 'C', 'F', 'G'};
 }  // namespace
 
 bool ActionHeld(int action) {
@@ -136,12 +137,10 @@ void PadHold(int key, bool down) {
   AppendKeyChange(key, held);
 }
 
+// The latch is held by the single-press actions' keys, wherever the player put them;
+// a driving key (on Z, R, space or any other) never holds it.
 bool AnyLatchKeyHeld(const bool* held) {
-  static const int latchKeys[] = {0x20, 'Y', 'R', 'F', 'L', 'K', 'C', 'X', 'Z', 'O', 'P', 'I', 'U', 'G'};
-  for (int key : latchKeys)
-    if (held[key]) return true;
-  // the camera and frame-rate keys wherever the player put them
-  for (int action : {kActCamera, kActFps})
+  for (int action : {kActCamera, kActFps, kActGhost})
     if (keyBinding[action] && held[keyBinding[action]]) return true;
   return false;
 }
@@ -159,6 +158,7 @@ void PauseRace() {
 // The loop's key rules on one state of the held keys.
 void ApplyLoopKeys(const bool* held) {
   const int pauseKey = keyBinding[kActPause], cameraKey = keyBinding[kActCamera], fpsKey = keyBinding[kActFps];
+  const int ghostKey = keyBinding[kActGhost];
   if (pauseKey && held[pauseKey]) PauseRace();
   if (cameraKey && held[cameraKey] && !keyLatch && gameState == kRaceState) {
     keyLatch = true;
@@ -169,9 +169,10 @@ void ApplyLoopKeys(const bool* held) {
     showFps = !showFps;
     keyLatch = true;
   }
-  if (held['G'] && !keyLatch && gameState == kRaceState) {
+  if (ghostKey && held[ghostKey] && !keyLatch && gameState == kRaceState) {
     ghostShown = !ghostShown;          // the ghost of the best lap
     SetPrefBool("ghost", ghostShown);  // and so it stays at the next start
+    PrefsChanged();
     keyLatch = true;
   }
   // one latch for every single-press key: while any is held, 'C' and 'F' wait
@@ -253,7 +254,7 @@ constexpr float kTriggerPressed = 0.25f;
 int stickMenuSide = 0;  // -1 or 1 while the stick is pushed aside in the menus
 
 // A pad part holds the key its action is on at the press, and lets go of that one.
-enum PadHoldSlot { kPadHoldAccelerate, kPadHoldBrake, kPadHoldPause, kPadHoldCamera, kPadHoldSlots };
+enum PadHoldSlot { kPadHoldAccelerate, kPadHoldBrake, kPadHoldPause, kPadHoldCamera, kPadHoldGhost, kPadHoldSlots };
 int padHoldingKey[kPadHoldSlots];
 
 void PadHoldAction(int slot, int action, bool down) {
@@ -298,8 +299,8 @@ void PadButton(int button, bool down) {
       PadHoldAction(kPadHoldCamera, kActCamera, down);
       break;
     case kPadX:
-      PadHold('G', down);
-      break;  // shows and hides the ghost, as G does
+      PadHoldAction(kPadHoldGhost, kActGhost, down);
+      break;
     case kPadDpadLeft:
       PadHold(kKeyLeft, down);
       if (down && gameState != kRaceState && !startupPhase) MenuKey(MenuInput::Left);

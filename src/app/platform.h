@@ -66,8 +66,14 @@ using MessageBoxHook = MessageBoxAnswer (*)(const std::string& caption, const st
 extern MessageBoxHook messageBoxHook;  // null: real boxes; whole run
 
 // Starts the video system; false when it cannot start. From then on a hang-up
-// (SIGHUP) ends the game like SIGTERM and SIGINT: as a close request.
+// (SIGHUP), SIGUSR1, SIGUSR2 and SIGALRM end the game like SIGTERM and SIGINT: as a
+// close request (a signal ignored when the game started stays ignored). SIGPIPE
+// never ends it: a write to a closed pipe or socket fails with EPIPE instead.
 bool PlatformInitVideo();
+// What the game does when its display goes away under it (the X server ended, the
+// connection broke): the hook runs (it saves what the player keeps), then the game
+// ends with exit code 1. From then on message boxes are written to stderr.
+void PlatformOnDisplayLost(void (*hook)());
 // Starts the game-controller layer (done by PlatformInitVideo too): pads plugged in
 // now or later are opened as they arrive; false when pads cannot be used at all.
 bool PlatformInitPads();

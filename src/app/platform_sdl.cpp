@@ -2,7 +2,10 @@
 // game that include SDL.
 #include <SDL2/SDL.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 
@@ -11,6 +14,7 @@
 MessageBoxHook messageBoxHook = nullptr;
 
 bool ServerWindowSize(SDL_Window* window, int* width, int* height);  // platform_x11.cpp
+void WatchDisplayConnection(void (*lost)());                         // platform_x11.cpp
 
 namespace {
 
@@ -18,21 +22,43 @@ SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
 bool videoStarted = false;
 std::deque<WindowMessage> pending;      // messages synthesised by the layer itself
-volatile std::sig_atomic_t hangUp = 0;  // SIGHUP arrived, not yet handed out as a close
+volatile std::sig_atomic_t hangUp = 0;  // a signal to end arrived, not yet handed out as a close
+void (*displayLostHook)() = nullptr;
+bool displayGone = false;
 
 // SDL turns SIGTERM and SIGINT into a close request, which saves and ends the game;
-// a closed terminal or session (SIGHUP) must not lose the career either.
+// a closed terminal or session (SIGHUP) and the other signals whose default is to
+// end the process must not lose the career either.
 extern "C" void OnHangUp(int) { hangUp = 1; }
+// Caught rather than ignored, so that the programs the game starts (the browser)
+// get the usual SIGPIPE; a write of ours to a closed peer fails with EPIPE.
+extern "C" void OnBrokenPipe(int) {}
 
-void EndOnHangUp() {
+void Catch(int signal, void (*handler)(int), bool keepIgnored) {
   struct sigaction now = {};
-  if (sigaction(SIGHUP, nullptr, &now) != 0) return;
-  if (now.sa_handler == SIG_IGN) return;  // started with nohup: the hang-up stays ignored
+  if (sigaction(signal, nullptr, &now) != 0) return;
+  if (keepIgnored && now.sa_handler == SIG_IGN) return;  // started with nohup: it stays ignored
   struct sigaction action = {};
-  action.sa_handler = OnHangUp;
+  action.sa_handler = handler;
   action.sa_flags = SA_RESTART;  // a save under way when it comes is not cut short
   sigemptyset(&action.sa_mask);
-  sigaction(SIGHUP, &action, nullptr);
+  sigaction(signal, &action, nullptr);
+}
+
+void EndOnHangUp() {
+  for (int signal : {SIGHUP, SIGUSR1, SIGUSR2, SIGALRM}) Catch(signal, OnHangUp, true);
+  Catch(SIGPIPE, OnBrokenPipe, false);
+}
+
+// Called by the X layer once the display's connection is gone; never returns.
+void DisplayLost() {
+  static bool once = false;
+  if (once) _exit(1);  // the last words themselves reached the display
+  once = true;
+  displayGone = true;
+  std::fprintf(stderr, "Thunderhaul: the connection to the display was lost; saving and ending.\n");
+  if (displayLostHook) displayLostHook();
+  std::exit(1);
 }
 
 // SDL keycodes to the virtual-key codes of the game's key table.
@@ -79,6 +105,11 @@ int VirtualKey(SDL_Keycode key) {
 MessageBoxAnswer PlatformMessageBox(const std::string& caption, const std::string& text, MessageBoxButtons buttons,
                                     MessageBoxIcon icon) {
   if (messageBoxHook) return messageBoxHook(caption, text, buttons, icon);
+  if (displayGone) {
+    // no display to show it on: the words still reach the player's terminal or log
+    std::fprintf(stderr, "Thunderhaul: %s: %s\n", caption.c_str(), text.c_str());
+    return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
+  }
   Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
   if (icon == MessageBoxIcon::Exclamation || icon == MessageBoxIcon::Warning) flags = SDL_MESSAGEBOX_WARNING;
   if (icon == MessageBoxIcon::Stop) flags = SDL_MESSAGEBOX_ERROR;
@@ -99,7 +130,14 @@ MessageBoxAnswer PlatformMessageBox(const std::string& caption, const std::strin
     data.buttons = okButtons;
   }
   int id = 0;
-  if (SDL_ShowMessageBox(&data, &id) != 0) {
+  const int shown = SDL_ShowMessageBox(&data, &id);
+  // the box took the focus from the game: once answered, the game is in front again
+  if (window) {
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window);
+    SDL_RaiseWindow(window);
+    SDL_SetWindowInputFocus(window);
+  }
+  if (shown != 0) {
     // no way to ask: a question counts as refused, a notice as read
     return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
   }
@@ -109,12 +147,19 @@ MessageBoxAnswer PlatformMessageBox(const std::string& caption, const std::strin
 
 bool PlatformInitVideo() {
   if (videoStarted) return true;
+  // a full-screen game that loses the focus (to a box of its own or of another
+  // program) leaves full screen as a window and comes back when focused; never
+  // minimised, where nothing would bring it back
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return false;
   videoStarted = true;
   EndOnHangUp();
+  WatchDisplayConnection(DisplayLost);
   PlatformInitPads();  // a game without pads plays on with the keys
   return true;
 }
+
+void PlatformOnDisplayLost(void (*hook)()) { displayLostHook = hook; }
 
 bool PlatformInitPads() {
   return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0 || SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;

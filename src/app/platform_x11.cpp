@@ -19,3 +19,23 @@ bool ServerWindowSize(SDL_Window* window, int* width, int* height) {
   *height = attributes.height;
   return true;
 }
+
+namespace {
+void (*displayLost)() = nullptr;
+
+// Xlib ends the process when the connection breaks; the game first keeps what the
+// player set. Never returns.
+int OnConnectionLost(Display*) {
+  if (displayLost) displayLost();
+  return 0;
+}
+}  // namespace
+
+// Hands a broken connection to the display to lost instead of Xlib's own exit; a
+// no-op where the video driver is not X11.
+void WatchDisplayConnection(void (*lost)()) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || SDL_strcasecmp(driver, "x11") != 0) return;
+  displayLost = lost;
+  XSetIOErrorHandler(OnConnectionLost);
+}

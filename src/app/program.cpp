@@ -1,4 +1,5 @@
 // Program entry: start-up, the message loop and shutdown, in their fixed orders.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,7 +33,56 @@ std::string StatisticsAddress() {
 // timeout keeps the idle iteration (swap, telemetry) going a few times a second.
 constexpr int kInactiveWaitMilliseconds = 100;
 
+// The resolution read at start: this run may draw at another (one that fits the
+// display), but the file keeps the player's until "    Accept".
+int storedResolution = -1;
+bool saveOnChange = false;
+bool windowSizePending = false;
+uint32_t windowSizeSince = 0;
+constexpr uint32_t kWindowSizeStillMilliseconds = 500;
+
+bool SaveMenuFile() {
+  const int runIndex = resolutionIndex;
+  if (!optionsAccepted && storedResolution >= 0) resolutionIndex = storedResolution;
+  bool saved = WriteSettings();
+  if (!optionsAccepted) resolutionIndex = runIndex;
+  return saved;
+}
+
 }  // namespace
+
+void SaveSettingsOnChange(bool on) { saveOnChange = on; }
+
+void SettingsChanged() {
+  if (!saveOnChange) return;
+  SaveMenuFile();
+  StoreDisplayPrefs();
+  WritePrefs();
+}
+
+void PrefsChanged() {
+  if (!saveOnChange) return;
+  windowSizePending = false;  // goes along
+  WritePrefs();
+}
+
+void WindowSizeChanged() {
+  if (!saveOnChange) return;
+  // a drag at the window's edge brings a size every frame: saved when it stops
+  windowSizePending = true;
+  windowSizeSince = PlatformTicks();
+}
+
+void SavePendingPrefs() {
+  if (windowSizePending && PlatformTicks() - windowSizeSince >= kWindowSizeStillMilliseconds) PrefsChanged();
+}
+
+void SaveEverything() {
+  SaveMenuFile();
+  StoreDisplayPrefs();
+  WritePrefs();
+  WriteCareer();
+}
 
 int ProgramMain() {
   // the display modes decide the default resolution
@@ -56,14 +106,22 @@ int ProgramMain() {
   ReadPrefs();
   ghostShown = PrefBool("ghost", true);
   ReadKeyBindings();
-  const int storedResolution = resolutionIndex;
+  storedResolution = resolutionIndex;
   int windowWidth = 0, windowHeight = 0;
   ApplyDisplayPrefs(&windowWidth, &windowHeight);
   blurWidth = 256;
   blurHeight = 256;
   ReadCareer();
 
-  if (!OpenAudioDevice()) return -1;  // silently, nothing saved
+  if (!OpenAudioDevice()) {
+    // the exit code stays that of a game without sound; the player learns why
+    std::fprintf(stderr, "Thunderhaul: no sound device could be opened; the game needs a sound output to start.\n");
+    PlatformMessageBox("Sound",
+                       "No sound device could be opened.\nThunderhaul needs a sound output to start.\nCheck "
+                       "that the sound card or headset is connected\nand that the sound system is running.",
+                       MessageBoxButtons::Ok, MessageBoxIcon::Stop);
+    return -1;  // nothing saved: nothing has changed
+  }
   LoadAllSamples();
   menuMusic.Open("./base/music/menu.maf", true, true);
   UseInverseDistanceModel();
@@ -73,6 +131,9 @@ int ProgramMain() {
     return 1;
   }
   windowActive = true;
+  SaveSettingsOnChange(true);
+  // a display that goes away takes no message box, but what the player set is kept
+  PlatformOnDisplayLost(SaveEverything);
 
   int exitCode = 0;
   bool done = false;
@@ -94,18 +155,15 @@ int ProgramMain() {
     if (quitRequested) done = true;
     if (!done) PlatformSwapBuffers();
     HandleLoopKeys();
+    SavePendingPrefs();
     WriteTelemetry();
   }
+  SaveSettingsOnChange(false);
 
   ReleaseAllSamples();
   menuMusic.Release();
   CloseAudioDevice();
-  // a size chosen for a smaller display is this run's; the file keeps the player's
-  if (!optionsAccepted) resolutionIndex = storedResolution;
-  WriteSettings();
-  StoreDisplayPrefs();
-  WritePrefs();
-  WriteCareer();
+  SaveEverything();
   DestroyGameWindow();
   PlatformOpenUrl(StatisticsAddress());
   return exitCode;

@@ -27,6 +27,29 @@ void ShutdownErrorBox(const char* text) {
   PlatformMessageBox("SHUTDOWN ERROR", text, MessageBoxButtons::Ok, MessageBoxIcon::Information);
 }
 
+// Full screen at screenWidth x screenHeight, or where the display cannot switch to
+// that, at the display's own size (the "Desktop" entry) for this run; the stored
+// resolution stays as it is. False when neither could be set.
+bool EnterFullscreen(int bits) {
+  if (PlatformSetFullscreenMode(screenWidth, screenHeight, bits)) return true;
+  int width = 0, height = 0;
+  if (!PlatformDesktopSize(&width, &height) || (width == screenWidth && height == screenHeight)) return false;
+  if (!PlatformSetFullscreenMode(width, height, bits)) return false;
+  screenWidth = width;
+  screenHeight = height;
+  // the options show what the run draws at: one of the five, or "Desktop"
+  desktopResolution = true;
+  for (int i = 0; i < 5; ++i) {
+    int w = 0, h = 0;
+    ResolutionSize(i, &w, &h);
+    if (w == width && h == height) {
+      resolutionIndex = i;
+      desktopResolution = false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CreateGameWindow(const char* title, int width, int height, int colorBitsArg, bool fullscreenFlag,
@@ -68,7 +91,11 @@ bool CreateGameWindow(const char* title, int width, int height, int colorBitsArg
   }
   if (!fullscreen) PlatformMakeWindowed(width, height);
   if (fullscreen) {
-    if (PlatformSetFullscreenMode(width, height, colorBitsArg)) {
+    screenWidth = width;
+    screenHeight = height;
+    if (EnterFullscreen(colorBitsArg)) {
+      width = screenWidth;
+      height = screenHeight;
       PlatformShowCursor(false);
     } else {
       MessageBoxAnswer answer = PlatformMessageBox(
@@ -229,7 +256,7 @@ void ScreenToMenu(int pixelX, int pixelY, int width, int height, int* menuX, int
 void SetFullscreen(bool on) {
   if (on == fullscreen || !PlatformWindowExists()) return;
   if (on) {
-    if (!PlatformSetFullscreenMode(screenWidth, screenHeight, colorBits)) {
+    if (!EnterFullscreen(colorBits)) {
       PlatformRestoreDesktopMode();  // refused: the window stays as it was
       return;
     }
@@ -244,12 +271,15 @@ void SetFullscreen(bool on) {
     PlatformShowCursor(true);
   }
   SetPrefText("display", fullscreen ? "fullscreen" : "window");
+  PrefsChanged();
 }
 
 void RememberWindowSize(int width, int height) {
   if (fullscreen || width <= 0 || height <= 0) return;
+  if (PrefInt("window.width", 0, 0, 16384) == width && PrefInt("window.height", 0, 0, 16384) == height) return;
   SetPrefInt("window.width", width);
   SetPrefInt("window.height", height);
+  WindowSizeChanged();
 }
 
 void ApplyDisplayPrefs(int* width, int* height) {

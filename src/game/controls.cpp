@@ -15,13 +15,13 @@ int controlsWaiting = -1;
 
 namespace {
 
-const char* const kActionLabels[kActionCount] = {"Accelerate", "Brake/reverse", "Left",      "Right",
-                                                 "Pause",      "Camera",        "Frame rate"};
+const char* const kActionLabels[kActionCount] = {"Accelerate", "Brake/reverse", "Left",       "Right",
+                                                 "Pause",      "Camera",        "Frame rate", "Ghost"};
 // the pad's fixed parts for the actions (the stick steers in proportion)
-const char* const kPadLabels[kActionCount] = {"R trigger", "L trigger", "Stick", "Stick", "Start", "Y", "-"};
+const char* const kPadLabels[kActionCount] = {"R trigger", "L trigger", "Stick", "Stick", "Start", "Y", "-", "X"};
 
-// rows from the top, 40 units apart; the clickable band covers the row's text
-int RowY(int row) { return 470 - 40 * row; }
+// rows from the top, 36 units apart; the clickable band covers the row's text
+int RowY(int row) { return 474 - 36 * row; }
 
 bool InRowBand(int row) {
   int top = 600 - (RowY(row) + 17), bottom = 600 - (RowY(row) - 3);
@@ -50,7 +50,10 @@ bool ControlsTakeKey(int key) {
   if (gameState != kControlsState) controlsWaiting = -1;  // left the screen while it waited
   if (controlsWaiting < 0) return false;
   // Escape cancels; Alt+Enter stays the display switch
-  if (key != kKeyEscape && key != kKeyAlt) BindKey(controlsWaiting, key);
+  if (key != kKeyEscape && key != kKeyAlt) {
+    BindKey(controlsWaiting, key);
+    PrefsChanged();
+  }
   if (key == kKeyAlt) return false;
   controlsWaiting = -1;
   return true;

@@ -174,17 +174,19 @@ void SelectMenuItem() {
         gameState = kCompetitionState;
       break;
     case kOptionsState:
-      if (menuItem == 0)
+      if (menuItem == 0) {
         optionsAccepted = true;
-      else if (menuItem == 1)
+        SettingsChanged();
+      } else if (menuItem == 1)
         gameState = kMainMenuState;
       else if (menuItem == 2)
         gameState = kControlsState;
       break;
     case kControlsState:
-      if (menuItem == 0)
+      if (menuItem == 0) {
         RestoreDefaultKeys();
-      else if (menuItem == 1)
+        PrefsChanged();
+      } else if (menuItem == 1)
         gameState = kOptionsState;
       break;
     case kPauseState:

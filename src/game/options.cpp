@@ -50,9 +50,7 @@ void NextResolution() {
   }
 }
 
-}  // namespace
-
-bool OptionsRowAction(int row) {
+bool RowAction(int row) {
   if (row == 0) {
     PlayHover();
     ResetMenuHover();
@@ -108,6 +106,15 @@ bool OptionsRowAction(int row) {
     return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool OptionsRowAction(int row) {
+  bool acted = RowAction(row);
+  // what the row changed is kept at once (the display switch saves itself)
+  if (acted && row != 3) SettingsChanged();
+  return acted;
 }
 
 bool OptionsClick() {

@@ -72,6 +72,7 @@ class LoopKeys : public ::testing::Test {
     std::memset(keys, 0, sizeof keys);
     gameState = 1;
     HandleLoopKeys();  // the key changes an earlier test left behind are read
+    RestoreDefaultKeys();
     keyLatch = false;
     cameraMode = 0;
     showFps = false;
@@ -93,23 +94,47 @@ TEST_F(LoopKeys, HeldCameraKeyTogglesOnce) {
   EXPECT_EQ(cameraMode, 0);
 }
 
-TEST_F(LoopKeys, SpaceKeepsTheLatch) {
-  keys['C'] = true;
-  keys[0x20] = true;
+TEST_F(LoopKeys, TheLatchFollowsTheSinglePressKeysWhereverTheyAre) {
+  // a driving key held (on whatever key the player put it) never holds the latch:
+  // C and F fire at every press while the truck accelerates
+  for (int key : {int('Z'), int('R'), kKeySpace, int('X'), int('Y'), int('U')}) {
+    SetUp();
+    BindKey(kActAccelerate, key);
+    keys[key] = true;
+    for (int press = 0; press < 2; ++press) {
+      keys['C'] = true;
+      HandleLoopKeys();
+      keys['C'] = false;
+      HandleLoopKeys();
+      keys['F'] = true;
+      HandleLoopKeys();
+      keys['F'] = false;
+      HandleLoopKeys();
+    }
+    EXPECT_EQ(cameraMode, 0) << "accelerate on " << KeyName(key) << ": the camera turned twice";
+    EXPECT_FALSE(showFps) << "accelerate on " << KeyName(key) << ": the figure shown and hidden";
+    keys[key] = false;
+  }
+  // the camera moved to K: K held keeps the latch for F, and C is a key like any other
+  SetUp();
+  BindKey(kActCamera, 'K');
+  keys['K'] = true;
   HandleLoopKeys();
   EXPECT_EQ(cameraMode, 1);
-  keys['C'] = false;  // released, but space is still down
+  keys['F'] = true;
+  HandleLoopKeys();
+  EXPECT_FALSE(showFps) << "F waits while K is held";
+  keys['K'] = keys['F'] = false;
   HandleLoopKeys();
   keys['C'] = true;
+  HandleLoopKeys();
   keys['F'] = true;
   HandleLoopKeys();
   EXPECT_EQ(cameraMode, 1);
-  EXPECT_FALSE(showFps);
-  keys['C'] = keys['F'] = keys[0x20] = false;
+  EXPECT_TRUE(showFps) << "C, no longer the camera's, holds nothing";
+  keys['C'] = keys['F'] = false;
   HandleLoopKeys();
-  keys['F'] = true;
-  HandleLoopKeys();
-  EXPECT_TRUE(showFps);
+  RestoreDefaultKeys();
 }
 
 TEST_F(LoopKeys, CameraAndEscapeOnlyInTheRace) {

@@ -42,17 +42,36 @@ class Window : public ::testing::Test {
   }
 };
 
-TEST_F(Window, RefusedModeAnsweredNoClosesTheProgram) {
+TEST_F(Window, AModeTheDisplayLacksIsFullScreenAtTheDisplaysOwnSize) {
+  // the X server offers only its own size: 1024 x 768 cannot be set, the desktop's
+  // size can, and nothing is asked (a "No" would close the program)
   answer = MessageBoxAnswer::No;
-  // the X server offers only its own size, so another full-screen size is refused
-  EXPECT_FALSE(CreateGameWindow("Thunderhaul", 1024, 768, 32, true, 24));
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].caption, "Display");
-  EXPECT_EQ(boxes[0].text,
-            "The Requested Display Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?");
-  EXPECT_EQ(boxes[0].buttons, MessageBoxButtons::YesNo);
-  EXPECT_EQ(boxes[1].caption, "ERROR");
-  EXPECT_EQ(boxes[1].text, "Program Will Now Close.");
+  int desktopWidth = 0, desktopHeight = 0;
+  ASSERT_TRUE(PlatformDesktopSize(&desktopWidth, &desktopHeight));
+  ASSERT_NE(desktopWidth, 1024);
+  const int oldWidth = screenWidth, oldHeight = screenHeight, oldIndex = resolutionIndex;
+  ASSERT_TRUE(CreateGameWindow("Thunderhaul", 1024, 768, 32, true, 24));
+  EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+  EXPECT_TRUE(fullscreen);
+  EXPECT_EQ(screenWidth, desktopWidth);
+  EXPECT_EQ(screenHeight, desktopHeight);
+  int width = 0, height = 0;
+  DrawingAreaSize(&width, &height);
+  EXPECT_EQ(width, desktopWidth);
+  EXPECT_EQ(height, desktopHeight);
+  // the display switch (Alt+Enter) out and back in, with the stored size lacking again
+  SetFullscreen(false);
+  EXPECT_FALSE(fullscreen);
+  screenWidth = 1024;
+  screenHeight = 768;
+  SetFullscreen(true);
+  EXPECT_TRUE(fullscreen) << "Alt+Enter did nothing";
+  EXPECT_EQ(screenWidth, desktopWidth);
+  EXPECT_TRUE(boxes.empty());
+  screenWidth = oldWidth;
+  screenHeight = oldHeight;
+  resolutionIndex = oldIndex;
+  desktopResolution = false;
 }
 
 TEST_F(Window, ProjectionFollowsStateAndSurvivesZeroHeight) {

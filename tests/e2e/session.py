@@ -322,3 +322,67 @@ class Driver:
             time.sleep(0.03)
         self.s.release_keys()
         raise Failure("the race did not finish in time: " + repr(self.s.state()))
+
+
+# ---- helpers of the settings, signal, display and box runs -------------------------
+
+def saved_file(session, name):
+    """A file of the run's base/ as bytes, None while there is none."""
+    try:
+        with open(os.path.join(session.run_dir, "base", name), "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def saved_prefs(session):
+    """prefs.txt as a dict of its key = value lines ({} while there is none)."""
+    data = saved_file(session, "prefs.txt") or b""
+    lines = data.decode(errors="replace").splitlines()
+    pairs = (line.split("=", 1) for line in lines if "=" in line and not line.startswith("#"))
+    return {k.strip(): v.strip() for k, v in pairs}
+
+
+def saved_settings(session):
+    """The six values of menu.inf, None while it is missing or short."""
+    data = saved_file(session, "menu.inf")
+    if not data or len(data) < 24:
+        return None
+    return list(struct.unpack("<6i", data[:24]))
+
+
+def wait_until(session, predicate, timeout, what):
+    """Waits for predicate() (files, windows) while the game runs on; what a player
+    would call a hang fails."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        value = predicate()
+        if value:
+            return value
+        if session.game.poll() is not None:
+            raise Failure("the game ended (code %s) while waiting for %s" % (session.game.returncode, what))
+        time.sleep(0.1)
+    raise Failure("timed out waiting for " + what)
+
+
+def message_boxes(session):
+    """(window id, title) of every top-level window but the game's own, as
+    xwininfo lists them: the message boxes."""
+    out = subprocess.run(["xwininfo", "-root", "-tree"], env=session.env, capture_output=True, text=True,
+                         timeout=10).stdout
+    return [(wid, title) for wid, title in re.findall(r'(0x[0-9a-f]+) "([^"]*)"', out)
+            if title not in ("Thunderhaul", "JWM", "")]
+
+
+def answer_box(session, wid, key="Return"):
+    session.xdo("windowactivate", "--sync", wid)
+    session.xdo("key", "--window", wid, key)
+
+
+def window_state(session, wid):
+    """The window manager's view of a window: (mapped and viewable, minimised)."""
+    info = subprocess.run(["xwininfo", "-id", wid], env=session.env, capture_output=True, text=True,
+                          timeout=10).stdout
+    prop = subprocess.run(["xprop", "-id", wid, "_NET_WM_STATE", "WM_STATE"], env=session.env,
+                          capture_output=True, text=True, timeout=10).stdout
+    return "IsViewable" in info, "_NET_WM_STATE_HIDDEN" in prop or "Iconic" in prop

@@ -11,9 +11,10 @@
    starts no music, and after "   Continue" nothing plays while the race music is
    still rising from silence (recorded through OpenAL Soft's wave output).
 4. A stored size larger than the display: 800 x 600 on a 640 x 480 screen opens
-   full screen at 640 x 480 without asking; on a 760 x 570 screen the "Display"
-   question answered with a window opens one of 640 x 480 that fits. The menus
-   take clicks in both, and the stored setting stays 800 x 600.
+   full screen at 640 x 480 without asking; on a 760 x 570 screen, where 640 x 480
+   fits but is no mode of the display, full screen at the display's own 760 x 570,
+   also without asking. The menus take clicks in both, and the stored setting
+   stays 800 x 600.
 
 Usage: window_focus.py BUILD_DIR
 """
@@ -212,9 +213,9 @@ def taps_and_focus(build):
         s.close()
 
 
-def fitted(build, screen, answer):
+def fitted(build, screen, answer, window):
     """The game with 800 x 600 stored on a smaller screen; answer: whether the
-    "Display" question is expected (and answered with a window)."""
+    "Display" question is expected (and answered with a window); window: its size."""
     s = Session(build, size=screen, settings=(1, 32, 24, 1, 1, 0))
     try:
         s.start()
@@ -240,10 +241,10 @@ def fitted(build, screen, answer):
         w, h, x, y = int(size.group(1)), int(size.group(2)), int(place.group(1)), int(place.group(2))
         sw, sh = map(int, screen.split("x"))
         print("%s screen, 800 x 600 stored: window %dx%d at %d,%d, questions %s" % (screen, w, h, x, y, asked))
-        expect((w, h) == (640, 480), "the window is %dx%d, not 640x480" % (w, h))
+        expect((w, h) == window, "the window is %dx%d, not %dx%d" % (w, h, window[0], window[1]))
         expect(x >= 0 and y >= 0 and x + w <= sw and y + h <= sh, "the window does not fit the screen")
         # " Competitions": a click on the select button in the window's own pixels
-        s.xdo("mousemove", "--window", wid, round(SELECT[0] * 0.8), round(SELECT[1] * 0.8))
+        s.xdo("mousemove", "--window", wid, round(SELECT[0] * w / 800), round(SELECT[1] * h / 600))
         time.sleep(0.3)
         s.xdo("click", "1")
         s.wait(lambda st: st.get("state") == 20, 10, "the competitions menu after a click")
@@ -260,8 +261,8 @@ def main():
     build = sys.argv[1]
     try:
         taps_and_focus(build)
-        fitted(build, "640x480", answer=False)
-        fitted(build, "760x570", answer=True)
+        fitted(build, "640x480", answer=False, window=(640, 480))
+        fitted(build, "760x570", answer=False, window=(760, 570))
     except Failure as failure:
         print("FAIL:", failure)
         return 1

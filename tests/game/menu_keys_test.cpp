@@ -157,7 +157,7 @@ TEST_F(MenuKeys, ControlsScreenRebindsTakesOverAndRestores) {
   // the keyboard on the left row: Left takes W over, accelerate stays unbound
   Press(kKeyUp);
   EXPECT_EQ(controlsRow, kActionCount - 1);
-  for (int i = 0; i < 4; ++i) Press(kKeyUp);
+  for (int i = kActionCount - 1; i > kActLeft; --i) Press(kKeyUp);
   EXPECT_EQ(controlsRow, kActLeft);
   Press(kKeyReturn);
   EXPECT_EQ(controlsWaiting, kActLeft);
