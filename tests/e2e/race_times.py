@@ -74,7 +74,9 @@ def scenario(s):
     track, vehicle, ghost_lap, count = struct.unpack_from("<iifi", ghost, 8)
     if ghost[:4] != b"THGH" or track != 1 or vehicle != 1 or abs(ghost_lap - lap) > 1e-4:
         raise Failure("ghost file: track %d vehicle %d lap %.3f" % (track, vehicle, ghost_lap))
-    if count < 20 * lap or len(ghost) != 24 + 40 * count:
+    # a sample at every 0.05 s of the lap, or at every race step where the frames are
+    # slower than that (a step is 0.065 s of race at most)
+    if count < lap / 0.066 or len(ghost) != 24 + 40 * count:
         raise Failure("ghost of %.1f s with %d samples in %d bytes" % (lap, count, len(ghost)))
     s.click(RIGHT)
     s.click(SELECT)                   # "Select track"
