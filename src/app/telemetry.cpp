@@ -1,11 +1,15 @@
 // Telemetry for the end-to-end tests: with THUNDERHAUL_TELEMETRY set to a file name,
 // the game writes one line of its state after every frame. It only reports; the
-// tests still drive the game through the X server like a player.
+// tests still drive the game through the X server like a player. Two clocks let the
+// tests wait in the game's own time, which a slow machine runs slower than the wall
+// clock: clock, the race's seconds since the start, and time, the frames' seconds
+// (frameStep summed) since the game began.
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/app.h"
 #include "game/game.h"
+#include "race/laps.h"
 #include "race/race.h"
 #include "render/render.h"
 #include "sim/kit.h"
@@ -17,12 +21,14 @@ const char* TelemetryPath() {
   return path && *path ? path : nullptr;
 }
 long telemetryFrame = 0;
+double telemetrySeconds = 0;  // the game's clock: frameStep summed over the frames
 }  // namespace
 
 void WriteTelemetry() {
   const char* path = TelemetryPath();
   if (!path) return;
   ++telemetryFrame;
+  telemetrySeconds += 0.01 * double(frameStep);
   Vec3 p, v, x;
   Truck& t = trucks[0];
   if (gameState == kRaceState && TrackLoaded() && t.body) {
@@ -37,12 +43,12 @@ void WriteTelemetry() {
                              "frame=%ld state=%d startup=%d track=%d x=%.3f y=%.3f z=%.3f vx=%.3f vy=%.3f vz=%.3f "
                              "fx=%.4f fz=%.4f steer=%.4f laps=%d next=%d passed=%d countdown=%d finished=%d "
                              "place=%d open=%d points=%d frameStep=%.3f musicFade=%.3f level=%d settled=%d "
-                             "fullscreen=%d areaWidth=%d areaHeight=%d mouseX=%d mouseY=%d\n",
+                             "fullscreen=%d areaWidth=%d areaHeight=%d mouseX=%d mouseY=%d clock=%.3f time=%.3f\n",
                              telemetryFrame, gameState, startupPhase ? 1 : 0, selectedTrack, p.x, p.y, p.z, v.x, v.y,
                              v.z, x.x, x.z, t.steer, t.laps, t.nextCheckpoint, t.checkpointsPassed,
                              raceCountdown ? 1 : 0, raceFinished ? 1 : 0, playerPlace, tracksOpen, careerPoints,
                              frameStep, musicFade, renderCostLevel, shownMenu == gameState && menuFade >= 1.0f ? 1 : 0,
-                             fullscreen ? 1 : 0, areaWidth, areaHeight, mouseX, mouseY);
+                             fullscreen ? 1 : 0, areaWidth, areaHeight, mouseX, mouseY, raceClock, telemetrySeconds);
   if (length <= 0 || length >= int(sizeof line)) return;
   // a reader never sees half a line; written every frame, so not synced to disk
   SaveFileAtomically(path, line, (unsigned long)length, false);
