@@ -386,4 +386,4 @@ class Driver:
                 raise Failure("the game drew no frame for %.0f s: %r" % (self.s.HANG, st))
             if now - clock_seen > self.s.HANG:
                 raise Failure("the race stood still for %.0f s: %r" % (self.s.HANG, st))
-            time.sleep(0.005)
+            time.sleep(0.02)  # well under a frame of the race
