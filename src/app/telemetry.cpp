@@ -1,6 +1,9 @@
 // Telemetry for the end-to-end tests: with THUNDERHAUL_TELEMETRY set to a file name,
 // the game writes one line of its state after every frame. It only reports; the
-// tests still drive the game through the X server like a player.
+// tests still drive the game through the X server like a player. Two clocks let the
+// tests wait in the game's own time, which a slow machine runs slower than the wall
+// clock: clock, the race's seconds since the start, and time, the frames' seconds
+// (frameStep summed) since the game began.
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,12 +21,14 @@ const char* TelemetryPath() {
   return path && *path ? path : nullptr;
 }
 long telemetryFrame = 0;
+double telemetrySeconds = 0;  // the game's clock: frameStep summed over the frames
 }  // namespace
 
 void WriteTelemetry() {
   const char* path = TelemetryPath();
   if (!path) return;
   ++telemetryFrame;
+  telemetrySeconds += 0.01 * double(frameStep);
   Vec3 p, v, x;
   Truck& t = trucks[0];
   if (gameState == kRaceState && TrackLoaded() && t.body) {
@@ -33,18 +38,50 @@ void WriteTelemetry() {
   }
   int areaWidth = 0, areaHeight = 0;
   DrawingAreaSize(&areaWidth, &areaHeight);
+  // one name=value field after another; a field added later goes at the end
   char line[1024];
-  int length =
-      std::snprintf(line, sizeof line,
-                    "frame=%ld state=%d startup=%d track=%d x=%.3f y=%.3f z=%.3f vx=%.3f vy=%.3f vz=%.3f "
-                    "fx=%.4f fz=%.4f steer=%.4f laps=%d next=%d passed=%d countdown=%d finished=%d "
-                    "place=%d open=%d points=%d frameStep=%.3f musicFade=%.3f level=%d settled=%d "
-                    "fullscreen=%d areaWidth=%d areaHeight=%d mouseX=%d mouseY=%d active=%d camera=%d ghost=%d\n",
-                    telemetryFrame, gameState, startupPhase ? 1 : 0, selectedTrack, p.x, p.y, p.z, v.x, v.y, v.z, x.x,
-                    x.z, t.steer, t.laps, t.nextCheckpoint, t.checkpointsPassed, raceCountdown ? 1 : 0,
-                    raceFinished ? 1 : 0, playerPlace, tracksOpen, careerPoints, frameStep, musicFade, renderCostLevel,
-                    shownMenu == gameState && menuFade >= 1.0f ? 1 : 0, fullscreen ? 1 : 0, areaWidth, areaHeight,
-                    mouseX, mouseY, windowActive ? 1 : 0, cameraMode, ghostShown ? 1 : 0);
+  int length = 0;
+  auto field = [&](const char* format, auto value) {
+    if (length < 0 || length >= int(sizeof line)) return;
+    int n = std::snprintf(line + length, sizeof line - size_t(length), format, value);
+    length = n < 0 ? -1 : length + n;
+  };
+  field("frame=%ld", telemetryFrame);
+  field(" state=%d", gameState);
+  field(" startup=%d", startupPhase ? 1 : 0);
+  field(" track=%d", selectedTrack);
+  field(" x=%.3f", p.x);
+  field(" y=%.3f", p.y);
+  field(" z=%.3f", p.z);
+  field(" vx=%.3f", v.x);
+  field(" vy=%.3f", v.y);
+  field(" vz=%.3f", v.z);
+  field(" fx=%.4f", x.x);
+  field(" fz=%.4f", x.z);
+  field(" steer=%.4f", t.steer);
+  field(" laps=%d", t.laps);
+  field(" next=%d", t.nextCheckpoint);
+  field(" passed=%d", t.checkpointsPassed);
+  field(" countdown=%d", raceCountdown ? 1 : 0);
+  field(" finished=%d", raceFinished ? 1 : 0);
+  field(" place=%d", playerPlace);
+  field(" open=%d", tracksOpen);
+  field(" points=%d", careerPoints);
+  field(" frameStep=%.3f", frameStep);
+  field(" musicFade=%.3f", musicFade);
+  field(" level=%d", renderCostLevel);
+  field(" settled=%d", shownMenu == gameState && menuFade >= 1.0f ? 1 : 0);
+  field(" fullscreen=%d", fullscreen ? 1 : 0);
+  field(" areaWidth=%d", areaWidth);
+  field(" areaHeight=%d", areaHeight);
+  field(" mouseX=%d", mouseX);
+  field(" mouseY=%d", mouseY);
+  field(" active=%d", windowActive ? 1 : 0);
+  field(" camera=%d", cameraMode);
+  field(" ghost=%d", ghostShown ? 1 : 0);
+  field(" clock=%.3f", raceClock);
+  field(" time=%.3f", telemetrySeconds);
+  field("%s", "\n");
   if (length <= 0 || length >= int(sizeof line)) return;
   // a reader never sees half a line; written every frame, so not synced to disk
   SaveFileAtomically(path, line, (unsigned long)length, false);

@@ -1,6 +1,8 @@
 // Streamed music: which files open, and what the queue really plays across the
 // end of a file, heard through the wave recording.
 #include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
@@ -40,6 +42,7 @@ class MusicTest : public testing::Test {
     messageBoxHook = RecordBox;
     ASSERT_TRUE(StartRecording());
     recording = true;
+    ASSERT_TRUE(alcIsExtensionPresent(alcGetContextsDevice(alcGetCurrentContext()), "ALC_SOFT_device_clock"));
   }
   void TearDown() override {
     music.Release();
@@ -51,14 +54,34 @@ class MusicTest : public testing::Test {
     recording = false;
     return StopRecording();
   }
-  // Plays for the given time, refilling every 5 ms as the frames of the game would.
+  // Plays until the recording holds the given seconds more, refilling every 5 ms as
+  // the frames of the game would.
   void PlayFor(double seconds) {
     music.Play();
-    auto start = std::chrono::steady_clock::now();
-    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
-      music.Update();
+    RunRecording(seconds, [this] { music.Update(); });
+  }
+  // Lets the device mix the given seconds into the recording, calling each() every
+  // 5 ms meanwhile. The recording's own clock decides: a busy machine may mix late,
+  // but the file holds what was mixed. Only a device that stops mixing for a minute
+  // fails the test.
+  template <typename Each>
+  void RunRecording(double seconds, Each each) {
+    const double start = RecordedSeconds();
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (RecordedSeconds() - start < seconds) {
+      ASSERT_LT(std::chrono::steady_clock::now(), hang) << "the device stopped mixing";
+      each();
       SleepSeconds(0.005);
     }
+  }
+  // The device's clock: the seconds of sound it has mixed since it opened.
+  static double RecordedSeconds() {
+    ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+    static auto getInteger64 =
+        reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+    ALCint64SOFT nanoseconds = 0;
+    if (getInteger64) getInteger64(device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
+    return double(nanoseconds) * 1e-9;
   }
   ALint SourceState() const {
     ALint state = 0;
@@ -257,7 +280,7 @@ TEST_F(MusicTest, StreamThatDoesNotLoopStopsRewoundAtItsEnd) {
   alSourcef(music.source, AL_PITCH, 4.0f);
   // no refill until the queue has run dry: both buffers finish together
   music.Play();
-  SleepSeconds(0.6);
+  RunRecording(0.6, [] {});
   ASSERT_EQ(SourceState(), AL_STOPPED);
   music.Update();
   EXPECT_EQ(SourceState(), AL_INITIAL);

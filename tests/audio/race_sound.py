@@ -16,7 +16,6 @@ import os
 import shutil
 import struct
 import sys
-import time
 
 sys.path.insert(0, os.path.join(sys.argv[2] if len(sys.argv) > 2 else ".", "tests", "e2e"))
 from session import RIGHT, SELECT, Driver, Failure, Session, read_waypoints  # noqa: E402
@@ -27,6 +26,7 @@ WINDOW = 5.0   # seconds
 
 
 def read_wav(path):
+    """The samples of a WAV file and where they begin in it (bytes)."""
     data = open(path, "rb").read()
     if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
         raise Failure("the recording is not a WAV file")
@@ -35,15 +35,15 @@ def read_wav(path):
         tag, size = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
         if tag == b"data":
             body = data[at + 8:]  # the size field may be unfinished
-            return array.array("h", body[:len(body) - len(body) % 2])
+            return array.array("h", body[:len(body) - len(body) % 2]), at + 8
         at += 8 + size + (size & 1)
     raise Failure("no sound data in the recording")
 
 
-def clip_report(samples, begin, end):
+def clip_report(samples, first, last):
     """(peak dBFS, samples at full scale, windows holding one, windows) between two
-    moments, in seconds into the recording."""
-    first, last = int(begin * RATE), min(len(samples), int(end * RATE))
+    sample positions of the recording."""
+    last = min(len(samples), last)
     step = int(WINDOW * RATE)
     peak, clipped, hit_windows, windows = 0, 0, 0, 0
     for at in range(first, last - step + 1, step):
@@ -59,8 +59,9 @@ def clip_report(samples, begin, end):
 
 
 def race(build, music, seconds, keep, raw=False):
-    """Records a career race on track 1 driven for the given seconds or to its
-    finish; returns the recording and when (seconds into it) the race began and ended."""
+    """Records a career race on track 1 driven for the given seconds of the race's
+    clock or to its finish; returns the recording, where (in samples) the race began
+    and ended in it, and the seconds of race driven."""
     s = Session(build, size="640x480", settings=(0, 32, 24, 1, 1 if music else 0, 0))
     try:
         wav = os.path.join(s.work, "race.wav")
@@ -73,12 +74,7 @@ def race(build, music, seconds, keep, raw=False):
         s.env.pop("ALSOFT_DRIVERS", None)
         s.env["ALSOFT_CONF"] = conf
         s.start()
-        deadline = time.time() + 20
-        while not os.path.exists(wav):
-            if time.time() > deadline or s.game.poll() is not None:
-                raise Failure("the game started no recording")
-            time.sleep(0.01)
-        opened = time.time()
+        s.wait(lambda st: os.path.exists(wav), 60, "the recording")
         s.wait_menu(1, timeout=60)
         s.click(SELECT)    # " Competitions"
         s.wait_menu(20)
@@ -89,18 +85,13 @@ def race(build, music, seconds, keep, raw=False):
         s.wait_menu(22)
         s.click(SELECT)    # " Track  1"
         s.wait(lambda st: st.get("state") == 0 and "fx" in st, 30, "the race")
-        began = time.time() - opened
-        driver = Driver(s, read_waypoints(s.build, 1))
-        end = time.time() + seconds
-        while time.time() < end:
-            st = s.state()
-            if st.get("state") != 0 or st.get("finished") == 1:
-                break
-            if "fx" in st:
-                driver.step(st)
-            time.sleep(0.03)
-        s.release_keys()
-        ended = time.time() - opened
+        # where the race lies in the recording: how much of it the device has
+        # written by then, whether it mixes on time or late on a busy machine
+        began = os.path.getsize(wav)
+        st = Driver(s, read_waypoints(s.build, 1)).race(
+            timeout=seconds + 60,
+            done=lambda st: st.get("state") != 0 or st.get("finished") == 1 or st.get("clock", 0) >= seconds)
+        ended = os.path.getsize(wav)
         s.close_request()
         code = s.wait_exit(30)
         if code != 0:
@@ -108,7 +99,8 @@ def race(build, music, seconds, keep, raw=False):
         if keep:
             os.makedirs(keep, exist_ok=True)
             shutil.copy(wav, os.path.join(keep, "race_music_%s.wav" % ("on" if music else "off")))
-        return read_wav(wav), began, ended
+        samples, data = read_wav(wav)
+        return samples, (began - data) // 2, (ended - data) // 2, st.get("clock", 0.0)
     finally:
         s.close()
 
@@ -127,13 +119,13 @@ def main():
     failed = False
     try:
         for music in runs:
-            samples, began, ended = race(args.build, music, args.seconds, args.keep, args.raw)
+            samples, began, ended, driven = race(args.build, music, args.seconds, args.keep, args.raw)
             db, clipped, hit, windows = clip_report(samples, began, ended)
             print("music %-3s: %.0f s of race, peak %.2f dBFS, %d samples at full scale, "
                   "%d of %d five-second windows with one"
                   % ("on" if music else "off", windows * WINDOW, db, clipped, hit, windows))
-            if windows < (ended - began) / WINDOW - 2:
-                raise Failure("the recording is shorter than the race")
+            if windows < driven / WINDOW - 2:
+                raise Failure("the recording holds %.0f s of a race of %.0f s" % (windows * WINDOW, driven))
             if db < -40:
                 raise Failure("the race is not heard (peak %.1f dBFS)" % db)
             if clipped and not args.raw:

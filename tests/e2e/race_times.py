@@ -5,25 +5,9 @@ that drove it, the ghost file that lap's path, and the track selection shows it.
 import os
 import struct
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from session import RIGHT, SELECT, Driver, Failure, read_waypoints, run  # noqa: E402
-
-
-class TwoLaps(Driver):
-    def race(self, timeout):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            st = self.s.state()
-            if st.get("laps", 0) >= 3 or st.get("state") != 0:
-                self.s.release_keys()
-                return st
-            if "fx" in st:
-                self.step(st)
-            time.sleep(0.03)
-        self.s.release_keys()
-        raise Failure("two laps were not driven in time: " + repr(self.s.state()))
 
 
 def scenario(s):
@@ -42,16 +26,17 @@ def scenario(s):
     s.wait_menu(22)
     s.click(SELECT)                   # " Track  1"
     s.wait(lambda st: st.get("state") == 0 and "fx" in st, 20, "the race")
-    st = TwoLaps(s, read_waypoints(s.build, 1)).race(timeout=400)
+    st = Driver(s, read_waypoints(s.build, 1)).race(
+        timeout=400, done=lambda st: st.get("laps", 0) >= 3 or st.get("state") != 0)
     if st.get("state") != 0:
         raise Failure("the race ended early: %r" % st)
     s.tap("g")
     s.tap("g")
-    time.sleep(1.0)
+    s.pause(1.0)
     shot = s.screenshot(os.path.join(s.work, "lap3.png"))
     s.tap("Escape")
     s.wait(lambda st: st.get("state") == 4, 5, "the pause menu")
-    time.sleep(0.5)
+    s.pause(0.5)
     s.click(RIGHT)
     s.click(RIGHT)
     s.click(SELECT)                   # "     Exit"

@@ -94,23 +94,50 @@ class Session:
             return {}
         return {k: float(v) for k, v in re.findall(r"(\w+)=(-?[\d.]+)", line)}
 
+    # wall-clock seconds without a new frame: the game has hung (or, before its
+    # first frame, has not come up)
+    HANG = 60.0
+
     def wait(self, predicate, timeout, what):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
+        """Waits until predicate(state) holds and returns the state. timeout counts
+        seconds of the game's own clock (the telemetry's time), which a slow machine
+        runs slower than the wall clock; a game that draws no frame for HANG seconds
+        of wall clock has hung."""
+        start = None
+        frame, frame_seen = None, time.time()
+        while True:
             if self.game.poll() is not None:
                 raise Failure("the game ended (code %s) while waiting for %s" % (self.game.returncode, what))
             s = self.state()
             if s and predicate(s):
                 return s
-            time.sleep(0.1)
-        raise Failure("timed out waiting for " + what + ": " + repr(self.state()))
+            now = time.time()
+            if s.get("frame") != frame:
+                frame, frame_seen = s.get("frame"), now
+            if "time" in s:
+                start = s["time"] if start is None else start
+                if s["time"] - start > timeout:
+                    raise Failure("timed out waiting for " + what + ": " + repr(s))
+            if now - frame_seen > max(self.HANG, timeout if frame is None else 0):
+                raise Failure("no frame for %.0f s while waiting for %s: %r" % (now - frame_seen, what, s))
+            time.sleep(0.05)
+
+    def pause(self, seconds):
+        """Lets the game run for the given seconds of its own clock."""
+        start = self.state().get("time", 0.0)
+        self.wait(lambda s: s.get("time", 0.0) - start >= seconds, seconds + 1, "%.1f s of the game" % seconds)
+
+    def frames(self, count):
+        """Lets the game draw the given number of frames."""
+        start = self.state().get("frame", 0)
+        self.wait(lambda s: s.get("frame", 0) - start >= count, 60, "%d frames" % count)
 
     def wait_menu(self, state, timeout=30):
         # a select click counts once the screen has faded in whole (settled=1);
         # on a loaded machine the first fade after the loading screen takes seconds
         s = self.wait(lambda s: s.get("state") == state and s.get("startup") == 0 and s.get("settled", 1) == 1,
                       timeout, "menu %d" % state)
-        time.sleep(0.5)  # and the carousel has glided to its item
+        self.pause(0.5)  # and the carousel has glided to its item
         return s
 
     def click(self, point, settle=0.5):
@@ -132,11 +159,27 @@ class Session:
         for name in list(self.held):
             self.key(name, False)
 
+    def keys(self, wanted):
+        """Presses and releases keys as wanted ({name: held}) in one xdotool call: on
+        a busy machine each call costs a process start, and a driver that changes
+        three keys a frame would act a frame late."""
+        args = []
+        for name, down in wanted.items():
+            if down and name not in self.held:
+                args += ["keydown", name]
+                self.held.add(name)
+            elif not down and name in self.held:
+                args += ["keyup", name]
+                self.held.discard(name)
+        if args:
+            self.xdo(*args)
+
     def tap(self, name, hold=0.3):
         # the game reads its keys between messages, once a frame: a press and release
         # that both arrive within one frame go unseen, so hold the key a few frames
         self.key(name, True)
         time.sleep(hold)
+        self.frames(3)
         self.key(name, False)
 
     def screenshot(self, path):
@@ -224,10 +267,11 @@ def yaw_difference(ux, uz, vx, vz):
 class Reverse:
     """Backing out as a player does under the game's rule: brake to a stop, let go of
     both pedals for a few frames (a stop after braking arms reverse), then press the
-    brake again and hold it. pedals() gives the (up, down) keys to hold, None at the end."""
+    brake again and hold it. pedals() gives the (up, down) keys to hold, None at the end.
+    Times are seconds of the race's clock."""
 
     STOP = 0.3      # seconds on the brake at least, until the truck stands
-    RELEASE = 0.3   # both pedals up: several frames even at 20 frames a second
+    RELEASE = 0.3   # both pedals up: several frames even at 15 frames a second
     BACK = 1.5      # backing out
 
     def __init__(self, now):
@@ -252,7 +296,11 @@ class Driver:
     """Drives the player's truck by the opponents' rules, turned into arrow keys, a
     little bolder: it takes the bends 1.3 times faster and keeps 3 units left of the
     racing line, so that it passes the opponents instead of queueing behind them
-    (the race runner's --player-cornering 1.3 --player-lane 3 wins track 1 so)."""
+    (the race runner's --player-cornering 1.3 --player-lane 3 wins track 1 so).
+
+    It runs on the race's own clock (the telemetry's clock, seconds of simulation
+    since the start), once for every frame the game draws: a slow machine draws
+    fewer frames, and the driver acts on each of them as a player would."""
 
     CORNERING = 1.3
     LANE = 3.0
@@ -283,7 +331,7 @@ class Driver:
         if abs(beta) > 0.2:
             limit = max(3.0, 15 - 12 * min(1.0, abs(beta) - 0.2))
         limit *= self.CORNERING
-        now = time.time()
+        now = st.get("clock", 0.0)
         if self.reverse is None and st.get("countdown") == 0 and speed < 1.5:
             if self.slow_since is None:
                 self.slow_since = now
@@ -298,30 +346,47 @@ class Driver:
         want_steer = max(-0.7, min(0.7, 1.2 * alpha))
         if pedals:
             want_steer = -want_steer
-        self.s.key("Left", want_steer > st["steer"] + 0.04)
-        self.s.key("Right", want_steer < st["steer"] - 0.04)
+        keys = {"Left": want_steer > st["steer"] + 0.04, "Right": want_steer < st["steer"] - 0.04}
         if pedals:
-            self.s.key("Up", pedals[0])
-            self.s.key("Down", pedals[1])
+            keys["Up"], keys["Down"] = pedals
         elif speed < limit:
-            self.s.key("Down", False)
-            self.s.key("Up", True)
+            keys["Up"], keys["Down"] = True, False
         else:
-            self.s.key("Up", False)
-            self.s.key("Down", speed > limit + 1.5)
+            keys["Up"], keys["Down"] = False, speed > limit + 1.5
+        self.s.keys(keys)
 
-    def race(self, timeout):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
+    def race(self, timeout, done=None):
+        """Drives until done(state) holds (by default: the finish, or the race left)
+        and returns that state. timeout is in seconds of the race's clock; a game that
+        draws no frame, or whose race stands still, for Session.HANG seconds of wall
+        clock has hung."""
+        if done is None:
+            def done(st):
+                return st.get("finished") == 1 or st.get("state") != 0
+        frame, clock = None, None
+        frame_seen = clock_seen = time.time()
+        while True:
             st = self.s.state()
-            if st.get("finished") == 1 or st.get("state") != 0:
+            if st and done(st):
                 self.s.release_keys()
                 return st
-            if "fx" in st:
-                self.step(st)
-            time.sleep(0.03)
-        self.s.release_keys()
-        raise Failure("the race did not finish in time: " + repr(self.s.state()))
+            now = time.time()
+            if self.s.game.poll() is not None:
+                raise Failure("the game ended (code %s) during the race" % self.s.game.returncode)
+            if st.get("frame") != frame:
+                frame, frame_seen = st.get("frame"), now
+                if st.get("countdown") != 0 or st.get("clock") != clock:
+                    clock, clock_seen = st.get("clock"), now
+                if "fx" in st:
+                    self.step(st)
+            if st.get("clock", 0.0) > timeout:
+                self.s.release_keys()
+                raise Failure("the race did not finish in %.0f s of its clock: %r" % (timeout, st))
+            if now - frame_seen > self.s.HANG:
+                raise Failure("the game drew no frame for %.0f s: %r" % (self.s.HANG, st))
+            if now - clock_seen > self.s.HANG:
+                raise Failure("the race stood still for %.0f s: %r" % (self.s.HANG, st))
+            time.sleep(0.02)  # well under a frame of the race
 
 
 # ---- helpers of the settings, signal, display and box runs -------------------------

@@ -4,6 +4,7 @@
 
 #include "race/race.h"
 #include "race/race_util.h"
+#include "sim/sim.h"
 
 namespace {
 
@@ -104,23 +105,39 @@ TEST(Steering, GainOfOnePointTwoWithinPointSeven) {
   for (const Case& c : cases) EXPECT_NEAR(OpponentSteer(c.angle), c.steer, 1e-4f) << c.angle;
 }
 
-TEST(DriveForce, GearsAndForcesBySpeedBelowTheLimit) {
-  const float power = 1.05f * 0.5f;
-  struct Case {
-    float speed;
-    int gear;
-    float force;
-  } cases[] = {{0.01f, 1, 200}, {9.0f, 1, 200}, {9.01f, 2, 120}, {12.9f, 2, 120}, {13.0f, 3, 80},
-               {18.0f, 3, 80},  {18.5f, 4, 60}, {22.0f, 4, 60},  {22.5f, 5, 50},  {29.0f, 5, 50}};
-  for (const Case& c : cases) {
-    int wanted = 0;
-    EXPECT_NEAR(OpponentDriveForce(c.speed, 30.0f, true, power, 7.0f, &wanted), c.force * power, 1e-4f) << c.speed;
-    EXPECT_EQ(wanted, c.gear) << c.speed;
+// Below the limit an opponent shifts where the player's drivetrain shifts, pulls the
+// same through each gear, less in every higher gear, and in proportion to its power.
+TEST(DriveForce, ShiftsWithTheDrivetrainAndPullsLessInEachHigherGear) {
+  for (float power : {0.525f, 1.05f}) {
+    SCOPED_TRACE(power);
+    float gearForce[6] = {0, 0, 0, 0, 0, 0};
+    int lastGear = 1;
+    for (int step = 1; step < 300; ++step) {  // speeds 0.1 to 29.9, below the limit 30
+      const float speed = 0.1f * float(step);
+      int wanted = 0;
+      const float force = OpponentDriveForce(speed, 30.0f, true, power, 7.0f, &wanted);
+      ASSERT_EQ(wanted, GearForSpeed(speed)) << speed;
+      ASSERT_GE(wanted, lastGear) << speed;  // never shifts down while speeding up
+      if (gearForce[wanted] == 0.0f) gearForce[wanted] = force;
+      EXPECT_FLOAT_EQ(force, gearForce[wanted]) << speed;
+      lastGear = wanted;
+    }
+    EXPECT_EQ(lastGear, 5);
+    for (int gear = 1; gear <= 5; ++gear) {
+      EXPECT_GT(gearForce[gear], 0.0f) << gear;
+      if (gear > 1) {
+        EXPECT_LT(gearForce[gear], gearForce[gear - 1]) << gear;
+      }
+      // twice the power, twice the pull
+      int wanted = 0;
+      EXPECT_NEAR(OpponentDriveForce(float(4 * gear), 30.0f, true, 2 * power, 0.0f, &wanted),
+                  2 * OpponentDriveForce(float(4 * gear), 30.0f, true, power, 0.0f, &wanted), 1e-3f);
+    }
+    // standing exactly still (as the grid leaves a truck) starts in first gear
+    int wanted = 3;
+    EXPECT_EQ(OpponentDriveForce(0.0f, 30.0f, true, power, 0.01f, &wanted), gearForce[1]);
+    EXPECT_EQ(wanted, 1);
   }
-  // standing exactly still (as the grid leaves a truck) starts in first gear
-  int wanted = 3;
-  EXPECT_NEAR(OpponentDriveForce(0.0f, 30.0f, true, power, 0.01f, &wanted), 200 * power, 1e-4f);
-  EXPECT_EQ(wanted, 1);
 }
 
 TEST(DriveForce, BrakesAgainstTheMotionAtOrAboveTheLimitWithoutShifting) {

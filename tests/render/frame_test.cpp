@@ -71,11 +71,19 @@ TEST(FrameDriver, LoadingPicturesThenTheMenu) {
 
   bool sawFirst = false, sawSecond = false, sawMenu = false;
   int menuFrames = 0;
-  // real frames with the real clock: about eight and a half seconds
-  while (menuFrames < 5 && TimerGetTime() < 60000.0f) {
+  // Frames of 40 ms on the game's clock, however long this machine takes to draw
+  // them: the loading pictures' windows are times on that clock. The loading ends
+  // after 8 of its seconds, some 220 frames; a thousand frames is a loading that
+  // never ends.
+  ResetFrameClock();
+  float now = 0;
+  for (int frame = 0; menuFrames < 5; ++frame) {
+    ASSERT_LT(frame, 1000) << "the loading phase does not end; at " << startupTime << " s";
     bool loading = startupPhase;
     float time = startupTime;
-    ASSERT_TRUE(RenderFrame());
+    now += 40.0f;
+    UpdateFrameClockAt(now);
+    ASSERT_TRUE(DrawFrame());
     if (loading && !sawFirst && startupTime > 1.0f && startupTime < 6.0f) {
       EXPECT_LT(DifferenceFromPicture(*first, 0), 12.0) << "first picture at " << startupTime;
       EXPECT_GT(DifferenceFromPicture(*second, 0), 20.0);
@@ -95,9 +103,6 @@ TEST(FrameDriver, LoadingPicturesThenTheMenu) {
         EXPECT_GT(DifferenceFromPicture(*second, 0), 20.0) << "menu frame still shows the loading picture";
       }
     }
-    // the offscreen driver's swap does not wait for the picture: wait here, so that
-    // the frame clock sees the frames' real length as on a display
-    glFinish();
     PlatformSwapBuffers();
   }
   EXPECT_TRUE(sawFirst);

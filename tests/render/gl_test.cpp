@@ -364,17 +364,45 @@ TEST_F(GlTest, ShaderSourceWithLongLinesIsReadWhole) {
   EXPECT_TRUE(BuildShaderPrograms());
 }
 
-TEST_F(GlTest, LightningFlashesTheSkyLight) {
+// A thunder lights the sky twice, at once and again just before the flash ends a
+// third of a second later, dark in between: on the game's clock, at any frame rate.
+TEST_F(GlTest, LightningFlashesTheSkyTwiceInAThirdOfASecond) {
   ASSERT_TRUE(BuildShaderPrograms());
   UseProgram(kLightSlot);
-  frameStep = 1.0f;
-  lightningPhase = 6.28f;
-  SetVehicleLights();
-  EXPECT_NEAR(UniformValue(lightProgram, "light5Color")[0], 2.0f * std::cos(6.08f) + 0.35f, 1e-4f);
-  EXPECT_NEAR(UniformValue(lightProgram, "lightColor")[1], 1.0f, 1e-6f);
-  lightningPhase = 3.2f;
-  SetVehicleLights();  // down to 3.0: cos < 0, no flash
-  EXPECT_NEAR(UniformValue(lightProgram, "light5Color")[0], 0.35f, 1e-6f);
+  const float kAmbient = 0.35f;
+  for (float step : {1.0f, 1.67f, 4.0f, 6.5f}) {
+    SCOPED_TRACE(testing::Message() << "frameStep " << step);
+    frameStep = step;
+    lightningPhase = 6.28f;                    // the thunder
+    std::vector<std::pair<float, float>> sky;  // (game seconds after the thunder, sky light)
+    for (int frame = 1; frame <= 40; ++frame) {
+      SetVehicleLights();
+      sky.push_back({0.01f * step * float(frame), UniformValue(lightProgram, "light5Color")[0]});
+    }
+    EXPECT_GT(sky[0].second, kAmbient + 0.5f) << "no flash with the thunder";
+    if (step < 2.0f) {
+      EXPECT_GT(sky[0].second, 2.0f) << "a quick frame shows the flash near its full";
+    }
+    int flashes = 0;
+    float lastLit = 0;
+    bool lit = false;
+    for (const auto& [time, light] : sky) {
+      EXPECT_GE(light, kAmbient - 1e-6f) << time;
+      EXPECT_LE(light, 2.0f + kAmbient + 1e-5f) << time;
+      if (time > 0.1f && time < 0.2f) {
+        EXPECT_NEAR(light, kAmbient, 1e-6f) << "dark between the flashes, " << time;
+      }
+      if (light > kAmbient + 1e-4f) {
+        if (!lit) ++flashes;
+        lastLit = time;
+      }
+      lit = light > kAmbient + 1e-4f;
+    }
+    EXPECT_EQ(flashes, 2);
+    EXPECT_GT(lastLit, 0.314f - 0.01f * step);  // the second flash lasts to the end
+    EXPECT_LT(lastLit, 0.314f + 0.01f * step);
+    EXPECT_NEAR(UniformValue(lightProgram, "lightColor")[1], 1.0f, 1e-6f);  // the headlights stay
+  }
   lightningPhase = 0.0f;
   UnbindProgram();
 }

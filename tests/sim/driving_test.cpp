@@ -38,17 +38,20 @@ class DrivingScene : public ::testing::Test {
   }
   // one race frame for the player's truck alone
   void Frame() {
-    frameStep = kFrame;
-    UpdatePlayer(kFrame);
-    AdvanceFrame(kFrame);
+    frameStep = step;
+    UpdatePlayer(step);
+    AdvanceFrame(step);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
+  // frames for the given seconds of the game's clock
+  int FramesFor(float seconds) const { return int(std::lround(seconds * 100.0f / step)); }
   Truck& player() { return trucks[0]; }
   float Speed() { return GetBodyVelocity(player().body).Length(); }
   float ForwardSpeed() { return GetBodyVelocity(player().body).Dot(GetBodyRotation(player().body).c[0]); }
   FlatWorld scene;
+  float step = kFrame;  // frameStep of the frames Frame() runs
 };
 
 int TableGear(float s) {
@@ -293,74 +296,148 @@ TEST_F(DrivingScene, TheRearsSlideDrivesTheSkidAndTheDriftScore) {
   }
 }
 
-// Not a pass/fail of taste: the figures of a scripted run, printed for the record,
-// with bounds a heavy truck must keep.
-class ScriptedRun : public DrivingScene, public ::testing::WithParamInterface<float> {};
-
-TEST_P(ScriptedRun, Figures) {
-  carRating[0] = GetParam();
-  // 0 -> 20
-  keys[kKeyUp] = true;
-  int frames = 0;
-  while (Speed() < 20 && frames < 6000) {
-    Frame();
-    ++frames;
-  }
-  float toTwenty = frames * kFrame * 0.01f;
-  // top speed
-  Frames(60 * 30);
-  float top = Speed();
-  // stopping distance from 25 on the brake
-  keys[kKeyUp] = false;
-  SetBodyVelocity(player().body, GetBodyRotation(player().body).c[0] * 25.0f);
-  Vec3 from = GetBodyPosition(player().body);
-  keys[kKeyDown] = true;
-  frames = 0;
-  while (Speed() > 0 && frames < 6000) {
-    Frame();
-    ++frames;
-  }
-  keys[kKeyDown] = false;
-  float stopping = (GetBodyPosition(player().body) - from).Length();
-  float stopTime = frames * kFrame * 0.01f;
-  // a steady left turn at 15: sideways speed of the body at the centre
-  player().reverseArmed = false;
-  float slide = 0, turn = 0, yawRate = 0;
-  int samples = 0;
-  for (int i = 0; i < 60 * 40; ++i) {
-    keys[kKeyUp] = Speed() < 15;
-    keys[kKeyLeft] = true;
-    Frame();
-    if (i > 60 * 25) {
-      Mat3 r = GetBodyRotation(player().body);
-      Vec3 v = GetBodyVelocity(player().body);
-      slide += std::fabs(v.Dot(r.c[2]));
-      turn += Speed();
-      yawRate += std::fabs(GetBodyAngularMomentum(player().body).y) / BoxInertiaDiagonal(kCabSize, kTruckMass).y;
-      ++samples;
+// Side by side on a straight, both flat out: the player's truck pulls away from an
+// opponent's of the same rating, in every gear (the opponents drive gentler).
+TEST_F(DrivingScene, ThePlayerPullsAwayFromAnOpponentOfTheSameRating) {
+  for (float rating : {0.5f, 1.0f}) {
+    SCOPED_TRACE(rating);
+    TearDown();
+    SetUp();
+    carRating[0] = rating;
+    // the opponent's lane, 20 to the left; waypoint 0 (the far checkpoint) stays
+    for (int i = 1; i <= 80; ++i) waypoints[i] = {Vec3(-3900.0f + 100.0f * float(i), 0, -20), 0};
+    lastWaypoint = 80;
+    PlaceTruck(1, Vec3(-3900, 0.85f, -20), Vec3(1, 0, 0));
+    Truck& opponent = trucks[1];
+    opponent.aiWaypoint = 1;
+    opponent.aiLookahead = 2;
+    for (int i = 0; i < 120; ++i) AdvanceFrame(kFrame);  // settle on the springs
+    keys[kKeyUp] = true;
+    const Vec3 start = GetBodyPosition(player().body), opponentStart = GetBodyPosition(opponent.body);
+    float lead = 0;
+    for (int i = 0; i < 60 * 20; ++i) {
+      frameStep = kFrame;
+      UpdatePlayer(kFrame);
+      UpdateOpponent(opponent, kFrame);
+      AdvanceFrame(kFrame);
+      const float ahead =
+          (GetBodyPosition(player().body).x - start.x) - (GetBodyPosition(opponent.body).x - opponentStart.x);
+      if (i % 60 == 59) {
+        EXPECT_GT(ahead, lead) << "second " << (i + 1) / 60 << ": the lead shrinks in gear " << player().gear;
+        lead = ahead;
+      }
+      EXPECT_LT(std::fabs(GetBodyPosition(opponent.body).z + 20), 1.0f);  // the opponent keeps its lane
     }
+    EXPECT_GT(GetBodyVelocity(opponent.body).Length(), 10.0f);  // the opponent did drive
   }
-  slide /= samples;
-  turn /= samples;
-  yawRate /= samples;
-  std::printf(
-      "[ feel, rating %.2f ] 0-20: %.2f s, top speed %.2f, stop from 25: %.1f units in %.2f s, "
-      "sideways slide at %.1f in a full-lock turn: %.2f (%.1f deg), radius %.0f\n",
-      GetParam(), toTwenty, top, stopping, stopTime, turn, slide, std::atan2(slide, turn) * 180 / kPi,
-      turn / std::max(yawRate, 1e-6f));
-  RecordProperty("zeroToTwentySeconds", std::to_string(toTwenty));
-  RecordProperty("topSpeed", std::to_string(top));
-  RecordProperty("stoppingDistanceFrom25", std::to_string(stopping));
-  RecordProperty("slideAt15", std::to_string(slide));
-  EXPECT_GT(toTwenty, 2.0f);
-  EXPECT_LT(toTwenty, 30.0f);
-  EXPECT_GT(stopping, 10.0f);
-  EXPECT_LT(stopping, 200.0f);
-  EXPECT_GT(slide, 0.0f);
-  EXPECT_LT(slide, 0.5f * turn);
 }
 
-// the weakest truck without upgrades and any truck fully upgraded
-INSTANTIATE_TEST_SUITE_P(Ratings, ScriptedRun, ::testing::Values(0.5f, 1.0f));
+// The feel of a truck from a scripted run, on the game's clock: 0 to 20, the top
+// speed, the stop from 25 on the brake and a full-lock turn at 15.
+struct Feel {
+  float toTwenty;  // seconds
+  float top;
+  float stopping;  // units
+  float stopTime;  // seconds
+  float turn;      // speed in the turn
+  float slide;     // sideways speed of the body in the turn
+  float radius;
+};
+
+class ScriptedRun : public DrivingScene {
+ protected:
+  Feel Run(float rating, float frameStep) {
+    TearDown();
+    SetUp();
+    step = frameStep;
+    carRating[0] = rating;
+    Feel feel{};
+    // 0 -> 20
+    keys[kKeyUp] = true;
+    int frames = 0;
+    while (Speed() < 20 && frames < FramesFor(100)) {
+      Frame();
+      ++frames;
+    }
+    feel.toTwenty = float(frames) * step * 0.01f;
+    // top speed
+    Frames(FramesFor(30));
+    feel.top = Speed();
+    // stopping distance from 25 on the brake
+    keys[kKeyUp] = false;
+    SetBodyVelocity(player().body, GetBodyRotation(player().body).c[0] * 25.0f);
+    Vec3 from = GetBodyPosition(player().body);
+    keys[kKeyDown] = true;
+    frames = 0;
+    while (Speed() > 0 && frames < FramesFor(100)) {
+      Frame();
+      ++frames;
+    }
+    keys[kKeyDown] = false;
+    feel.stopping = (GetBodyPosition(player().body) - from).Length();
+    feel.stopTime = float(frames) * step * 0.01f;
+    // a steady left turn at 15: sideways speed of the body at the centre
+    player().reverseArmed = false;
+    float yawRate = 0;
+    int samples = 0;
+    for (int i = 0; i < FramesFor(40); ++i) {
+      keys[kKeyUp] = Speed() < 15;
+      keys[kKeyLeft] = true;
+      Frame();
+      if (i > FramesFor(25)) {
+        Mat3 r = GetBodyRotation(player().body);
+        Vec3 v = GetBodyVelocity(player().body);
+        feel.slide += std::fabs(v.Dot(r.c[2]));
+        feel.turn += Speed();
+        yawRate += std::fabs(GetBodyAngularMomentum(player().body).y) / BoxInertiaDiagonal(kCabSize, kTruckMass).y;
+        ++samples;
+      }
+    }
+    keys[kKeyUp] = keys[kKeyLeft] = false;
+    feel.slide /= float(samples);
+    feel.turn /= float(samples);
+    feel.radius = feel.turn / std::max(yawRate / float(samples), 1e-6f);
+    std::printf(
+        "[ feel, rating %.2f, frameStep %.2f ] 0-20: %.2f s, top speed %.2f, stop from 25: %.1f units in %.2f s, "
+        "sideways slide at %.1f in a full-lock turn: %.2f (%.1f deg), radius %.0f\n",
+        rating, frameStep, feel.toTwenty, feel.top, feel.stopping, feel.stopTime, feel.turn, feel.slide,
+        std::atan2(feel.slide, feel.turn) * 180 / kPi, feel.radius);
+    return feel;
+  }
+};
+
+// The same truck feels the same at 60, 25 and 15 frames a second; an upgraded truck
+// is quicker and faster but brakes no better; and a heavy truck: seconds to 20, tens
+// of units to stop, a firm grip in a full-lock turn.
+TEST_F(ScriptedRun, SameFeelAtAnyFrameRateAndUpgradesMakeItQuicker) {
+  const float kFrameSteps[] = {1.67f, 4.0f, 6.5f};
+  Feel feel[2][3];
+  for (int r = 0; r < 2; ++r)
+    for (int f = 0; f < 3; ++f) feel[r][f] = Run(r == 0 ? 0.5f : 1.0f, kFrameSteps[f]);
+  for (int r = 0; r < 2; ++r) {
+    const Feel& base = feel[r][0];
+    for (int f = 0; f < 3; ++f) {
+      const Feel& x = feel[r][f];
+      SCOPED_TRACE(testing::Message() << "rating " << (r == 0 ? 0.5f : 1.0f) << ", frameStep " << kFrameSteps[f]);
+      EXPECT_NEAR(x.toTwenty, base.toTwenty, 0.03f * base.toTwenty);
+      EXPECT_NEAR(x.top, base.top, 0.01f * base.top);
+      EXPECT_NEAR(x.stopping, base.stopping, 0.02f * base.stopping);
+      EXPECT_GT(x.toTwenty, 2.0f);
+      EXPECT_LT(x.toTwenty, 30.0f);
+      EXPECT_GT(x.stopping, 10.0f);
+      EXPECT_LT(x.stopping, 200.0f);
+      EXPECT_GT(x.turn, 12.0f);  // the turn holds its speed
+      EXPECT_GT(x.slide, 0.0f);
+      EXPECT_LT(x.slide, 0.05f * x.turn);  // grips: under 3 degrees of slide
+    }
+  }
+  const Feel& plain = feel[0][0];
+  const Feel& upgraded = feel[1][0];
+  EXPECT_LT(upgraded.toTwenty, 0.6f * plain.toTwenty);
+  EXPECT_GT(upgraded.top, plain.top + 2.0f);
+  EXPECT_GT(upgraded.top, 25.0f);  // on the limiter
+  EXPECT_LT(upgraded.top, 26.0f);
+  EXPECT_NEAR(upgraded.stopping, plain.stopping, 0.02f * plain.stopping);
+}
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Trucks on a flat test ground: construction, the suspension at rest, wheels in the
-// air, the drag regimes, the crash-sound bands and righting a stuck truck.
+// air, the drag, the crash sounds and righting a stuck truck.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/app.h"
 #include "audio/audio.h"
@@ -114,30 +115,111 @@ TEST_F(TruckScene, WheelsThatMeetNothingHangAtFullExtensionAndStillRoll) {
   EXPECT_NEAR(GetBodyVelocity(t.body).y, -8 * kFrame * kKitSecondsPerFrameStep, 1e-3f);
 }
 
-TEST(TruckDrag, NormalRegimeAndTheCrawlingHold) {
+// The horizontal velocity after one sub-step of the drag and the other wheel forces.
+Vec3 AfterOneSubStep(const Vec3& velocity, float driveForce, const Vec3& wheelForce) {
+  const float dt = kFrame * kKitSecondsPerFrameStep / kSubStepsPerFrame;
+  Vec3 force = TruckDrag(velocity, Vec3(1, 0, 0), 0.1f, driveForce, wheelForce, dt) + wheelForce;
+  Vec3 after = velocity + force * (dt / kTruckMass);
+  after.y = 0;
+  return after;
+}
+
+TEST(TruckDrag, AgainstTheMotionAndHarderTheFasterAndTheRougher) {
   const float dt = kFrame * kKitSecondsPerFrameStep / kSubStepsPerFrame;
   const Vec3 x(1, 0, 0);
-  // normal: rolling m s^2 plus air 1.5 s against the motion
-  ExpectVec(TruckDrag(Vec3(10, 0, 0), x, 0.1f, 0.0f, Vec3(), dt), -(0.1f * 100 + 15), 0, 0, 1e-3f);
-  ExpectVec(TruckDrag(Vec3(0, 0, -2), x, 40.0f, 50.0f, Vec3(), dt), 0, 0, 40 * 4 + 3, 1e-3f);
-  // a drive along the motion keeps the normal regime below speed 1
-  ExpectVec(TruckDrag(Vec3(0.5f, 0, 0), x, 0.1f, 0.01f, Vec3(), dt), -(0.025f + 0.75f), 0, 0, 1e-4f);
-  ExpectVec(TruckDrag(Vec3(-0.5f, 0, 0), x, 0.1f, -50.0f, Vec3(), dt), 0.025f + 0.75f, 0, 0, 1e-4f);
-  // crawling with no command: exactly what stops the horizontal motion and the push
-  Vec3 hold = TruckDrag(Vec3(0.001f, 0, 0), x, 0.1f, 0.0f, Vec3(6, 500, 0), dt);
-  ExpectVec(hold, -(0.001f * kTruckMass / dt + 6), 0, 0, 1e-3f);
-  // a brake against the motion stops the truck but never pushes it backwards
-  hold = TruckDrag(Vec3(0.004f, 0, 0), x, 0.1f, -10.0f, Vec3(-20, 0, 0), dt);
-  ExpectVec(hold, 20 - 0.004f * kTruckMass / dt, 0, 0, 1e-3f);
-  // ...never more than 100 near rest
-  EXPECT_NEAR(TruckDrag(Vec3(0, 0, 0.01f), x, 0.1f, 0.0f, Vec3(0, 0, 300), dt).Length(), 99.0f, 0.1f);
-  ExpectVec(TruckDrag(Vec3(), x, 3.0f, 0.0f, Vec3(), dt), 0, 0, 0);
+  const Vec3 directions[] = {Vec3(1, 0, 0), Vec3(0, 0, -1), Vec3(-0.6f, 0, 0.8f)};
+  for (const Vec3& d : directions) {
+    float previous[3] = {0, 0, 0};
+    for (float speed : {1.5f, 5.0f, 10.0f, 20.0f, 30.0f}) {
+      const float rolling[3] = {0.1f, 3.0f, 40.0f};  // road, verge, rough ground
+      for (int r = 0; r < 3; ++r) {
+        Vec3 drag = TruckDrag(d * speed, x, rolling[r], 0.0f, Vec3(), dt);
+        SCOPED_TRACE(testing::Message() << "speed " << speed << " rolling " << rolling[r]);
+        EXPECT_NEAR(drag.Normalized().Dot(d), -1.0f, 1e-5f);  // straight against the motion
+        EXPECT_GT(drag.Length(), previous[r]);                // the faster, the harder
+        if (r > 0) {
+          EXPECT_GT(drag.Length(), TruckDrag(d * speed, x, rolling[r - 1], 0.0f, Vec3(), dt).Length());
+        }
+        previous[r] = drag.Length();
+      }
+    }
+  }
+  EXPECT_EQ(TruckDrag(Vec3(), x, 3.0f, 0.0f, Vec3(), dt).Length(), 0.0f);
+}
+
+// Below speed 1, with no command or a brake against the motion, the wheels hold the
+// truck: it stops within the sub-step, neither creeping on nor rocking back, up to a
+// push too large to hold. A drive along the motion is not held back.
+TEST(TruckDrag, BelowSpeedOneTheWheelsStopTheTruckWithoutPushingItBack) {
+  struct Case {
+    const char* what;
+    Vec3 velocity;
+    float drive;
+    Vec3 push;  // the other wheel forces
+  } stops[] = {
+      {"crawling, no command", Vec3(0.001f, 0, 0), 0.0f, Vec3(6, 500, 0)},
+      {"crawling backwards, no command", Vec3(-0.002f, 0, 0.001f), 0.0f, Vec3()},
+      {"a brake against the motion, its excess pushing back", Vec3(0.004f, 0, 0), -10.0f, Vec3(-20, 0, 0)},
+      {"parked across a gentle slope", Vec3(), 0.0f, Vec3(0, 0, 30)},
+  };
+  for (const Case& c : stops) {
+    Vec3 after = AfterOneSubStep(c.velocity, c.drive, c.push);
+    EXPECT_LT(after.Length(), 1e-4f) << c.what;
+  }
+  // faster, the hold brakes it to a stop within a second and a half, never back
+  for (Vec3 v : {Vec3(0.9f, 0, 0), Vec3(-0.3f, 0, 0.2f)}) {
+    const Vec3 from = v;
+    int subSteps = 0;
+    while (v.Length() > 1e-4f && subSteps < 1000) {
+      v = AfterOneSubStep(v, 0.0f, Vec3());
+      EXPECT_GE(v.Dot(from), 0.0f) << subSteps;
+      ++subSteps;
+    }
+    EXPECT_LT(float(subSteps) / kSubStepsPerFrame * kFrame * 0.01f, 1.5f) << from.x;
+  }
+  // a push no wheel holds: the truck moves along it, though slower than unheld
+  Vec3 held = AfterOneSubStep(Vec3(0, 0, 0.01f), 0.0f, Vec3(0, 0, 300));
+  Vec3 free = Vec3(0, 0, 0.01f) + Vec3(0, 0, 300) * (kFrame * kKitSecondsPerFrameStep / kSubStepsPerFrame / kTruckMass);
+  EXPECT_GT(held.z, 0.0f);
+  EXPECT_LT(held.z, free.z);
+  // a drive along the motion, even the countdown's tiny one, is not held: only the
+  // normal drag acts, a small part of the hold's
+  for (float drive : {0.01f, 50.0f}) {
+    Vec3 v(drive > 1 ? -0.5f : 0.5f, 0, 0);
+    float along = drive > 1 ? -drive : drive;
+    Vec3 drag = TruckDrag(v, Vec3(1, 0, 0), 0.1f, along, Vec3(), kFrame * kKitSecondsPerFrameStep / kSubStepsPerFrame);
+    Vec3 hold = TruckDrag(v, Vec3(1, 0, 0), 0.1f, 0.0f, Vec3(), kFrame * kKitSecondsPerFrameStep / kSubStepsPerFrame);
+    EXPECT_LT(drag.Length(), 0.02f * hold.Length()) << drive;
+    EXPECT_NEAR(drag.Normalized().Dot(v.Normalized()), -1.0f, 1e-5f) << drive;
+  }
   // the two regimes meet at speed 1: no lurch
+  const float dt = kFrame * kKitSecondsPerFrameStep / kSubStepsPerFrame;
   for (float rolling : {0.1f, 3.0f, 40.0f}) {
-    Vec3 below = TruckDrag(Vec3(0.9999f, 0, 0), x, rolling, 0.0f, Vec3(), dt);
-    Vec3 above = TruckDrag(Vec3(1.0001f, 0, 0), x, rolling, 0.0f, Vec3(), dt);
+    Vec3 below = TruckDrag(Vec3(0.9999f, 0, 0), Vec3(1, 0, 0), rolling, 0.0f, Vec3(), dt);
+    Vec3 above = TruckDrag(Vec3(1.0001f, 0, 0), Vec3(1, 0, 0), rolling, 0.0f, Vec3(), dt);
     EXPECT_NEAR(below.x, above.x, 0.02f) << rolling;
   }
+}
+
+// On the real ground: a truck let roll at 10 slows a little on the road, more on the
+// verge and most on rough ground.
+TEST(TruckDrag, CoastingSlowsMoreOnTheVergeAndMostOnRoughGround) {
+  soundOn = false;
+  float speed[3];
+  for (int surface = 0; surface < 3; ++surface) {
+    FlatWorld scene;
+    scene.Create(surface);
+    PlaceTruck(0, Vec3(-350, 0.9f, 0), Vec3(1, 0, 0));
+    for (int i = 0; i < 300; ++i) AdvanceFrame(kFrame);
+    SetBodyVelocity(trucks[0].body, Vec3(10, 0, 0));
+    for (int i = 0; i < 60; ++i) AdvanceFrame(kFrame);  // a second
+    speed[surface] = GetBodyVelocity(trucks[0].body).Length();
+    scene.Destroy();
+  }
+  EXPECT_LT(speed[0], 10.0f);
+  EXPECT_GT(speed[0], 8.0f);  // the road lets a truck roll on
+  EXPECT_LT(speed[1], speed[0] - 0.5f);
+  EXPECT_LT(speed[2], speed[1] - 0.5f);
 }
 
 TEST_F(TruckScene, CoastingTruckComesToRestWithoutJitter) {
@@ -163,46 +245,60 @@ TEST_F(TruckScene, CoastingTruckComesToRestWithoutJitter) {
   EXPECT_NEAR(GetBodyPosition(t.body).x, p.x, 0.002f);
 }
 
-TEST(CrashSound, Bands) {
-  struct Case {
-    float momentum;
-    int band;
-  } cases[] = {{0, -1},       {600, -1}, {600.01f, 0},  {1100, 0},  {1100.01f, 1},   {1400, 1},
-               {1400.01f, 2}, {2000, 2}, {2000.01f, 3}, {30000, 3}, {30000.01f, -1}, {1e6f, -1}};
-  for (const Case& c : cases) EXPECT_EQ(CrashSoundBand(c.momentum), c.band) << c.momentum;
+// The harder the knock, the heavier the sample; a gentle knock plays none, and
+// neither does a spin no crash makes.
+TEST(CrashSound, HeavierKnocksPlayHeavierSamples) {
+  std::vector<int> order;  // the bands met from a standstill to a wild spin
+  for (float momentum = 0; momentum <= 1e5f; momentum += 10.0f) {
+    int band = CrashSoundBand(momentum);
+    if (order.empty() || order.back() != band) order.push_back(band);
+  }
+  EXPECT_EQ(order, (std::vector<int>{-1, 0, 1, 2, 3, -1}));
+  EXPECT_EQ(CrashSoundBand(1e6f), -1);
 }
 
-TEST_F(TruckScene, CrashSoundsFireForThePlayerOncePerSecondOfTimer) {
-  PlaceTruck(0, Vec3(0, 30, 0), Vec3(1, 0, 0));  // in the air: nothing but the momentum acts
-  Truck& t = trucks[0];
-  struct Case {
+// In real frames of four sub-steps: a truck that keeps crashing is heard again every
+// quarter of a second of the game's clock, at any frame rate. Opponents play none.
+TEST_F(TruckScene, CrashSoundsRepeatEveryQuarterSecondAtAnyFrameRate) {
+  struct Knock {
+    const char* what;
     float momentum;
-    bool fires;
-  } cases[] = {{500.0f, false}, {700.0f, true}, {1200.0f, true}, {1700.0f, true}, {29000.0f, true}, {31000.0f, false}};
-  for (const Case& c : cases) {
-    t.crashTimer = 1.5f;
-    SetBodyPosition(t.body, Vec3(0, 30, 0));
-    SetBodyRotation(t.body, Mat3::Identity());
-    SetBodyVelocity(t.body, Vec3());
-    SetBodyAngularMomentum(t.body, Vec3(0, c.momentum, 0));
-    frameStep = kFrame;
-    AdvanceWorld(physicsWorld, 0.001f, 1, nullptr);
-    if (c.fires)
-      EXPECT_NEAR(t.crashTimer, 0.01f * kFrame, 1e-5f) << c.momentum;
-    else
-      EXPECT_NEAR(t.crashTimer, 1.5f + 0.01f * kFrame, 1e-5f) << c.momentum;
-  }
-  // nothing fires until the timer has passed 1 again
-  t.crashTimer = 1.0f;
-  SetBodyAngularMomentum(t.body, Vec3(0, 700, 0));
-  AdvanceWorld(physicsWorld, 0.001f, 1, nullptr);
-  EXPECT_NEAR(t.crashTimer, 1.0f + 0.01f * kFrame, 1e-5f);
-  // opponents play no crash sounds
+    bool heard;
+  } knocks[] = {{"a gentle knock", 300.0f, false},
+                {"a knock", 900.0f, true},
+                {"a crash", 5000.0f, true},
+                {"a spin no crash makes", 1e5f, false}};
+  PlaceTruck(0, Vec3(0, 30, 0), Vec3(1, 0, 0));  // in the air: nothing but the momentum acts
   PlaceTruck(1, Vec3(20, 30, 0), Vec3(1, 0, 0));
-  trucks[1].crashTimer = 2;
-  SetBodyAngularMomentum(trucks[1].body, Vec3(0, 700, 0));
-  AdvanceWorld(physicsWorld, 0.001f, 1, nullptr);
-  EXPECT_NEAR(trucks[1].crashTimer, 2 + 0.01f * kFrame, 1e-5f);
+  for (float step : {1.67f, 4.0f, 6.5f}) {
+    for (const Knock& k : knocks) {
+      SCOPED_TRACE(testing::Message() << k.what << " at frameStep " << step);
+      trucks[0].crashTimer = trucks[1].crashTimer = 2.0f;
+      std::vector<float> heard;  // game seconds
+      float clock = 0, previous = trucks[0].crashTimer;
+      while (clock < 3.0f) {
+        for (int i = 0; i < 2; ++i) {
+          SetBodyPosition(trucks[i].body, Vec3(20.0f * float(i), 30, 0));
+          SetBodyVelocity(trucks[i].body, Vec3());
+          SetBodyAngularMomentum(trucks[i].body, Vec3(0, k.momentum, 0));
+        }
+        AdvanceFrame(step);
+        clock += step * 0.01f;
+        if (trucks[0].crashTimer < previous) heard.push_back(clock);
+        previous = trucks[0].crashTimer;
+        ASSERT_GT(trucks[1].crashTimer, 2.0f) << "an opponent's crash was heard";
+      }
+      if (!k.heard) {
+        EXPECT_TRUE(heard.empty());
+        continue;
+      }
+      ASSERT_FALSE(heard.empty());
+      EXPECT_LE(heard[0], 0.01f * step);  // the first at once: the timer had run out
+      for (size_t i = 1; i < heard.size(); ++i)
+        EXPECT_NEAR(heard[i] - heard[i - 1], 0.25f, 0.01f * step + 0.005f) << "after crash " << i;
+      EXPECT_NEAR(float(heard.size()), 12.0f, 1.0f);
+    }
+  }
 }
 
 TEST_F(TruckScene, CrashPlaysTheSampleOfItsBandWhenSoundIsOn) {
