@@ -1,11 +1,14 @@
 // Telemetry for the end-to-end tests: with THUNDERHAUL_TELEMETRY set to a file name,
 // the game writes one line of its state after every frame. It only reports; the
 // tests still drive the game through the X server like a player.
+// With THUNDERHAUL_FULL_PICTURE set as well, the renderer's safety net stays at the
+// full picture whatever the frames take: the benchmark measures what that costs.
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/app.h"
 #include "game/game.h"
+#include "race/laps.h"
 #include "race/race.h"
 #include "render/render.h"
 #include "sim/kit.h"
@@ -17,12 +20,24 @@ const char* TelemetryPath() {
   return path && *path ? path : nullptr;
 }
 long telemetryFrame = 0;
+
+bool FullPictureHeld() {
+  static const bool held = [] {
+    const char* value = std::getenv("THUNDERHAUL_FULL_PICTURE");
+    return value && *value && *value != '0';
+  }();
+  return held;
+}
 }  // namespace
 
 void WriteTelemetry() {
   const char* path = TelemetryPath();
   if (!path) return;
   ++telemetryFrame;
+  if (FullPictureHeld()) {
+    renderCostLevelHeld = true;
+    renderCostLevel = 0;
+  }
   Vec3 p, v, x;
   Truck& t = trucks[0];
   if (gameState == kRaceState && TrackLoaded() && t.body) {
@@ -30,6 +45,8 @@ void WriteTelemetry() {
     v = GetBodyVelocity(t.body);
     x = GetBodyRotation(t.body)[0];
   }
+  // a practice race runs on a track of its own, not the one the career has selected
+  int currentTrack = TrackLoaded() && !careerRace ? practiceTrack : selectedTrack;
   int areaWidth = 0, areaHeight = 0;
   DrawingAreaSize(&areaWidth, &areaHeight);
   char line[1024];
@@ -37,12 +54,12 @@ void WriteTelemetry() {
                              "frame=%ld state=%d startup=%d track=%d x=%.3f y=%.3f z=%.3f vx=%.3f vy=%.3f vz=%.3f "
                              "fx=%.4f fz=%.4f steer=%.4f laps=%d next=%d passed=%d countdown=%d finished=%d "
                              "place=%d open=%d points=%d frameStep=%.3f musicFade=%.3f level=%d settled=%d "
-                             "fullscreen=%d areaWidth=%d areaHeight=%d mouseX=%d mouseY=%d\n",
-                             telemetryFrame, gameState, startupPhase ? 1 : 0, selectedTrack, p.x, p.y, p.z, v.x, v.y,
+                             "fullscreen=%d areaWidth=%d areaHeight=%d mouseX=%d mouseY=%d clock=%.3f\n",
+                             telemetryFrame, gameState, startupPhase ? 1 : 0, currentTrack, p.x, p.y, p.z, v.x, v.y,
                              v.z, x.x, x.z, t.steer, t.laps, t.nextCheckpoint, t.checkpointsPassed,
                              raceCountdown ? 1 : 0, raceFinished ? 1 : 0, playerPlace, tracksOpen, careerPoints,
                              frameStep, musicFade, renderCostLevel, shownMenu == gameState && menuFade >= 1.0f ? 1 : 0,
-                             fullscreen ? 1 : 0, areaWidth, areaHeight, mouseX, mouseY);
+                             fullscreen ? 1 : 0, areaWidth, areaHeight, mouseX, mouseY, raceClock);
   if (length <= 0 || length >= int(sizeof line)) return;
   // a reader never sees half a line; written every frame, so not synced to disk
   SaveFileAtomically(path, line, (unsigned long)length, false);
