@@ -1,8 +1,9 @@
 // Telemetry for the end-to-end tests: with THUNDERHAUL_TELEMETRY set to a file name,
 // the game writes one line of its state after every frame. It only reports; the
 // tests still drive the game through the X server like a player.
-// With THUNDERHAUL_FULL_PICTURE set as well, the renderer's safety net stays at the
-// full picture whatever the frames take: the benchmark measures what that costs.
+// With THUNDERHAUL_FULL_PICTURE set as well to the name of a file, the renderer's
+// safety net stays at the full picture while that file exists, whatever the frames
+// take: the benchmark measures what the full picture costs in the same race.
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,12 +22,19 @@ const char* TelemetryPath() {
 }
 long telemetryFrame = 0;
 
-bool FullPictureHeld() {
-  static const bool held = [] {
-    const char* value = std::getenv("THUNDERHAUL_FULL_PICTURE");
-    return value && *value && *value != '0';
-  }();
-  return held;
+const char* FullPicturePath() {
+  static const char* path = std::getenv("THUNDERHAUL_FULL_PICTURE");
+  return path && *path ? path : nullptr;
+}
+
+void HoldFullPictureWhileAsked() {
+  const char* path = FullPicturePath();
+  if (!path) return;
+  FILE* file = std::fopen(path, "rb");
+  renderCostLevelHeld = file != nullptr;
+  if (!file) return;
+  std::fclose(file);
+  renderCostLevel = 0;
 }
 }  // namespace
 
@@ -34,10 +42,7 @@ void WriteTelemetry() {
   const char* path = TelemetryPath();
   if (!path) return;
   ++telemetryFrame;
-  if (FullPictureHeld()) {
-    renderCostLevelHeld = true;
-    renderCostLevel = 0;
-  }
+  HoldFullPictureWhileAsked();
   Vec3 p, v, x;
   Truck& t = trucks[0];
   if (gameState == kRaceState && TrackLoaded() && t.body) {
