@@ -56,7 +56,7 @@ def frame_table(out, cpus_many, cpus_two, seconds):
             floor = r.get("race") or r.get("menu") or r.get("full")
             cell = lambda k: "%s / %s ms (%s / %s; %s)" % (r[k]["median"], r[k]["p99"], r[k]["median_ratio"],  # noqa
                                                            r[k]["p99_ratio"], pictures(r[k]["picture"])) if k in r else "n/a"
-            clock = "%s (longest stop %s s)" % (r["race"]["clock"], r["race"]["stop"]) if "race" in r else "n/a"
+            clock = " / ".join("%s (%s s)" % (r[k]["clock"], r[k]["stop"]) if k in r else "n/a" for k in ("race", "full"))
             rows.append("| %d, %s | %s / %s ms | %s | %s | %s | %s |" % (
                 cpu_count(cpus), size, floor["floor_median"], floor["floor_p99"], cell("race"), cell("full"),
                 cell("menu"), clock))
@@ -67,10 +67,10 @@ def frame_table(out, cpus_many, cpus_two, seconds):
     print("menu and practice race, then the race again with the safety net held at the full picture; %s s each;" % seconds)
     print("ratios: the game's median to the floor's median, the game's p99 to the floor's p99; the level or")
     print("scale the frames were drawn at, from the telemetry; race clock: its lowest advance per wall-clock")
-    print("second of the two races):")
+    print("second of the two races, and its longest stop):")
     print()
     print("| cores, size | floor median / p99 | race median / p99 (ratios; drawn at) | full picture median / p99 (ratios) "
-          "| menu median / p99 (ratios; drawn at) | race clock per second |")
+          "| menu median / p99 (ratios; drawn at) | race clock per second (longest stop): race / full picture |")
     print("|---|---|---|---|---|---|")
     for row in rows:
         print(row)
