@@ -211,6 +211,8 @@ def figure_table(out):
     w = max(len(r[0]) for r in rows)
     v = max(len(r[1]) for r in rows)
     print()
+    print("The benchmarks (wall-clock under this script's Xvfb, all processors unless the row says two):")
+    print()
     print("| %-*s | %-*s | %s |" % (w, "figure", v, "value", "note"))
     print("|%s|%s|---|" % ("-" * (w + 2), "-" * (v + 2)))
     for r in rows:
