@@ -4,6 +4,9 @@
 // tests wait in the game's own time, which a slow machine runs slower than the wall
 // clock: clock, the race's seconds since the start, and time, the frames' seconds
 // (frameStep summed) since the game began.
+// With THUNDERHAUL_FULL_PICTURE set as well to the name of a file, the renderer's
+// safety net stays at the full picture while that file exists, whatever the frames
+// take: the benchmark measures what the full picture costs in the same race.
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +25,21 @@ const char* TelemetryPath() {
 }
 long telemetryFrame = 0;
 double telemetrySeconds = 0;  // the game's clock: frameStep summed over the frames
+
+const char* FullPicturePath() {
+  static const char* path = std::getenv("THUNDERHAUL_FULL_PICTURE");
+  return path && *path ? path : nullptr;
+}
+
+void HoldFullPictureWhileAsked() {
+  const char* path = FullPicturePath();
+  if (!path) return;
+  FILE* file = std::fopen(path, "rb");
+  renderCostLevelHeld = file != nullptr;
+  if (!file) return;
+  std::fclose(file);
+  renderCostLevel = 0;
+}
 }  // namespace
 
 void WriteTelemetry() {
@@ -29,6 +47,7 @@ void WriteTelemetry() {
   if (!path) return;
   ++telemetryFrame;
   telemetrySeconds += 0.01 * double(frameStep);
+  HoldFullPictureWhileAsked();
   Vec3 p, v, x;
   Truck& t = trucks[0];
   if (gameState == kRaceState && TrackLoaded() && t.body) {
@@ -36,6 +55,8 @@ void WriteTelemetry() {
     v = GetBodyVelocity(t.body);
     x = GetBodyRotation(t.body)[0];
   }
+  // a practice race runs on a track of its own, not the one the career has selected
+  int currentTrack = TrackLoaded() && !careerRace ? practiceTrack : selectedTrack;
   int areaWidth = 0, areaHeight = 0;
   DrawingAreaSize(&areaWidth, &areaHeight);
   // one name=value field after another; a field added later goes at the end
@@ -49,7 +70,7 @@ void WriteTelemetry() {
   field("frame=%ld", telemetryFrame);
   field(" state=%d", gameState);
   field(" startup=%d", startupPhase ? 1 : 0);
-  field(" track=%d", selectedTrack);
+  field(" track=%d", currentTrack);
   field(" x=%.3f", p.x);
   field(" y=%.3f", p.y);
   field(" z=%.3f", p.z);
