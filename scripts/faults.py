@@ -21,9 +21,9 @@ import collections
 import fnmatch
 import glob
 import os
-import queue
 import random
 import re
+import select
 import shutil
 import signal
 import struct
@@ -494,8 +494,29 @@ def compress(events):
     return [e if n == 1 else "%s x%d" % (e, n) for e, n in out]
 
 
+def start_x():
+    """An X server on a display number no other server holds (it picks the number
+    itself), and its number once it has one."""
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+                            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    try:
+        deadline = time.time() + 30
+        while not number.endswith(b"\n") and time.time() < deadline:
+            if select.select([read], [], [], 1)[0]:
+                chunk = os.read(read, 16)
+                if not chunk:
+                    break
+                number += chunk
+    finally:
+        os.close(read)
+    return xvfb, number.strip().decode()
+
+
 def wait_for_x(env, xvfb):
-    """Until the X server answers, then until the window manager has taken the screen."""
+    """Until the X server answers."""
     def answers(*command):
         if xvfb.poll() is not None:
             raise Stuck("the X server (it ended with %d)" % xvfb.returncode)
@@ -506,17 +527,6 @@ def wait_for_x(env, xvfb):
         return r.stdout if r.returncode == 0 else None
     wait_until("the X server", 30, lambda: answers("xdpyinfo") is not None)
     return answers
-
-
-DISPLAYS = queue.Queue()
-
-
-def run_case(build, base, key, victims, mode, index, save=None):
-    number = DISPLAYS.get()
-    try:
-        return run_case_on(build, base, key, victims, mode, index, number, save)
-    finally:
-        DISPLAYS.put(number)
 
 
 def click(env, watch, point):
@@ -613,7 +623,7 @@ class Ended(Exception):
     pass
 
 
-def run_case_on(build, base, key, victims, mode, index, number, save=None):
+def run_case(build, base, key, victims, mode, index, save=None):
     """save: the SAVE_CASES entry of a save case, None for content. Returns (key, mode,
     expected, seen, problem)."""
     expected = save.expected if save else content_expected(key, mode)
@@ -621,16 +631,16 @@ def run_case_on(build, base, key, victims, mode, index, number, save=None):
         return (key, mode, expected, "skipped (the mount needs root)", None)
     work = tempfile.mkdtemp(prefix="th_fault.")
     run_base = os.path.join(work, "base")
-    display = ":%d" % number
+    xvfb, number = start_x()
     # the game takes its data from the run folder, not from beside its executable, and
     # a save that goes to the home folder stays in the run folder too
-    env = dict(os.environ, DISPLAY=display, ALSOFT_DRIVERS="null", THUNDERHAUL_DATA_DIR=work,
+    env = dict(os.environ, DISPLAY=":" + number, ALSOFT_DRIVERS="null", THUNDERHAUL_DATA_DIR=work,
                XDG_DATA_HOME=os.path.join(work, "home"),
                THUNDERHAUL_TELEMETRY=os.path.join(work, "telemetry.txt"))
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wm = game = None
     try:
+        if not number:
+            raise Stuck("the X server (no display number)")
         answers = wait_for_x(env, xvfb)
         wm_log = os.path.join(work, "wm.log")
         for attempt in range(3):
@@ -720,8 +730,6 @@ def main():
         cases = [(k, m) for k in groups for m in modes if args.only in k]
     # the save cases run in the quick subset as in the whole table
     cases += [case for case in SAVE_CASES if args.only in case[0]]
-    for n in range(args.jobs):
-        DISPLAYS.put(200 + n)
     rows = {}
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
         futures = {pool.submit(run_case, build, base, k, groups.get(k, []), m, i, SAVE_CASES.get((k, m))): i
