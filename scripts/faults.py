@@ -494,11 +494,35 @@ def compress(events):
     return [e if n == 1 else "%s x%d" % (e, n) for e, n in out]
 
 
+LIVE = set()  # every X server, window manager and game a case has running
+
+
+def spawn(command, **kwargs):
+    process = subprocess.Popen(command, **kwargs)
+    LIVE.add(process)
+    return process
+
+
+def stop_all(signum, frame):
+    """A run stopped from outside takes its servers and games with it."""
+    for process in list(LIVE):
+        if process.poll() is not None:
+            continue  # ended and reaped: its number may be another's now
+        try:
+            if process.args[0].endswith("thunderhaul"):
+                os.killpg(process.pid, signal.SIGKILL)  # the game's own session
+            else:
+                process.kill()
+        except OSError:
+            pass
+    os._exit(128 + signum)
+
+
 def start_x():
     """An X server on a display number no other server holds (it picks the number
     itself), and its number once it has one."""
     read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+    xvfb = spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
                             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
     number = b""
@@ -554,6 +578,7 @@ def drive(env, watch, game, command, work, save):
                     events.append("exit %d" % second.returncode)
                     watch.note("second game: " + ", ".join(compress(events)))
                     watch.second = None
+                    LIVE.discard(second)
             return ready()
         wait_until(what, seconds, check, 0.2)
 
@@ -561,7 +586,7 @@ def drive(env, watch, game, command, work, save):
         step(120, "the main menu", watch.in_main_menu)
         if save and save.second:
             # a second game on the same folder while the first shows its menus
-            second = subprocess.Popen(command, cwd=work, env=dict(env, THUNDERHAUL_TELEMETRY=""),
+            second = spawn(command, cwd=work, env=dict(env, THUNDERHAUL_TELEMETRY=""),
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                       start_new_session=True)
             watch.second = (second, [])
@@ -570,6 +595,7 @@ def drive(env, watch, game, command, work, save):
             except Stuck:
                 os.killpg(second.pid, signal.SIGKILL)
                 second.wait()
+                LIVE.discard(second)
                 raise Stuck("the second game to stop (it runs on)")
             step(60, "the main menu", watch.in_main_menu)
         for _ in range(3):
@@ -645,7 +671,7 @@ def run_case(build, base, key, victims, mode, index, save=None):
         wm_log = os.path.join(work, "wm.log")
         for attempt in range(3):
             with open(wm_log, "w") as log:
-                wm = subprocess.Popen(["jwm"], env=env, stdout=log, stderr=log)
+                wm = spawn(["jwm"], env=env, stdout=log, stderr=log)
 
             def wm_up():
                 return wm.poll() is not None or "window id" in (
@@ -664,7 +690,7 @@ def run_case(build, base, key, victims, mode, index, save=None):
                 except RuntimeError as error:
                     return (key, mode, expected, "skipped (%s)" % error, None)
         command = [os.path.join(build, "thunderhaul")]
-        game = subprocess.Popen(command, cwd=work, env=env, stdout=subprocess.DEVNULL,
+        game = spawn(command, cwd=work, env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, start_new_session=True)
         watch = Watch(env, env["THUNDERHAUL_TELEMETRY"])
         try:
@@ -700,6 +726,7 @@ def run_case(build, base, key, victims, mode, index, save=None):
             if process:
                 process.terminate()
                 process.wait()
+        LIVE.difference_update({game, wm, xvfb})
         shutil.rmtree(work, ignore_errors=True)
 
 
@@ -731,6 +758,8 @@ def main():
     # the save cases run in the quick subset as in the whole table
     cases += [case for case in SAVE_CASES if args.only in case[0]]
     rows = {}
+    signal.signal(signal.SIGTERM, stop_all)
+    signal.signal(signal.SIGINT, stop_all)
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
         futures = {pool.submit(run_case, build, base, k, groups.get(k, []), m, i, SAVE_CASES.get((k, m))): i
                    for i, (k, m) in enumerate(cases)}
