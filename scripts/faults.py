@@ -414,7 +414,7 @@ class Watch:
         self.env = env
         self.path = telemetry_path
         self.events = []
-        self.answered = set()
+        self.answered = {}  # frame of each box -> when it was answered
         self.box_frame = -1  # the last frame written before a box: later frames are after it
         self.frame = -1
         self.state = {}
@@ -438,16 +438,20 @@ class Watch:
         boxes = message_boxes(self.env)
         for frame_id, wid, title in boxes:
             if frame_id not in self.answered:
-                self.answered.add(frame_id)
                 self.box_frame = max(frame, self.frame)
                 if self.second is not None:
                     # the first game runs on beside a second game's box
                     self.second[1].append('"%s"' % title)
                 else:
                     self.events.append('"%s"' % title)
-            # toolkits ignore keys sent to a window directly: focus it and type
+            elif time.time() - self.answered[frame_id] < 3:
+                continue  # answered: closing
+            self.answered[frame_id] = time.time()
+            # toolkits ignore keys sent to a window directly: focus it and type, but
+            # only into the box: a Return the game gets picks a menu item
             xdo(self.env, "windowactivate", "--sync", wid)
-            xdo(self.env, "key", "Return")
+            if xdo(self.env, "getactivewindow").stdout.strip() == str(int(wid, 16)):
+                xdo(self.env, "key", "Return")
         if boxes:
             self.after_box = True
             return
@@ -730,10 +734,28 @@ def run_case(build, base, key, victims, mode, index, save=None):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def table(rows):
-    lines = ["| file | fault | expected | seen | result |", "|---|---|---|---|---|"]
+def folder_of(key):
+    return key.rsplit("/", 1)[0] + "/" if "/" in key.rstrip("/") else ""
+
+
+def table(rows, groups):
+    """The rows as a Markdown table; cases alike are one row: the faults of one file
+    with one outcome, then the files of one folder with the same faults and outcome
+    (a folder whose every file is alike is named as the folder)."""
+    by_file = {}
     for key, mode, expected, seen, problem in rows:
-        lines.append("| `%s` | %s | %s | %s | %s |" % (key, mode, expected, seen, problem or "ok"))
+        by_file.setdefault((key, expected, seen, problem), []).append(mode)
+    merged = {}
+    for (key, expected, seen, problem), modes in by_file.items():
+        merged.setdefault((folder_of(key), ", ".join(modes), expected, seen, problem), []).append(key)
+    lines = ["| file | fault | expected | seen | result |", "|---|---|---|---|---|"]
+    for (folder, modes, expected, seen, problem), keys in merged.items():
+        in_folder = [k for k in groups if folder_of(k) == folder]
+        if folder and len(keys) > 3 and sorted(keys) == sorted(in_folder):
+            files = "every file of `%s` (%d)" % (folder, len(keys))
+        else:
+            files = ", ".join("`%s`" % k for k in keys)
+        lines.append("| %s | %s | %s | %s | %s |" % (files, modes, expected, seen, problem or "ok"))
     return "\n".join(lines)
 
 
@@ -769,7 +791,7 @@ def main():
             print("%-5s %-24s %-16s %s" % ("ok" if row[4] is None else "FAIL", row[0], row[1], row[3]),
                   file=sys.stderr, flush=True)
     ordered = [rows[i] for i in sorted(rows)]
-    print(table(ordered))
+    print(table(ordered, list(groups) + [k for k, _ in SAVE_CASES]))
     bad = sum(1 for row in ordered if row[4])
     print("\n%d passed, %d failed" % (len(ordered) - bad, bad))
     return 1 if bad else 0
