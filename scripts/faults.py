@@ -266,7 +266,8 @@ def content_expected(key, mode):
 # False the game clamps the places and plays on with the career.
 IMPOSSIBLE_CAREER_DAMAGED = False
 
-SaveCase = collections.namedtuple("SaveCase", "prepare verify root second expected")
+SaveCase = collections.namedtuple("SaveCase", "prepare verify root second expected signal env",
+                                  defaults=(None, {}))
 # (file, fault) -> what is done before the start, what must hold of the files after the
 # exit, whether it needs root, whether a second game starts on the same folder, the outcome
 SAVE_CASES = {
@@ -293,6 +294,49 @@ SAVE_CASES = {
                                      'menus, race, "Save" x3, exit 0'),
     ("base/", "full"): SaveCase(prepare_full, verify_unchanged, True, False, 'menus, race, "Save" x3, exit 0'),
 }
+
+
+# Signals sent once the main menu is up, and a machine without a sound device. While
+# SIGNALS_SAVE is False the game dies of SIGUSR1, SIGUSR2, SIGALRM and SIGPIPE with
+# nothing saved; once True it saves and exits 0 on the first three, as on SIGTERM, and
+# plays on through SIGPIPE. NO_SOUND_BOX: the title of the box that names the sound
+# device as the reason of the exit 255, None while the game exits without a word.
+SIGNALS_SAVE = False
+NO_SOUND_BOX = None
+
+
+def killed(number):
+    return "menus, killed by %s" % signal.Signals(number).name
+
+
+def prepare_mark(run_base, work):
+    put(os.path.join(work, "before the start"), b"")
+
+
+def verify_saved(saves):
+    """When saves: the settings written after the start; the career kept."""
+    def verify(run_base, work):
+        path = os.path.join(run_base, "menu.inf")
+        if saves and os.path.getmtime(path) <= os.path.getmtime(os.path.join(work, "before the start")):
+            return "menu.inf was not saved"
+        return career_kept(run_base)
+    return verify
+
+
+OTHER_CASES = {
+    ("signal", name): SaveCase(prepare_mark, verify_saved(SIGNALS_SAVE), False, False,
+                               ("menus, exit 0" if SIGNALS_SAVE else killed(number)), number)
+    for name, number in (("SIGUSR1", signal.SIGUSR1), ("SIGUSR2", signal.SIGUSR2), ("SIGALRM", signal.SIGALRM))
+}
+# as the three above will: saved, exit 0
+OTHER_CASES[("signal", "SIGTERM")] = SaveCase(prepare_mark, verify_saved(True), False, False, "menus, exit 0",
+                                              signal.SIGTERM)
+OTHER_CASES[("signal", "SIGPIPE")] = SaveCase(None, career_kept, False, False,
+                                              PLAYS if SIGNALS_SAVE else killed(signal.SIGPIPE), signal.SIGPIPE)
+OTHER_CASES[("sound device", "none")] = SaveCase(
+    None, None, False, False, '"%s", exit 255' % NO_SOUND_BOX if NO_SOUND_BOX else "exit 255",
+    env={"ALSOFT_DRIVERS": "nosuchdriver"})
+SAVE_CASES.update(OTHER_CASES)
 
 
 def group_name(rel):
@@ -591,8 +635,7 @@ def drive(env, watch, game, command, work, save):
         if save and save.second:
             # a second game on the same folder while the first shows its menus
             second = spawn(command, cwd=work, env=dict(env, THUNDERHAUL_TELEMETRY=""),
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                      start_new_session=True)
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
             watch.second = (second, [])
             try:
                 step(60, "the second game to stop", lambda: watch.second is None)
@@ -602,6 +645,12 @@ def drive(env, watch, game, command, work, save):
                 LIVE.discard(second)
                 raise Stuck("the second game to stop (it runs on)")
             step(60, "the main menu", watch.in_main_menu)
+        if save and save.signal:
+            sent = watch.frame
+            game.send_signal(save.signal)
+            # a game that ends on it goes before the next click; one that plays on
+            # draws its frames
+            step(30, "the game after the signal", lambda: watch.frame > sent + 10)
         for _ in range(3):
             if watch.state.get("menuItem") == PRACTICE_ITEM:
                 break
@@ -694,8 +743,8 @@ def run_case(build, base, key, victims, mode, index, save=None):
                 except RuntimeError as error:
                     return (key, mode, expected, "skipped (%s)" % error, None)
         command = [os.path.join(build, "thunderhaul")]
-        game = spawn(command, cwd=work, env=env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, start_new_session=True)
+        game = spawn(command, cwd=work, env=dict(env, **(save.env if save else {})), stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL, start_new_session=True)
         watch = Watch(env, env["THUNDERHAUL_TELEMETRY"])
         try:
             code = drive(env, watch, game, command, work, save)
@@ -703,14 +752,14 @@ def run_case(build, base, key, victims, mode, index, save=None):
             return (key, mode, expected, ", ".join(compress(watch.events)) + ", HANG waiting for " + str(stuck),
                     "HANG")
         if code < 0:
-            return (key, mode, expected, ", ".join(compress(watch.events)) + ", CRASH (signal %d)" % -code,
-                    "CRASH")
+            seen = ", ".join(compress(watch.events + ["killed by %s" % signal.Signals(-code).name]))
+            return (key, mode, expected, seen, None if seen == expected else "CRASH")
         seen = watch.seen(code)
         if expected.endswith(RACE_MUSIC):
             # the race draws one of the four pieces: silent only when it drew the damaged one
             piece = "music/%d.maf" % watch.state.get("racePiece", 0)
             expected = PLAYS + ("; silent: " + key if piece == key else "")
-        problem = save.verify(run_base, work) if save else None
+        problem = save.verify(run_base, work) if save and save.verify else None
         if problem:
             return (key, mode, expected, seen, "FAULT: " + problem)
         return (key, mode, expected, seen, None if seen == expected else "FAULT: not as expected")
