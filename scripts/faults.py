@@ -614,7 +614,7 @@ def click(env, watch, point):
 def drive(env, watch, game, command, work, save):
     """A player's path: the main menu up and settled, "   Practice", a race whose clock
     runs (or the refusal's box and the menus again), a close request. Returns the exit
-    code and the second game's, if any."""
+    code."""
     def step(seconds, what, ready):
         def check():
             if game.poll() is not None:
@@ -680,8 +680,8 @@ def drive(env, watch, game, command, work, save):
         # a close request, as the window manager sends it; once more if the game neither
         # ended nor showed a box
         box_frame = watch.box_frame
+        watch.closing = True
         for attempt in range(2):
-            watch.closing = True
             wid = watch.game_window()
             if wid:
                 xdo(env, "windowactivate", "--sync", wid)
@@ -689,8 +689,11 @@ def drive(env, watch, game, command, work, save):
             try:
                 step(30 if attempt else 10, "the exit", lambda: False)
             except Stuck:
-                if attempt or watch.box_frame != box_frame:
+                if attempt:
                     raise Stuck("the exit after a close request")
+                if watch.box_frame != box_frame:
+                    # it is ending, telling what it could not save
+                    step(30, "the exit after its boxes", lambda: False)
     except Ended:
         pass
     # boxes the game showed as it ended
