@@ -243,11 +243,13 @@ REFUSED = 'menus, "ERROR", menus, exit 0'
 # The game's rules for a damaged content file, the first entry that matches wins:
 # (file pattern, faults, outcome).
 CONTENT_RULES = [
-    ("shaders/*", MODES, STOPS),  # a renderer without its shaders cannot start
+    # a renderer without its shaders cannot start; one that does not compile says so first
+    ("shaders/*", ("removed",), STOPS),
+    ("shaders/*", ("half", "random"), '"Error linking shaders...", ' + STOPS),
     ("effects/dust.eff", MODES, '"ERROR" x2, exit 1'),  # the file named, then "Initialization Failed."
     ("maps/*/points/level.ai", MODES, REFUSED),  # no route for the opponents: no race
-    ("maps/*/map.ms3d", ("removed", "random"), REFUSED),  # a race without ground is refused
-    ("sound/*", ("removed", "random"), PLAYS + "; silent: {file}"),  # an empty sample
+    ("maps/*/map.ms3d", MODES, REFUSED),  # a race without ground is refused
+    ("sound/*", MODES, PLAYS + "; silent: {file}"),  # an empty sample (a cut file too)
     ("music/menu.maf", ("removed", "random"), PLAYS + "; silent: {file}"),
     ("music/*", ("removed", "random"), PLAYS + RACE_MUSIC),
     ("*", MODES, PLAYS),  # a texture, model or garage file: the item stays empty
@@ -524,8 +526,8 @@ class Watch:
         s = self.state
         return (self.events[-1:] == ["menus"] and s.get("state") == 1 and abs(s.get("carousel", 0)) < 1.0)
 
-    def seen(self, code):
-        text = ", ".join(compress(self.events + ["exit %d" % code]))
+    def seen(self, code, note=""):
+        text = ", ".join(compress(self.events + ["exit %d" % code])) + note
         if self.silent:
             text += "; silent: " + ", ".join(sorted(self.silent))
         return text
@@ -761,7 +763,9 @@ def run_case(build, base, key, victims, mode, index, save=None):
         if expected.endswith(RACE_MUSIC):
             # the race draws one of the four pieces: silent only when it drew the damaged one
             piece = "music/%d.maf" % watch.state.get("racePiece", 0)
-            expected = PLAYS + ("; silent: " + key if piece == key else "")
+            drew = " (the race drew %s)" % piece
+            expected = PLAYS + drew + ("; silent: " + key if piece == key else "")
+            seen = watch.seen(code, drew)
         problem = save.verify(run_base, work) if save and save.verify else None
         if problem:
             return (key, mode, expected, seen, "FAULT: " + problem)
