@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Fault injection: every file of base/ removed, truncated to half, or replaced by
 random bytes, one at a time (files of all tracks or all vehicles that share a name
-are faulted together). For each case the real game runs under its own X server: it
-must either start, show the menus and a practice race and end normally on a close
-request, or stop with a message box; it must never crash or hang.
+are faulted together). For each case the real game runs under its own X server and
+is played as a player would: the main menu, once up and settled, "   Practice", a
+race until its clock has run, a close request. What the game did (its message boxes,
+the menus, the race, the files it played as silence, the exit code), read from its
+telemetry and the X server, must be what the game's rules say it does with that
+file: each row names both.
 
 The save cases put the settings and career files in hostile shapes (a FIFO, a
 directory, a short file, values the game never writes, planted temporary links, a
@@ -11,13 +14,16 @@ second game on the same folder, a read-only or full folder) and check afterwards
 that no career was lost.
 
 Usage: faults.py BUILD_DIR [--quick] [--jobs N] [--only SUBSTRING] [--modes removed,half,random]
-Prints one table row per case; exits 1 when any case crashed or hung."""
+Prints a line per case as it ends (stderr), then the table (file, fault, expected,
+seen); exits 1 when any row is not as expected, crashed or hung."""
 import argparse
+import collections
+import fnmatch
 import glob
 import os
-import queue
 import random
 import re
+import select
 import shutil
 import signal
 import struct
@@ -114,18 +120,23 @@ def prepare_directory(name):
     return prepare, verify
 
 
+def kept_aside(name, data, what):
+    """A verify: the damaged file's bytes are kept as NAME.damaged (and the career, when
+    it was not the damaged file, is as it was)."""
+    def verify(run_base, work):
+        aside = os.path.join(run_base, name + ".damaged")
+        if not regular(aside) or open(aside, "rb").read() != data:
+            return ("LOST CAREER (%s)" if name == "career.inf" else "%s") % ("%s %s was not kept aside" % (what, name))
+        return None if name == "career.inf" else career_kept(run_base)
+    return verify
+
+
 def prepare_short(name):
     whole = {"menu.inf": open_settings(), "career.inf": SEED}[name]
 
     def prepare(run_base, work):
         put(os.path.join(run_base, name), whole[:-1])
-
-    def verify(run_base, work):
-        aside = os.path.join(run_base, name + ".damaged")
-        if not regular(aside) or open(aside, "rb").read() != whole[:-1]:
-            return ("LOST CAREER (%s)" if name == "career.inf" else "%s") % ("the short %s was not kept aside" % name)
-        return None if name == "career.inf" else career_kept(run_base)
-    return prepare, verify
+    return prepare, kept_aside(name, whole[:-1], "the short")
 
 
 def open_settings(color=32, depth=24):
@@ -218,22 +229,116 @@ def verify_unchanged(run_base, work):
 
 BUILD_BASE = None  # the build's base/, set by main
 
-# (file, fault) -> (prepare, verify, needs root, a second game on the same folder, the box
-# the player must see)
+# ---- what the game must do -----------------------------------------------------------------
+# An outcome is what the game did in order: each message box by its title (answered with
+# Return), "menus" (a menu up and settled), "race" (a practice race whose clock ran
+# RACE_SECONDS of game time), "second game: ..." (a second game on the same folder, its
+# boxes and its exit), then the exit code of the close request; after a ";" the files
+# the game played as silence. A refused race: the box, then the menus go on.
+PLAYS = "menus, race, exit 0"
+STOPS = '"ERROR", exit 1'  # the start-up refused with a box
+RACE_MUSIC = "{race music}"  # silent when the race draws this piece (of four)
+REFUSED = 'menus, "ERROR", menus, exit 0'
+
+# The game's rules for a damaged content file, the first entry that matches wins:
+# (file pattern, faults, outcome).
+CONTENT_RULES = [
+    # a renderer without its shaders cannot start; one that does not compile says so first
+    ("shaders/*", ("removed",), STOPS),
+    ("shaders/*", ("half", "random"), '"Error linking shaders...", ' + STOPS),
+    ("effects/dust.eff", MODES, '"ERROR" x2, exit 1'),  # the file named, then "Initialization Failed."
+    ("maps/*/points/level.ai", MODES, REFUSED),  # no route for the opponents: no race
+    ("maps/*/map.ms3d", MODES, REFUSED),  # a race without ground is refused
+    ("sound/*", MODES, PLAYS + "; silent: {file}"),  # an empty sample (a cut file too)
+    ("music/menu.maf", ("removed", "random"), PLAYS + "; silent: {file}"),
+    ("music/*", ("removed", "random"), PLAYS + RACE_MUSIC),
+    ("*", MODES, PLAYS),  # a texture, model or garage file: the item stays empty
+]
+
+
+def content_expected(key, mode):
+    for pattern, modes, outcome in CONTENT_RULES:
+        if mode in modes and fnmatch.fnmatch(key, pattern):
+            return outcome.replace("{file}", key)
+    raise KeyError(key)
+
+
+# Whether a career no play could produce (best places 99) is taken for a damaged one, as
+# a short file is: kept aside as career.inf.damaged, the player told, a new career. While
+# False the game clamps the places and plays on with the career.
+IMPOSSIBLE_CAREER_DAMAGED = False
+
+SaveCase = collections.namedtuple("SaveCase", "prepare verify root second expected signal env",
+                                  defaults=(None, {}))
+# (file, fault) -> what is done before the start, what must hold of the files after the
+# exit, whether it needs root, whether a second game starts on the same folder, the outcome
 SAVE_CASES = {
-    ("menu.inf", "FIFO"): prepare_fifo("menu.inf") + (False, False, None),
-    ("career.inf", "FIFO"): prepare_fifo("career.inf") + (False, False, None),
-    ("menu.inf", "directory"): prepare_directory("menu.inf") + (False, False, "Save"),
-    ("career.inf", "directory"): prepare_directory("career.inf") + (False, False, "Save"),
-    ("menu.inf", "short"): prepare_short("menu.inf") + (False, False, None),
-    ("career.inf", "short"): prepare_short("career.inf") + (False, False, "Career"),
-    ("menu.inf", "colour, depth 99"): (prepare_settings_values, verify_settings_values, False, False, None),
-    ("career.inf", "best places 99"): (prepare_career_values, verify_career_values, False, False, None),
-    ("*.inf.tmp", "symlink"): (prepare_links, verify_links, False, False, None),
-    ("base/", "two games"): (None, career_kept, False, True, "ERROR"),
-    ("base/", "read-only"): (prepare_read_only, verify_unchanged, True, False, "Save"),
-    ("base/", "full"): (prepare_full, verify_unchanged, True, False, "Save"),
+    ("menu.inf", "FIFO"): SaveCase(*prepare_fifo("menu.inf"), False, False, PLAYS),
+    ("career.inf", "FIFO"): SaveCase(*prepare_fifo("career.inf"), False, False, PLAYS),
+    # the file cannot be written: the exit says so
+    ("menu.inf", "directory"): SaveCase(*prepare_directory("menu.inf"), False, False,
+                                        'menus, race, "Save", exit 0'),
+    ("career.inf", "directory"): SaveCase(*prepare_directory("career.inf"), False, False,
+                                          'menus, race, "Save", exit 0'),
+    ("menu.inf", "short"): SaveCase(*prepare_short("menu.inf"), False, False, PLAYS),
+    ("career.inf", "short"): SaveCase(*prepare_short("career.inf"), False, False, '"Career", ' + PLAYS),
+    ("menu.inf", "colour, depth 99"): SaveCase(prepare_settings_values, verify_settings_values, False, False,
+                                               PLAYS),
+    ("career.inf", "best places 99"): (
+        SaveCase(prepare_career_values, kept_aside("career.inf", career_bytes(best=99), "the impossible"), False, False,
+                 '"Career", ' + PLAYS) if IMPOSSIBLE_CAREER_DAMAGED else
+        SaveCase(prepare_career_values, verify_career_values, False, False, PLAYS)),
+    ("*.inf.tmp", "symlink"): SaveCase(prepare_links, verify_links, False, False, PLAYS),
+    ("base/", "two games"): SaveCase(None, career_kept, False, True,
+                                     'menus, second game: "ERROR", exit 1, ' + PLAYS),
+    # one box for each file that could not be saved
+    ("base/", "read-only"): SaveCase(prepare_read_only, verify_unchanged, True, False,
+                                     'menus, race, "Save" x3, exit 0'),
+    ("base/", "full"): SaveCase(prepare_full, verify_unchanged, True, False, 'menus, race, "Save" x3, exit 0'),
 }
+
+
+# Signals sent once the main menu is up, and a machine without a sound device. While
+# SIGNALS_SAVE is False the game dies of SIGUSR1, SIGUSR2, SIGALRM and SIGPIPE with
+# nothing saved; once True it saves and exits 0 on the first three, as on SIGTERM, and
+# plays on through SIGPIPE. NO_SOUND_BOX: the title of the box that names the sound
+# device as the reason of the exit 255, None while the game exits without a word.
+SIGNALS_SAVE = False
+NO_SOUND_BOX = None
+
+
+def killed(number):
+    return "menus, killed by %s" % signal.Signals(number).name
+
+
+def prepare_mark(run_base, work):
+    put(os.path.join(work, "before the start"), b"")
+
+
+def verify_saved(saves):
+    """When saves: the settings written after the start; the career kept."""
+    def verify(run_base, work):
+        path = os.path.join(run_base, "menu.inf")
+        if saves and os.path.getmtime(path) <= os.path.getmtime(os.path.join(work, "before the start")):
+            return "menu.inf was not saved"
+        return career_kept(run_base)
+    return verify
+
+
+OTHER_CASES = {
+    ("signal", name): SaveCase(prepare_mark, verify_saved(SIGNALS_SAVE), False, False,
+                               ("menus, exit 0" if SIGNALS_SAVE else killed(number)), number)
+    for name, number in (("SIGUSR1", signal.SIGUSR1), ("SIGUSR2", signal.SIGUSR2), ("SIGALRM", signal.SIGALRM))
+}
+# as the three above will: saved, exit 0
+OTHER_CASES[("signal", "SIGTERM")] = SaveCase(prepare_mark, verify_saved(True), False, False, "menus, exit 0",
+                                              signal.SIGTERM)
+OTHER_CASES[("signal", "SIGPIPE")] = SaveCase(None, career_kept, False, False,
+                                              PLAYS if SIGNALS_SAVE else killed(signal.SIGPIPE), signal.SIGPIPE)
+OTHER_CASES[("sound device", "none")] = SaveCase(
+    None, None, False, False, '"%s", exit 255' % NO_SOUND_BOX if NO_SOUND_BOX else "exit 255",
+    env={"ALSOFT_DRIVERS": "nosuchdriver"})
+SAVE_CASES.update(OTHER_CASES)
 
 
 def group_name(rel):
@@ -288,155 +393,426 @@ def xdo(env, *args):
         return subprocess.CompletedProcess(args, 1, "", "")
 
 
-def windows(env):
-    """(id, title) of every named window; xdotool's own name search misses titles stored
-    as UTF-8, as SDL's own X11 message box stores them."""
-    out = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True, text=True,
-                         timeout=10).stdout
-    return re.findall(r'(0x[0-9a-f]+) "([^"]+)"', out)
-
-
-DISPLAYS = queue.Queue()
-
-
-def run_case(build, base, key, victims, mode, index, menu_seconds, race_seconds, save=None):
-    number = DISPLAYS.get()
+def message_boxes(env):
+    """(frame, window, title) of every message box the window manager has framed. A box
+    is a named window of no class (the game's own window has one); it is known by its
+    frame, since each box opens its own connection to the X server and so may get the
+    window id of the box before it, while the window manager's ids are never reused.
+    xdotool's own name search misses titles stored as UTF-8, as SDL's boxes store them."""
     try:
-        return run_case_on(build, base, key, victims, mode, index, menu_seconds, race_seconds, number, save)
+        out = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True, text=True,
+                             timeout=10).stdout
+    except subprocess.TimeoutExpired:
+        return []
+    boxes, parents = [], []  # parents: (indent, id) of the lines above
+    for line in out.splitlines():
+        m = re.match(r'(\s*)(0x[0-9a-f]+) (?:"([^"]*)"|\(has no name\)):\s*\(([^)]*)\)', line)
+        if not m:
+            continue
+        indent, wid, title, klass = len(m.group(1)), m.group(2), m.group(3), m.group(4)
+        while parents and parents[-1][0] >= indent:
+            parents.pop()
+        if title and not klass.strip() and title != "JWM" and parents:
+            boxes.append((parents[-1][1], wid, title))
+        parents.append((indent, wid))
+    return boxes
+
+
+def wait_until(what, seconds, ready, step=0.1):
+    """Polls ready() until it is true; a wall-clock bound only for what would be a hang."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if ready():
+            return True
+        time.sleep(step)
+    raise Stuck(what)
+
+
+class Stuck(Exception):
+    pass
+
+
+# main menu buttons in the 800 x 600 window, and the carousel item of "   Practice"
+RIGHT = (540, 520)
+SELECT = (400, 525)
+PRACTICE_ITEM = 1
+# game seconds of running race clock (after the countdown) before a race counts as run
+RACE_SECONDS = 3.0
+# the sixteen samples in the game's load order, as its telemetry numbers them
+SAMPLES = ("en1", "en2", "en3", "en4", "cr0", "cr1", "cr2", "cr3", "st", "point", "en_pass", "gear",
+           "thunder", "rain", "menu1", "menu2")
+
+
+def telemetry(path):
+    try:
+        line = open(path).read()
+    except OSError:
+        return {}
+    return {k: float(v) for k, v in re.findall(r"(\w+)=(-?[\d.]+)", line)}
+
+
+class Watch:
+    """What one game did, in the order it happened: message boxes (by title), the menus
+    up and settled, a race whose clock ran, a second game's stop, the exit. Boxes are
+    answered with Return as they come."""
+
+    def __init__(self, env, telemetry_path):
+        self.env = env
+        self.path = telemetry_path
+        self.events = []
+        self.answered = {}  # frame of each box -> when it was answered
+        self.box_frame = -1  # the last frame written before a box: later frames are after it
+        self.frame = -1
+        self.state = {}
+        self.silent = set()  # files the game played as silence
+        self.second = None  # a second game on the same folder, while it runs
+        self.after_box = False
+        self.closing = False  # after the close request the window goes anyway
+
+    def note(self, event):
+        if event in ("menus", "race") and self.events and self.events[-1] == event:
+            return
+        self.events.append(event)
+
+    def game_window(self):
+        ids = xdo(self.env, "search", "--name", "^Thunderhaul$").stdout.split()
+        return ids[0] if ids else None
+
+    def poll(self):
+        s = telemetry(self.path)
+        frame = s.get("frame", -1)
+        boxes = message_boxes(self.env)
+        for frame_id, wid, title in boxes:
+            if frame_id not in self.answered:
+                self.box_frame = max(frame, self.frame)
+                if self.second is not None:
+                    # the first game runs on beside a second game's box
+                    self.second[1].append('"%s"' % title)
+                else:
+                    self.events.append('"%s"' % title)
+            elif time.time() - self.answered[frame_id] < 3:
+                continue  # answered: closing
+            self.answered[frame_id] = time.time()
+            # toolkits ignore keys sent to a window directly: focus it and type, but
+            # only into the box: a Return the game gets picks a menu item
+            xdo(self.env, "windowactivate", "--sync", wid)
+            if xdo(self.env, "getactivewindow").stdout.strip() == str(int(wid, 16)):
+                xdo(self.env, "key", "Return")
+        if boxes:
+            self.after_box = True
+            return
+        if self.after_box:
+            # the game draws (and its clocks run) only while its window is active
+            wid = self.game_window()
+            if wid and not self.closing:
+                xdo(self.env, "windowactivate", wid)
+            self.after_box = False
+        if frame <= self.box_frame or frame <= self.frame:
+            return
+        self.frame, self.state = frame, s
+        if s.get("state") != 0 and s.get("startup") == 0 and s.get("settled") == 1:
+            self.note("menus")
+            if s.get("menuMusic") == 0:
+                self.silent.add("music/menu.maf")
+        if s.get("state") == 0 and s.get("countdown") == 0 and s.get("raceClock", 0) >= RACE_SECONDS:
+            self.note("race")
+            if s.get("raceMusic") == 0:
+                self.silent.add("music/%d.maf" % s.get("racePiece", 0))
+        if "menus" in self.events or "race" in self.events:
+            bits = int(s.get("silentSamples", 0))
+            self.silent.update("sound/%s.wav" % name for i, name in enumerate(SAMPLES) if bits >> i & 1)
+
+    def in_main_menu(self):
+        s = self.state
+        return (self.events[-1:] == ["menus"] and s.get("state") == 1 and abs(s.get("carousel", 0)) < 1.0)
+
+    def seen(self, code, note=""):
+        text = ", ".join(compress(self.events + ["exit %d" % code])) + note
+        if self.silent:
+            text += "; silent: " + ", ".join(sorted(self.silent))
+        return text
+
+
+def compress(events):
+    """Runs of one box as '"Save" x3'."""
+    out = []
+    for event in events:
+        if out and event.startswith('"') and out[-1][0] == event:
+            out[-1][1] += 1
+        else:
+            out.append([event, 1])
+    return [e if n == 1 else "%s x%d" % (e, n) for e, n in out]
+
+
+LIVE = set()  # every X server, window manager and game a case has running
+
+
+def spawn(command, **kwargs):
+    process = subprocess.Popen(command, **kwargs)
+    LIVE.add(process)
+    return process
+
+
+def stop_all(signum, frame):
+    """A run stopped from outside takes its servers and games with it."""
+    for process in list(LIVE):
+        if process.poll() is not None:
+            continue  # ended and reaped: its number may be another's now
+        try:
+            if process.args[0].endswith("thunderhaul"):
+                os.killpg(process.pid, signal.SIGKILL)  # the game's own session
+            else:
+                process.kill()
+        except OSError:
+            pass
+    os._exit(128 + signum)
+
+
+def start_x():
+    """An X server on a display number no other server holds (it picks the number
+    itself), and its number once it has one."""
+    read, write = os.pipe()
+    xvfb = spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+                            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    try:
+        deadline = time.time() + 30
+        while not number.endswith(b"\n") and time.time() < deadline:
+            if select.select([read], [], [], 1)[0]:
+                chunk = os.read(read, 16)
+                if not chunk:
+                    break
+                number += chunk
     finally:
-        DISPLAYS.put(number)
+        os.close(read)
+    return xvfb, number.strip().decode()
 
 
-def answer_boxes(env):
-    """Answers every message box on the display with Return; returns their titles."""
-    boxes = [(wid, t) for wid, t in windows(env)
-             if t in ("ERROR", "Error", "Display", "Error linking shaders...", "SHUTDOWN ERROR", "Career", "Save")
-             or t.startswith("Track")]
-    for wid, _ in boxes:
-        # toolkits ignore keys sent to a window directly: focus it and type
+def wait_for_x(env, xvfb):
+    """Until the X server answers."""
+    def answers(*command):
+        if xvfb.poll() is not None:
+            raise Stuck("the X server (it ended with %d)" % xvfb.returncode)
+        try:
+            r = subprocess.run(list(command), env=env, capture_output=True, text=True, timeout=10)
+        except subprocess.TimeoutExpired:
+            return None
+        return r.stdout if r.returncode == 0 else None
+    wait_until("the X server", 30, lambda: answers("xdpyinfo") is not None)
+    return answers
+
+
+def click(env, watch, point):
+    # a box answered last leaves the focus nowhere; the game acts only while it has it
+    wid = watch.game_window()
+    if wid:
         xdo(env, "windowactivate", "--sync", wid)
-        xdo(env, "key", "Return")
-    if boxes:
-        time.sleep(0.5)
-    return [t for _, t in boxes]
+    xdo(env, "mousemove", str(point[0]), str(point[1]))
+    time.sleep(0.15)  # the game takes the pointer's place before the click
+    xdo(env, "click", "1")
 
 
-def run_case_on(build, base, key, victims, mode, index, menu_seconds, race_seconds, number, save=None):
-    """save: the SAVE_CASES entry of a save case, None for content."""
-    if save and save[2] and os.geteuid() != 0:
-        return (key, mode, "skipped (the mount needs root)")
+def drive(env, watch, game, command, work, save):
+    """A player's path: the main menu up and settled, "   Practice", a race whose clock
+    runs (or the refusal's box and the menus again), a close request. Returns the exit
+    code."""
+    def step(seconds, what, ready):
+        def check():
+            if game.poll() is not None:
+                raise Ended()
+            watch.poll()
+            if watch.second is not None:
+                second, events = watch.second
+                if second.poll() is not None:
+                    events.append("exit %d" % second.returncode)
+                    watch.note("second game: " + ", ".join(compress(events)))
+                    watch.second = None
+                    LIVE.discard(second)
+            return ready()
+        wait_until(what, seconds, check, 0.2)
+
+    try:
+        step(120, "the main menu", watch.in_main_menu)
+        if save and save.second:
+            # a second game on the same folder while the first shows its menus
+            second = spawn(command, cwd=work, env=dict(env, THUNDERHAUL_TELEMETRY=""),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+            watch.second = (second, [])
+            try:
+                step(60, "the second game to stop", lambda: watch.second is None)
+            except Stuck:
+                os.killpg(second.pid, signal.SIGKILL)
+                second.wait()
+                LIVE.discard(second)
+                raise Stuck("the second game to stop (it runs on)")
+            step(60, "the main menu", watch.in_main_menu)
+        if save and save.signal:
+            sent = watch.frame
+            game.send_signal(save.signal)
+            # a game that ends on it goes before the next click; one that plays on
+            # draws its frames
+            step(30, "the game after the signal", lambda: watch.frame > sent + 10)
+        for _ in range(3):
+            if watch.state.get("menuItem") == PRACTICE_ITEM:
+                break
+            item = watch.state.get("menuItem")
+            click(env, watch, RIGHT)
+            try:
+                step(20, "the carousel to move", lambda: watch.state.get("menuItem") != item and watch.in_main_menu())
+            except Stuck:
+                continue  # the click went unseen
+        if watch.state.get("menuItem") != PRACTICE_ITEM:
+            raise Stuck("the carousel to reach the practice race")
+        box_frame = watch.box_frame
+
+        def left_menu():
+            return watch.state.get("state") != 1 or watch.box_frame != box_frame
+        for _ in range(3):
+            clicked = watch.frame
+            click(env, watch, SELECT)
+            # the race, or the refusal's box; a click the game never saw leaves the main
+            # menu drawing on (the race loads within the frame of the click)
+            step(120, "the race to load",
+                 lambda: left_menu() or watch.frame > clicked + 30 and watch.in_main_menu())
+            if left_menu():
+                break
+        step(120, "the race clock", lambda: "race" in watch.events
+             or watch.box_frame != box_frame and watch.in_main_menu())
+        # a close request, as the window manager sends it; once more if the game neither
+        # ended nor showed a box
+        box_frame = watch.box_frame
+        watch.closing = True
+        for attempt in range(2):
+            wid = watch.game_window()
+            if wid:
+                xdo(env, "windowactivate", "--sync", wid)
+            xdo(env, "key", "--clearmodifiers", "alt+F4")
+            try:
+                step(30 if attempt else 10, "the exit", lambda: False)
+            except Stuck:
+                if attempt:
+                    raise Stuck("the exit after a close request")
+                if watch.box_frame != box_frame:
+                    # it is ending, telling what it could not save
+                    step(30, "the exit after its boxes", lambda: False)
+    except Ended:
+        pass
+    # boxes the game showed as it ended
+    watch.poll()
+    return game.returncode
+
+
+class Ended(Exception):
+    pass
+
+
+def run_case(build, base, key, victims, mode, index, save=None):
+    """save: the SAVE_CASES entry of a save case, None for content. Returns (key, mode,
+    expected, seen, problem)."""
+    expected = save.expected if save else content_expected(key, mode)
+    if save and save.root and os.geteuid() != 0:
+        return (key, mode, expected, "skipped (the mount needs root)", None)
     work = tempfile.mkdtemp(prefix="th_fault.")
     run_base = os.path.join(work, "base")
-    display = ":%d" % number
+    xvfb, number = start_x()
     # the game takes its data from the run folder, not from beside its executable, and
     # a save that goes to the home folder stays in the run folder too
-    env = dict(os.environ, DISPLAY=display, ALSOFT_DRIVERS="null", THUNDERHAUL_DATA_DIR=work,
-               XDG_DATA_HOME=os.path.join(work, "home"))
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(0.8)
-    wm = subprocess.Popen(["jwm"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    game = second = None
-    second_code = None
+    env = dict(os.environ, DISPLAY=":" + number, ALSOFT_DRIVERS="null", THUNDERHAUL_DATA_DIR=work,
+               XDG_DATA_HOME=os.path.join(work, "home"),
+               THUNDERHAUL_TELEMETRY=os.path.join(work, "telemetry.txt"))
+    wm = game = None
     try:
+        if not number:
+            raise Stuck("the X server (no display number)")
+        answers = wait_for_x(env, xvfb)
+        wm_log = os.path.join(work, "wm.log")
+        for attempt in range(3):
+            with open(wm_log, "w") as log:
+                wm = spawn(["jwm"], env=env, stdout=log, stderr=log)
+
+            def wm_up():
+                return wm.poll() is not None or "window id" in (
+                    answers("xprop", "-root", "_NET_SUPPORTING_WM_CHECK") or "")
+            wait_until("the window manager", 30, wm_up)
+            if wm.poll() is None:
+                break
+        else:
+            raise Stuck("the window manager (it ended: %s)" % open(wm_log).read().strip()[-200:])
         make_run_dir(base, work, set(victims), mode, index)
         if save:
             put(os.path.join(run_base, "career.inf"), SEED)
-            if save[0]:
+            if save.prepare:
                 try:
-                    save[0](run_base, work)
+                    save.prepare(run_base, work)
                 except RuntimeError as error:
-                    return (key, mode, "skipped (%s)" % error)
-        time.sleep(0.3)
+                    return (key, mode, expected, "skipped (%s)" % error, None)
         command = [os.path.join(build, "thunderhaul")]
-        game = subprocess.Popen(command, cwd=work, env=env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, start_new_session=True)
-        start = time.time()
-        message = None
-        seen = set()  # the titles of every box answered
-        raced = False
-        while True:
-            code = game.poll()
-            if code is not None:
-                break
-            titles = answer_boxes(env)
-            seen.update(titles)
-            if titles:
-                message = titles[0]
-            elapsed = time.time() - start
-            if save and save[3] and second is None and elapsed > menu_seconds / 2:
-                # a second game on the same folder while the first shows its menus
-                second = subprocess.Popen(command, cwd=work, env=env, stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL, start_new_session=True)
-                second_start = time.time()
-            if second is not None and second_code is None:
-                second_code = second.poll()
-                if second_code is None and time.time() - second_start > 20:
-                    return (key, mode, "FAULT: the second game runs on")
-            if not raced and elapsed > menu_seconds:
-                # main menu: right arrow to "Practice", then the select button
-                ids = xdo(env, "search", "--name", "^Thunderhaul$").stdout.split()
-                if ids:
-                    xdo(env, "mousemove", "540", "520", "click", "1")
-                    time.sleep(0.6)
-                    xdo(env, "mousemove", "400", "525", "click", "1")
-                raced = True
-            if raced and elapsed > menu_seconds + race_seconds:
-                ids = xdo(env, "search", "--name", "^Thunderhaul$").stdout.split()
-                if ids:
-                    xdo(env, "windowactivate", ids[0])
-                xdo(env, "key", "--clearmodifiers", "alt+F4")
-                # a save that fails at the exit says so in a box
-                closing = time.time()
-                while game.poll() is None and time.time() - closing < 15:
-                    titles = answer_boxes(env)
-                    seen.update(titles)
-                    if titles:
-                        message = titles[0]
-                    time.sleep(0.3)
-                code = game.poll()
-                if code is None:
-                    return (key, mode, "HANG on close")
-                break
-            if elapsed > menu_seconds + race_seconds + 60:
-                return (key, mode, "HANG")
-            time.sleep(0.3)
+        game = spawn(command, cwd=work, env=dict(env, **(save.env if save else {})), stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL, start_new_session=True)
+        watch = Watch(env, env["THUNDERHAUL_TELEMETRY"])
+        try:
+            code = drive(env, watch, game, command, work, save)
+        except Stuck as stuck:
+            return (key, mode, expected, ", ".join(compress(watch.events)) + ", HANG waiting for " + str(stuck),
+                    "HANG")
         if code < 0:
-            return (key, mode, "CRASH (signal %d)" % -code)
-        problem = save[1](run_base, work) if save else None
+            seen = ", ".join(compress(watch.events + ["killed by %s" % signal.Signals(-code).name]))
+            return (key, mode, expected, seen, None if seen == expected else "CRASH")
+        seen = watch.seen(code)
+        if expected.endswith(RACE_MUSIC):
+            # the race draws one of the four pieces: silent only when it drew the damaged one
+            piece = "music/%d.maf" % watch.state.get("racePiece", 0)
+            drew = " (the race drew %s)" % piece
+            expected = PLAYS + drew + ("; silent: " + key if piece == key else "")
+            seen = watch.seen(code, drew)
+        problem = save.verify(run_base, work) if save and save.verify else None
         if problem:
-            return (key, mode, "FAULT: " + problem)
-        if save and save[4] and save[4] not in seen:
-            return (key, mode, 'FAULT: no "%s" box (exit %d)' % (save[4], code))
-        if second is not None:
-            if second_code is None or second_code == 0:
-                return (key, mode, "FAULT: the second game did not stop (exit %s)" % second_code)
-            first = "plays" if code == 0 and raced else "exits %d" % code
-            return (key, mode, 'second game stops with "%s" (exit %d); the first %s' % (message, second_code, first))
-        if message and code == 0:
-            # a refused race: the box, then the menus go on until the close request
-            return (key, mode, 'shows "%s", plays on' % message)
-        if message:
-            return (key, mode, 'stops with "%s" (exit %d)' % (message, code))
-        if code == 0 and raced:
-            return (key, mode, "plays")
-        return (key, mode, "exits %d" % code)
+            return (key, mode, expected, seen, "FAULT: " + problem)
+        return (key, mode, expected, seen, None if seen == expected else "FAULT: not as expected")
+    except Stuck as stuck:
+        return (key, mode, expected, "the test could not start: no answer from " + str(stuck), "SETUP")
     finally:
-        for process in (game, second):
-            if process and process.poll() is None:
-                os.killpg(process.pid, signal.SIGKILL)
-                process.wait()
-        if save and save[2]:
+        if game and game.poll() is None:
+            os.killpg(game.pid, signal.SIGKILL)
+            game.wait()
+        if save and save.root:
             # every mount the case made, deepest first
             with open("/proc/mounts") as f:
                 points = [line.split()[1] for line in f if line.split()[1].startswith(work + "/")]
             for point in sorted(points, key=len, reverse=True):
                 subprocess.run(["umount", "-l", point], capture_output=True)
-        wm.terminate()
-        xvfb.terminate()
-        wm.wait()
-        xvfb.wait()
+        for process in (wm, xvfb):
+            if process:
+                process.terminate()
+                process.wait()
+        LIVE.difference_update({game, wm, xvfb})
         shutil.rmtree(work, ignore_errors=True)
+
+
+def folder_of(key):
+    return key.rsplit("/", 1)[0] + "/" if "/" in key.rstrip("/") else ""
+
+
+def table(rows, groups):
+    """The rows as a Markdown table; cases alike are one row: the faults of one file
+    with one outcome, then the files of one folder with the same faults and outcome
+    (a folder whose every file is alike is named as the folder)."""
+    by_file = {}
+    for key, mode, expected, seen, problem in rows:
+        by_file.setdefault((key, expected, seen, problem), []).append(mode)
+    merged = {}
+    for (key, expected, seen, problem), modes in by_file.items():
+        merged.setdefault((folder_of(key), ", ".join(modes), expected, seen, problem), []).append(key)
+    lines = ["| file | fault | expected | seen | result |", "|---|---|---|---|---|"]
+    for (folder, modes, expected, seen, problem), keys in merged.items():
+        in_folder = [k for k in groups if folder_of(k) == folder]
+        if folder and len(keys) > 3 and sorted(keys) == sorted(in_folder):
+            files = "every file of `%s` (%d)" % (folder, len(keys))
+        else:
+            files = ", ".join("`%s`" % k for k in keys)
+        lines.append("| %s | %s | %s | %s | %s |" % (files, modes, expected, seen, problem or "ok"))
+    return "\n".join(lines)
 
 
 def main():
@@ -446,8 +822,6 @@ def main():
     parser.add_argument("--jobs", type=int, default=max(1, min(8, (os.cpu_count() or 2) // 2)))
     parser.add_argument("--only", default="")
     parser.add_argument("--modes", default=",".join(MODES), help="comma-separated: removed,half,random")
-    parser.add_argument("--menu-seconds", type=float, default=13.0)
-    parser.add_argument("--race-seconds", type=float, default=6.0)
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     base = os.path.join(build, "base")
@@ -461,21 +835,21 @@ def main():
         cases = [(k, m) for k in groups for m in modes if args.only in k]
     # the save cases run in the quick subset as in the whole table
     cases += [case for case in SAVE_CASES if args.only in case[0]]
-    for n in range(args.jobs):
-        DISPLAYS.put(200 + n)
+    rows = {}
+    signal.signal(signal.SIGTERM, stop_all)
+    signal.signal(signal.SIGINT, stop_all)
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = [pool.submit(run_case, build, base, k, groups.get(k, []), m, i, args.menu_seconds,
-                               args.race_seconds, SAVE_CASES.get((k, m)))
-                   for i, (k, m) in enumerate(cases)]
-        # rows as the cases end, so that a long run shows its table as it goes
-        print("%-32s %-16s %s" % ("file", "fault", "result"), flush=True)
-        results = []
+        futures = {pool.submit(run_case, build, base, k, groups.get(k, []), m, i, SAVE_CASES.get((k, m))): i
+                   for i, (k, m) in enumerate(cases)}
+        # a line per case as it ends, so that a long run shows how it goes
         for f in as_completed(futures):
-            key, mode, result = f.result()
-            results.append((key, mode, result))
-            print("%-32s %-16s %s" % (key, mode, result), flush=True)
-    bad = sum(1 for _, _, result in results if result.startswith(("CRASH", "HANG", "FAULT")))
-    print("%d passed, %d failed" % (len(results) - bad, bad))
+            rows[futures[f]] = row = f.result()
+            print("%-5s %-24s %-16s %s" % ("ok" if row[4] is None else "FAIL", row[0], row[1], row[3]),
+                  file=sys.stderr, flush=True)
+    ordered = [rows[i] for i in sorted(rows)]
+    print(table(ordered, list(groups) + [k for k, _ in SAVE_CASES]))
+    bad = sum(1 for row in ordered if row[4])
+    print("\n%d passed, %d failed" % (len(ordered) - bad, bad))
     return 1 if bad else 0
 
 

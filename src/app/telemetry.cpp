@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "app/app.h"
+#include "audio/audio.h"
 #include "game/game.h"
 #include "race/laps.h"
 #include "race/race.h"
@@ -104,6 +105,15 @@ void WriteTelemetry() {
   field(" time=%.3f", telemetrySeconds);
   field("%s", "\n");
   if (length <= 0 || length >= int(sizeof line)) return;
+  // the carousel's glide, the race clock and the sounds that play, for the fault run:
+  // it clicks only on a carousel at rest and calls a race run when its clock runs
+  int more = std::snprintf(line + length - 1, sizeof line - std::size_t(length - 1),
+                           " menuItem=%d carousel=%.2f raceClock=%.3f silentSamples=%d menuMusic=%d raceMusic=%d "
+                           "racePiece=%d\n",
+                           menuItem, carouselOffset, raceClock, SilentSamples(), menuMusic.IsOpen() ? 1 : 0,
+                           raceMusic.IsOpen() ? 1 : 0, raceMusicIndex + 1);
+  if (more <= 0 || length - 1 + more >= int(sizeof line)) return;
+  length += more - 1;
   // a reader never sees half a line; written every frame, so not synced to disk
   SaveFileAtomically(path, line, (unsigned long)length, false);
 }

@@ -51,6 +51,10 @@ void CloseAudioDevice();
 void UseInverseDistanceModel();
 void LoadAllSamples();     // the sixteen, in table order
 void ReleaseAllSamples();  // the same order
+// The samples whose buffer holds no sound (a missing or unreadable file), one bit each
+// in load order: bit 0 en1.wav .. 3 en4.wav, 4 cr0.wav .. 7 cr3.wav, 8 st.wav, 9 point.wav,
+// 10 en_pass.wav, 11 gear.wav, 12 thunder.wav, 13 rain.wav, 14 menu1.wav, 15 menu2.wav.
+int SilentSamples();
 // The eight race sounds stopped by the track loader and the sound switch.
 void StopRaceSounds();
 // Listener position, velocity and facing direction ("at"); up is always +y.

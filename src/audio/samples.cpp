@@ -113,6 +113,16 @@ void LoadAllSamples() {
   for (const SampleEntry& entry : kSampleTable) entry.sample->Load(entry.path, entry.loop);
 }
 
+int SilentSamples() {
+  int silent = 0;
+  for (int i = 0; i < 16; ++i) {
+    ALint size = 0;
+    if (kSampleTable[i].sample->buffer != 0) alGetBufferi(kSampleTable[i].sample->buffer, AL_SIZE, &size);
+    if (size <= 0) silent |= 1 << i;
+  }
+  return silent;
+}
+
 void ReleaseAllSamples() {
   for (const SampleEntry& entry : kSampleTable) entry.sample->Release();
 }
