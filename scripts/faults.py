@@ -51,14 +51,14 @@ QUICK = [
 
 # ---- the settings and career files in hostile shapes ------------------------------------
 
-def career_bytes(best=2, tracks=11, money=4321):
+def career_bytes(best=2, tracks=11, money=5600):
     """A career well under way: eleven tracks open, money and points earned."""
     ints = [0] * 177
-    for i in range(8):
+    for i in range(9):  # the four of a new career and those 750 points unlock
         ints[i] = 1
     for t in range(24):
         ints[127 + 2 * t] = best if t < 10 else 0
-    ints[174], ints[175], ints[176] = tracks, 60, money
+    ints[174], ints[175], ints[176] = tracks, 750, money
     return struct.pack("<177i", *ints)
 
 
@@ -81,7 +81,7 @@ def career_kept(run_base, work=None):
     if not regular(path) or os.path.getsize(path) != 708:
         return "LOST CAREER (career.inf is no career file)"
     ints = ints_of(path)
-    if ints[174] != 11 or ints[176] != 4321:
+    if ints[174] != 11 or ints[176] != 5600:
         return "LOST CAREER (%d tracks open, money %d)" % (ints[174], ints[176])
     return None
 
@@ -156,14 +156,6 @@ def verify_settings_values(run_base, work):
 
 def prepare_career_values(run_base, work):
     put(os.path.join(run_base, "career.inf"), career_bytes(best=99))
-
-
-def verify_career_values(run_base, work):
-    ints = ints_of(os.path.join(run_base, "career.inf"))
-    places = ints[127:175:2]
-    if any(p < 0 or p > 4 for p in places) or ints[174] != 11 or ints[176] != 4321:
-        return "LOST CAREER or places out of range: %r" % places
-    return None
 
 
 def prepare_links(run_base, work):
@@ -263,10 +255,6 @@ def content_expected(key, mode):
     raise KeyError(key)
 
 
-# Whether a career no play could produce (best places 99) is taken for a damaged one, as
-# a short file is: kept aside as career.inf.damaged, the player told, a new career. While
-# False the game clamps the places and plays on with the career.
-IMPOSSIBLE_CAREER_DAMAGED = False
 
 SaveCase = collections.namedtuple("SaveCase", "prepare verify root second expected signal env",
                                   defaults=(None, {}))
@@ -284,10 +272,11 @@ SAVE_CASES = {
     ("career.inf", "short"): SaveCase(*prepare_short("career.inf"), False, False, '"Career", ' + PLAYS),
     ("menu.inf", "colour, depth 99"): SaveCase(prepare_settings_values, verify_settings_values, False, False,
                                                PLAYS),
-    ("career.inf", "best places 99"): (
-        SaveCase(prepare_career_values, kept_aside("career.inf", career_bytes(best=99), "the impossible"), False, False,
-                 '"Career", ' + PLAYS) if IMPOSSIBLE_CAREER_DAMAGED else
-        SaveCase(prepare_career_values, verify_career_values, False, False, PLAYS)),
+    # a career no play could produce is damaged, as a short file is: kept aside as
+    # career.inf.damaged, the player told, a new career
+    ("career.inf", "best places 99"): SaveCase(prepare_career_values,
+                                               kept_aside("career.inf", career_bytes(best=99), "the impossible"),
+                                               False, False, '"Career", ' + PLAYS),
     ("*.inf.tmp", "symlink"): SaveCase(prepare_links, verify_links, False, False, PLAYS),
     ("base/", "two games"): SaveCase(None, career_kept, False, True,
                                      'menus, second game: "ERROR", exit 1, ' + PLAYS),
@@ -298,17 +287,9 @@ SAVE_CASES = {
 }
 
 
-# Signals sent once the main menu is up, and a machine without a sound device. While
-# SIGNALS_SAVE is False the game dies of SIGUSR1, SIGUSR2, SIGALRM and SIGPIPE with
-# nothing saved; once True it saves and exits 0 on the first three, as on SIGTERM, and
-# plays on through SIGPIPE. NO_SOUND_BOX: the title of the box that names the sound
-# device as the reason of the exit 255, None while the game exits without a word.
-SIGNALS_SAVE = False
-NO_SOUND_BOX = None
-
-
-def killed(number):
-    return "menus, killed by %s" % signal.Signals(number).name
+# Signals sent once the main menu is up, and a machine without a sound device: the game
+# saves and exits 0 on SIGUSR1, SIGUSR2 and SIGALRM, as on SIGTERM, plays on through
+# SIGPIPE, and names the sound device in a box before its exit 255.
 
 
 def prepare_mark(run_base, work):
@@ -326,17 +307,15 @@ def verify_saved(saves):
 
 
 OTHER_CASES = {
-    ("signal", name): SaveCase(prepare_mark, verify_saved(SIGNALS_SAVE), False, False,
-                               ("menus, exit 0" if SIGNALS_SAVE else killed(number)), number)
+    ("signal", name): SaveCase(prepare_mark, verify_saved(True), False, False, "menus, exit 0", number)
     for name, number in (("SIGUSR1", signal.SIGUSR1), ("SIGUSR2", signal.SIGUSR2), ("SIGALRM", signal.SIGALRM))
 }
-# as the three above will: saved, exit 0
 OTHER_CASES[("signal", "SIGTERM")] = SaveCase(prepare_mark, verify_saved(True), False, False, "menus, exit 0",
                                               signal.SIGTERM)
 OTHER_CASES[("signal", "SIGPIPE")] = SaveCase(None, career_kept, False, False,
-                                              PLAYS if SIGNALS_SAVE else killed(signal.SIGPIPE), signal.SIGPIPE)
+                                              PLAYS, signal.SIGPIPE)
 OTHER_CASES[("sound device", "none")] = SaveCase(
-    None, None, False, False, '"%s", exit 255' % NO_SOUND_BOX if NO_SOUND_BOX else "exit 255",
+    None, None, False, False, '"Sound", exit 255',
     env={"ALSOFT_DRIVERS": "nosuchdriver"})
 SAVE_CASES.update(OTHER_CASES)
 
@@ -514,7 +493,7 @@ class Watch:
             self.note("menus")
             if s.get("menuMusic") == 0:
                 self.silent.add("music/menu.maf")
-        if s.get("state") == 0 and s.get("countdown") == 0 and s.get("raceClock", 0) >= RACE_SECONDS:
+        if s.get("state") == 0 and s.get("countdown") == 0 and s.get("clock", 0) >= RACE_SECONDS:
             self.note("race")
             if s.get("raceMusic") == 0:
                 self.silent.add("music/%d.maf" % s.get("racePiece", 0))

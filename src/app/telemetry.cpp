@@ -103,17 +103,16 @@ void WriteTelemetry() {
   field(" ghost=%d", ghostShown ? 1 : 0);
   field(" clock=%.3f", raceClock);
   field(" time=%.3f", telemetrySeconds);
+  // the carousel's glide and the sounds that play, for the fault run: it clicks only
+  // on a carousel at rest, and tells a sound played silent from one played
+  field(" menuItem=%d", menuItem);
+  field(" carousel=%.2f", carouselOffset);
+  field(" silentSamples=%d", SilentSamples());
+  field(" menuMusic=%d", menuMusic.IsOpen() ? 1 : 0);
+  field(" raceMusic=%d", raceMusic.IsOpen() ? 1 : 0);
+  field(" racePiece=%d", raceMusicIndex + 1);
   field("%s", "\n");
   if (length <= 0 || length >= int(sizeof line)) return;
-  // the carousel's glide, the race clock and the sounds that play, for the fault run:
-  // it clicks only on a carousel at rest and calls a race run when its clock runs
-  int more = std::snprintf(line + length - 1, sizeof line - std::size_t(length - 1),
-                           " menuItem=%d carousel=%.2f raceClock=%.3f silentSamples=%d menuMusic=%d raceMusic=%d "
-                           "racePiece=%d\n",
-                           menuItem, carouselOffset, raceClock, SilentSamples(), menuMusic.IsOpen() ? 1 : 0,
-                           raceMusic.IsOpen() ? 1 : 0, raceMusicIndex + 1);
-  if (more <= 0 || length - 1 + more >= int(sizeof line)) return;
-  length += more - 1;
   // a reader never sees half a line; written every frame, so not synced to disk
   SaveFileAtomically(path, line, (unsigned long)length, false);
 }
