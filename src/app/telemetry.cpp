@@ -37,12 +37,12 @@ void WriteTelemetry() {
                              "frame=%ld state=%d startup=%d track=%d x=%.3f y=%.3f z=%.3f vx=%.3f vy=%.3f vz=%.3f "
                              "fx=%.4f fz=%.4f steer=%.4f laps=%d next=%d passed=%d countdown=%d finished=%d "
                              "place=%d open=%d points=%d frameStep=%.3f musicFade=%.3f level=%d settled=%d "
-                             "fullscreen=%d areaWidth=%d areaHeight=%d mouseX=%d mouseY=%d\n",
+                             "fullscreen=%d areaWidth=%d areaHeight=%d mouseX=%d mouseY=%d scale=%d\n",
                              telemetryFrame, gameState, startupPhase ? 1 : 0, selectedTrack, p.x, p.y, p.z, v.x, v.y,
                              v.z, x.x, x.z, t.steer, t.laps, t.nextCheckpoint, t.checkpointsPassed,
                              raceCountdown ? 1 : 0, raceFinished ? 1 : 0, playerPlace, tracksOpen, careerPoints,
                              frameStep, musicFade, renderCostLevel, shownMenu == gameState && menuFade >= 1.0f ? 1 : 0,
-                             fullscreen ? 1 : 0, areaWidth, areaHeight, mouseX, mouseY);
+                             fullscreen ? 1 : 0, areaWidth, areaHeight, mouseX, mouseY, RenderScalePercent());
   if (length <= 0 || length >= int(sizeof line)) return;
   // a reader never sees half a line; written every frame, so not synced to disk
   SaveFileAtomically(path, line, (unsigned long)length, false);

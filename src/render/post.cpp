@@ -39,12 +39,12 @@ void Quad2(float x1, float y1, float s1, float t1, float u1) {
   glEnd();
 }
 
-// The glow's images fill blurWidth x blurHeight, or half that at the safety net's
-// two cheapest levels, in the lower left corner of their textures; glowShare is that
-// part in texture coordinates.
+// The glow's images fill blurWidth x blurHeight, or less while the safety net draws
+// the scene smaller (GlowImageSize), in the lower left corner of their textures;
+// glowShare is that part in texture coordinates.
 float glowShare = 1.0f;
 
-int GlowSize(int full) { return renderCostLevel >= 3 ? full / 2 : full; }
+int GlowSize(int full) { return GlowImageSize(full); }
 
 }  // namespace
 
