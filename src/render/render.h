@@ -262,7 +262,17 @@ enum GlowStep {
 void PostProcessStep(GlowProgram program, GlowStep kind);
 // The whole glow: the frame copied, tone-mapped twice, blurred along t and then s.
 void RunGlowChain();
-void CompositeFrame();
+// A part of the 2D layer over the picture that darkens it by one texture (shade)
+// and adds another (glow), in the 800 x 600 design space: t runs from 0 at y0 to 1
+// at y1, s from s0 at x0 to s1 at x1. Layers do not overlap each other.
+struct CompositeLayer {
+  float x0, y0, x1, y1;
+  float s0, s1;
+  unsigned int shade, glow;  // texture names
+};
+// The picture and its glow over the whole drawing area, and these layers over it
+// (at most eight), where the renderer can in the same pass.
+void CompositeFrame(const CompositeLayer* layers = nullptr, int count = 0);
 // A textured quad in the current 2D space (the menus' and the HUD's 800 x 600 design
 // space): t from 0 at y0 to 1 at y1, s from s0 at x0 to s1 at x1.
 void DrawOverlayQuad(float x0, float y0, float x1, float y1, float s0 = 0.0f, float s1 = 1.0f);
