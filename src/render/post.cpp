@@ -1,6 +1,6 @@
-// The glow: the finished picture shrunk to 256 x 256 through two tone-mapping
-// steps and a two-pass blur, then laid over the picture additively. Every step
-// draws into the corner of the back buffer and copies from there.
+// The glow: the finished picture shrunk to 256 x 256 through the tone mapping (its
+// two steps in one pass) and a two-pass blur, then laid over the picture additively.
+// Every step draws into the corner of the back buffer and copies from there.
 #include "app/app.h"
 #include "render/render_local.h"
 
@@ -161,8 +161,8 @@ void PostProcessStep(GlowProgram program, GlowStep kind) {
 void RunGlowChain() {
   glEnable(GL_TEXTURE_2D);
   CopyFrameToScreenTexture();
+  // the tone mapping's program takes its step twice in one pass
   PostProcessStep(kGlowToneMap, kGlowFromFrame);
-  PostProcessStep(kGlowToneMap, kGlowAlongT);
   PostProcessStep(kGlowBlur, kGlowAlongT);
   PostProcessStep(kGlowBlur, kGlowAlongSKept);
 }

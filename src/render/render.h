@@ -260,7 +260,8 @@ enum GlowStep {
   kGlowAlongSKept = 2,  // reads the glow image; a blur runs along s, kept for the next frame
 };
 void PostProcessStep(GlowProgram program, GlowStep kind);
-// The whole glow: the frame copied, tone-mapped twice, blurred along t and then s.
+// The whole glow: the frame copied, tone-mapped (twice, in one pass), blurred along t
+// and then s.
 void RunGlowChain();
 // A part of the 2D layer over the picture that darkens it by one texture (shade)
 // and adds another (glow), in the 800 x 600 design space: t runs from 0 at y0 to 1
