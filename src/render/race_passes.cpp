@@ -41,7 +41,7 @@ void DrawTrackPass(const Ms3dModel* track) {
   ComputeWorldSpaceLights();
   SetHeadlightColours(1.0f);
   UploadModelSpaceLights();
-  if (track) DrawModel(*track);
+  if (track) DrawModelNearFirst(*track, modelEye);
   FlushToRenderer();
   UnbindProgram();
 }

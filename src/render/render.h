@@ -121,6 +121,10 @@ class Ms3dModel : public ModelBase {
 };
 
 void DrawModel(const Ms3dModel& model);
+// The same, the light program bound, with the runs nearest to the eye (model space)
+// first: what they hide is then refused by the depth test instead of shaded first
+// and painted over. Opaque models only (blending would see the order).
+void DrawModelNearFirst(const Ms3dModel& model, const Vec3& eye);
 // A texture name from a model file is opened only when relative and free of "..".
 bool IsSafeContentPath(const char* path);
 
