@@ -93,7 +93,8 @@ void DrawRaceReflection() {
   SetUniform4f(kAmbientColor, 0.2f, 0.2f, 0.2f, 1);
   ComputeWorldSpaceLights();
   UploadModelSpaceLights();
-  if (trackVisualModel) DrawModel(*trackVisualModel);
+  // the image looks from the truck: its nearest runs first
+  if (trackVisualModel) DrawModelNearFirst(*trackVisualModel, from);
   UnbindProgram();
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_LIGHTING);
