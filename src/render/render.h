@@ -229,9 +229,9 @@ void PopProjection();
 
 // ---- render cost (the safety net for slow machines) ----------------------------------------
 // Level 0 is the full picture, level 1 the reflection image at half its size, every
-// further level the 3D scene 5 % of the window smaller, down to 40 %; see
+// further level the 3D scene 5 % of the window smaller, down to 50 %; see
 // render_cost.cpp.
-constexpr int kRenderCostLevels = 14;
+constexpr int kRenderCostLevels = 12;
 extern int renderCostLevel;       // 0 (full) .. kRenderCostLevels - 1 [0]
 extern bool renderCostLevelHeld;  // benchmarks and tests hold the level they set [false]
 // The race and the menus both back to the full picture.

@@ -3,9 +3,9 @@
 //   level 0   everything at full size
 //   level 1   the reflection image at half its size (a quarter of its pixels), still
 //             drawn every frame, so that no frame carries more of it than another
-//   level 2+  and the 3D scene 5 % of the window smaller a level, down to 40 % at
-//             the last level; it is filtered up to the window and the glow shrinks
-//             with it
+//   level 2+  and the 3D scene 5 % of the window smaller a level, down to half the
+//             window's width and height at the last level; it is filtered up to the
+//             window and the glow shrinks with it
 // A level down is taken after half a second over 40 ms or two seconds over the
 // budget; a level up after two seconds in which the frame, grown by what the next
 // level would add, would still stay under the budget. The race and the menus each
@@ -27,7 +27,9 @@ constexpr float kUnderBudgetSeconds = 2.0f;
 // the share of a frame that grows with the scene's pixels, for the guess at what a
 // level up would cost (the composite, the HUD and the simulation do not)
 constexpr float kScaledShare = 0.75f;
-constexpr int kLowestScalePercent = 40;
+// below half the window the picture turns to mush (stair steps, rain and small
+// lights gone), for a frame only a few milliseconds cheaper
+constexpr int kLowestScalePercent = 50;
 
 struct NetState {
   int level = 0;

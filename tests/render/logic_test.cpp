@@ -278,17 +278,17 @@ TEST(RenderCost, TheScaleStepsDownWhileFramesAreSlowAndBackUpWhenTheyAreFast) {
   EXPECT_EQ(height, 570);
   FramesFor(80, 60);  // a machine that stays slow ends at the lowest scale
   EXPECT_EQ(renderCostLevel, kRenderCostLevels - 1);
-  EXPECT_EQ(RenderScalePercent(), 40);
+  EXPECT_EQ(RenderScalePercent(), 50);
   SceneSize(&width, &height);
-  EXPECT_EQ(width, 320);
-  EXPECT_EQ(height, 240);
-  EXPECT_EQ(GlowImageSize(256), 104);  // the glow shrinks with the scene
+  EXPECT_EQ(width, 400);
+  EXPECT_EQ(height, 300);
+  EXPECT_EQ(GlowImageSize(256), 128);  // the glow shrinks with the scene
   // fast frames raise it again a level at a time, two seconds a level
   FramesFor(15, 1.5f);  // (the smoothing needs a few frames to come down)
   EXPECT_EQ(renderCostLevel, kRenderCostLevels - 1);
   FramesFor(15, 1.0f);
   EXPECT_EQ(renderCostLevel, kRenderCostLevels - 2);
-  EXPECT_EQ(RenderScalePercent(), 45);
+  EXPECT_EQ(RenderScalePercent(), 55);
   FramesFor(15, 60);
   EXPECT_EQ(renderCostLevel, 0);
   EXPECT_EQ(GlowImageSize(256), 256);
@@ -302,7 +302,7 @@ TEST(RenderCost, AFrameThatGrowsWithTheSceneSettlesUnderTheBudgetWithoutSwinging
   };
   // a machine at 50 ms for the full picture, one at 80 ms, one that stays fast: each
   // at the largest scale under the budget (75 %, 50 %, 100 %) or a step below it
-  const Case cases[] = {{12, 38, 70, 75}, {15, 65, 45, 50}, {8, 20, 100, 100}};
+  const Case cases[] = {{12, 38, 70, 75}, {15, 65, 50, 50}, {8, 20, 100, 100}};
   for (const Case& c : cases) {
     renderCostLevelHeld = false;
     ResetRenderCost();
