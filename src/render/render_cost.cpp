@@ -11,6 +11,8 @@
 // level would add, would still stay under the budget. The race and the menus each
 // keep their own level: a race starts where the last race left off, not where the
 // menus' garage scene took the menus.
+#include <algorithm>
+
 #include "app/app.h"
 #include "render/render_local.h"
 
@@ -31,9 +33,17 @@ constexpr float kScaledShare = 0.75f;
 // lights gone), for a frame only a few milliseconds cheaper
 constexpr int kLowestScalePercent = 50;
 
+// The frame time the net goes by: the median of the last frames. A slow machine's
+// frames are all slow and lift it within half of them; the renderer compiling new
+// shader states at the start of a race stalls single frames or runs of a few
+// (hundreds of milliseconds each), which leave it where it was.
+constexpr int kMedianFrames = 15;
+
 struct NetState {
   int level = 0;
-  float smoothed = 0.0f;                                  // milliseconds
+  float recent[kMedianFrames] = {};  // milliseconds, a ring
+  int recentCount = 0, recentNext = 0;
+  float smoothed = 0.0f;                                  // their median
   float slowFor = 0.0f, overFor = 0.0f, underFor = 0.0f;  // seconds
 };
 NetState race, menus;
@@ -71,20 +81,21 @@ void UpdateRenderCostLevel(float frameMilliseconds, bool raceFrame) {
     inRace = raceFrame;
     NetState& next = inRace ? race : menus;
     next.smoothed = 0.0f;
+    next.recentCount = next.recentNext = 0;
     ClearTimers(next);
     renderCostLevel = next.level;
   }
   if (!(frameMilliseconds >= 0.0f)) return;
   NetState& s = inRace ? race : menus;
-  // A frame counts for at most twice the smoothed time (70 ms at least): the renderer
-  // compiling a new shader state stalls single frames of a fast machine for a few
-  // hundred milliseconds, while a slow machine's frames are all slow and still lift
-  // the average within a few dozen frames.
-  float bound = 2.0f * s.smoothed;
-  if (bound < 70.0f) bound = 70.0f;
-  if (frameMilliseconds > bound) frameMilliseconds = bound;
-  // smoothed over about ten frames: one late frame changes nothing
-  s.smoothed += (frameMilliseconds - s.smoothed) * 0.1f;
+  s.recent[s.recentNext] = frameMilliseconds;
+  s.recentNext = (s.recentNext + 1) % kMedianFrames;
+  if (s.recentCount < kMedianFrames) ++s.recentCount;
+  float sorted[kMedianFrames];
+  std::copy(s.recent, s.recent + s.recentCount, sorted);
+  std::nth_element(sorted, sorted + s.recentCount / 2, sorted + s.recentCount);
+  s.smoothed = sorted[s.recentCount / 2];
+  // a stall counts for its time no more than a slow frame does
+  if (frameMilliseconds > 2.0f * kSlowMilliseconds) frameMilliseconds = 2.0f * kSlowMilliseconds;
   float seconds = frameMilliseconds * 0.001f;
   s.slowFor = s.smoothed > kSlowMilliseconds ? s.slowFor + seconds : 0.0f;
   s.overFor = s.smoothed > kBudgetMilliseconds ? s.overFor + seconds : 0.0f;

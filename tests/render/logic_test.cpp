@@ -263,13 +263,14 @@ TEST(RenderCost, TheScaleStepsDownWhileFramesAreSlowAndBackUpWhenTheyAreFast) {
   FramesFor(30, 20);    // under the budget: the full picture stays
   EXPECT_EQ(renderCostLevel, 0);
   EXPECT_EQ(ReflectionSize(), 256);
-  FramesFor(36, 1.5f);  // over the budget, not yet two seconds (with the smoothing's first frames)
+  FramesFor(36, 1.5f);  // over the budget, not yet two seconds (half the last frames first)
   EXPECT_EQ(renderCostLevel, 0);
   FramesFor(36, 1.0f);
   EXPECT_EQ(renderCostLevel, 1);  // first the reflection image at half its size
   EXPECT_EQ(ReflectionSize(), 128);
   EXPECT_EQ(RenderScalePercent(), 100);
-  FramesFor(80, 0.6f);  // far too slow: a level every half second
+  // far too slow: once half of the last frames are, a level every half second
+  FramesFor(80, 1.2f);
   EXPECT_EQ(renderCostLevel, 2);
   EXPECT_EQ(RenderScalePercent(), 95);
   int width = 0, height = 0;
@@ -354,6 +355,12 @@ TEST(RenderCost, AHeldLevelStaysAndOneStallIsNotASlowStretch) {
     FramesFor(25, 0.05f);
   }
   FramesFor(25, 3);
+  EXPECT_EQ(renderCostLevel, 0);
+  // nor a race's first seconds with runs of three such stalls among its frames
+  for (int i = 0; i < 20; ++i) {
+    for (int k = 0; k < 3; ++k) UpdateRenderCostLevel(300, true);
+    FramesFor(25, 0.25f);
+  }
   EXPECT_EQ(renderCostLevel, 0);
   renderCostLevelHeld = true;
   renderCostLevel = RenderCostLevelForPercent(75);
