@@ -271,8 +271,15 @@ void DrawCompositeCells(const OverlayEdges& edges, const CompositeLayer* layers,
   }
   glEnd();
   for (int k = 0; k < count; ++k) {
-    SetUnitTexture(2, layers[k].shade, GL_MODULATE);
-    SetUnitTexture(3, layers[k].glow, GL_ADD);
+    if (layers[k].over) {
+      // the texture over what lies below by its alpha, as blending by source alpha
+      SetUnitTexture(2, layers[k].over, GL_DECAL);
+      SelectTextureUnit(3);
+      glDisable(GL_TEXTURE_2D);
+    } else {
+      SetUnitTexture(2, layers[k].shade, GL_MODULATE);
+      SetUnitTexture(3, layers[k].glow, GL_ADD);
+    }
     SelectTextureUnit(0);
     glBegin(GL_QUADS);
     for (int j = 0; j + 1 < ny; ++j)
@@ -289,11 +296,17 @@ void DrawCompositeCells(const OverlayEdges& edges, const CompositeLayer* layers,
 }
 
 // The same layers over the picture as framebuffer layers: darkened by the shade,
-// the glow added.
+// the glow added; or the texture blended over by its alpha.
 void BlendLayers(const CompositeLayer* layers, int count) {
   glEnable(GL_BLEND);
   for (int k = 0; k < count; ++k) {
     const CompositeLayer& l = layers[k];
+    if (l.over) {
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glBindTexture(GL_TEXTURE_2D, l.over);
+      DrawOverlayQuad(l.x0, l.y0, l.x1, l.y1, l.s0, l.s1);
+      continue;
+    }
     glBlendFunc(GL_DST_COLOR, GL_ZERO);
     glBindTexture(GL_TEXTURE_2D, l.shade);
     DrawOverlayQuad(l.x0, l.y0, l.x1, l.y1, l.s0, l.s1);

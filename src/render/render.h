@@ -268,12 +268,14 @@ void PostProcessStep(GlowProgram program, GlowStep kind);
 // and then s.
 void RunGlowChain();
 // A part of the 2D layer over the picture that darkens it by one texture (shade)
-// and adds another (glow), in the 800 x 600 design space: t runs from 0 at y0 to 1
-// at y1, s from s0 at x0 to s1 at x1. Layers do not overlap each other.
+// and adds another (glow), or (over not 0) lays a texture over it by the texture's
+// alpha, in the 800 x 600 design space: t runs from 0 at y0 to 1 at y1, s from s0
+// at x0 to s1 at x1. Layers do not overlap each other.
 struct CompositeLayer {
   float x0, y0, x1, y1;
   float s0, s1;
   unsigned int shade, glow;  // texture names
+  unsigned int over = 0;
 };
 // The picture and its glow over the whole drawing area, and these layers over it
 // (at most eight), where the renderer can in the same pass.
