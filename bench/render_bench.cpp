@@ -200,14 +200,14 @@ void BM_RaceFrame(benchmark::State& state) {
   gameState = 1;
 }
 // resolution index 1 (800 x 600) and 2 (1024 x 768), track 1, the full picture; then
-// the safety net's cheaper levels at 800 x 600
+// the safety net's levels at 800 x 600: the reflection image halved (1), the scene at
+// 75 % (6) and at 50 % (11, the lowest) of the window
 BENCHMARK(BM_RaceFrame)
     ->Args({1, 1, 0})
     ->Args({2, 1, 0})
     ->Args({1, 1, 1})
-    ->Args({1, 1, 2})
-    ->Args({1, 1, 3})
-    ->Args({1, 1, 4})
+    ->Args({1, 1, 6})
+    ->Args({1, 1, 11})
     ->Iterations(400)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

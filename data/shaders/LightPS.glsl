@@ -3,9 +3,13 @@
 // the surface texture, the reflection image on the paint, and the fog. The sky
 // light, the fog and the reflection texel come from the corners (LightVS).
 // The game builds this program also with fewer headlights (HEADLIGHTS 0..3), for
-// what the others' beams cannot reach; their lights then sit in the first slots.
+// what the others' beams cannot reach; their lights then sit in the first slots;
+// and without the reflection (REFLECTION 0) for what mirrors nothing.
 #ifndef HEADLIGHTS
 #define HEADLIGHTS 4
+#endif
+#ifndef REFLECTION
+#define REFLECTION 1
 #endif
 uniform vec4 lightPos;
 uniform vec4 light2Pos;
@@ -85,7 +89,9 @@ void main() {
   // highlight term (the uniforms stay declared; setting them is then a no-op)
   vec3 color = texel.rgb * light + emissive.rgb;
 
+#if REFLECTION
   color += texture2D(decal2, gl_TexCoord[0].pq).rgb * (RefInt * shade.x * 0.8);
+#endif
 
   color = mix(gl_Fog.color.rgb, color, shade.z);
   gl_FragColor = vec4(color, texel.a * matDiffuse.a);

@@ -52,7 +52,7 @@ void RaceFrame() {
   FramePassStart();
   ResizeToSettings();
   // render: the reflection image the trucks' paint mirrors
-  if (ReflectionDue()) DrawRaceReflection();
+  DrawRaceReflection();
   FramePassEnd(kPassReflection);
   BeginRaceScene();
 
@@ -142,8 +142,8 @@ void CommonTail() {
 
   if (showFps) {
     PrintText(670, 500, 1, "FPS:%2i", int(fps));
-    // the renderer's safety net: 0 is the full picture
-    PrintText(670, 485, 1, "Level:%1i", renderCostLevel);
+    // the renderer's safety net: the 3D scene's share of the window
+    PrintText(670, 485, 1, "Scale:%3i%%", RenderScalePercent());
   }
 
   if (musicOn && menuMusicPending && fps > 15.0f) {
@@ -181,14 +181,14 @@ bool RenderFrame() {
   UpdateFrameClock();
   // the countdown's frames count too: on a slow machine the countdown itself waits
   // for frames fast enough to run the race
-  if (!startupPhase) UpdateRenderCostLevel(LastFrameMilliseconds());
+  if (!startupPhase) UpdateRenderCostLevel(LastFrameMilliseconds(), gameState == kRaceState);
   return DrawFrame();
 }
 
 bool DrawFrame() {
-  ClearFrame();
-
+  // the race and the menu frames clear what they draw on themselves
   if (startupPhase) {
+    ClearFrame();
     startupTime += frameStep * 0.01f;
     DrawLoadingScreen(startupTime < 7.0f ? 0 : 1);
     if (startupTime > 8.0f) FinishLoadingPhase();

@@ -1,5 +1,6 @@
-// The race HUD over the finished scene: the frame copy and its glow, the dashboard
-// with the engine needle, the top bar, speed, drift score, lap and place.
+// The race HUD over the finished scene: the frame copy and its glow with the
+// dashboard and the top bar in one pass, the engine needle, speed, drift score, lap
+// and place.
 #include "app/app.h"
 #include "game/game.h"
 #include "game/race_times.h"
@@ -11,22 +12,20 @@
 
 namespace {
 
-// The top bar across a screen of any width: its two halves in the corners as drawn,
-// the gap between them filled by the bar's middle column.
-void TopBar(int darkSlot, int lightSlot, float left, float right) {
-  glDisable(GL_LIGHTING);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glColor4f(1, 1, 1, 1);
-  for (int layer = 0; layer < 2; ++layer) {
-    glBlendFunc(layer == 0 ? GL_DST_COLOR : GL_ONE, layer == 0 ? GL_ZERO : GL_ONE);
-    glBindTexture(GL_TEXTURE_2D, bmpTextures[layer == 0 ? darkSlot : lightSlot]);
-    DrawOverlayQuad(left, 474, left + 400, 602, 0.0f, 0.5f);
-    if (right - left > 800.0f) DrawOverlayQuad(left + 400, 474, right - 400, 602, 0.5f, 0.5f);
-    DrawOverlayQuad(right - 400, 474, right, 602, 0.5f, 1.0f);
-  }
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
+// The HUD's fixed layers, laid over the picture with the composite: the dashboard
+// in the right corner and the top bar across a screen of any width (its two halves
+// in the corners as drawn, the gap between them filled by the bar's middle column).
+int FixedHudLayers(const OverlayEdges& edges, CompositeLayer* out) {
+  const float toRight = edges.right - 800.0f;
+  unsigned int dashShade = bmpTextures[kBmpDashboardShade], dashGlow = bmpTextures[kBmpDashboardGlow];
+  unsigned int barShade = bmpTextures[kBmpTopBarShade], barGlow = bmpTextures[kBmpTopBarGlow];
+  int n = 0;
+  out[n++] = {606 + toRight, -6, 806 + toRight, 194, 0.0f, 1.0f, dashShade, dashGlow};
+  out[n++] = {edges.left, 474, edges.left + 400, 602, 0.0f, 0.5f, barShade, barGlow};
+  if (edges.right - edges.left > 800.0f)
+    out[n++] = {edges.left + 400, 474, edges.right - 400, 602, 0.5f, 0.5f, barShade, barGlow};
+  out[n++] = {edges.right - 400, 474, edges.right, 602, 0.5f, 1.0f, barShade, barGlow};
+  return n;
 }
 
 // A layer pair: the first texture darkens what lies below (multiplying), the
@@ -56,31 +55,27 @@ float NeedleAngle(float rpm) {
 }
 
 void DrawHud() {
-  // identity model-view, the 800 x 600 projection pushed, the frame and its glow
-  CompositeFrame();
-  glEnable(GL_TEXTURE_2D);
-  float a = NeedleAngle(trucks[0].rpm);
+  // identity model-view, the 800 x 600 projection pushed, the frame and its glow with
+  // the dashboard and the top bar
   // on a screen wider than 4:3 the dial and the place go to the right corners, the
   // lap to the left; the rest stays in the middle
   const OverlayEdges edges = OverlayEdgesNow();
+  CompositeLayer layers[4];
+  CompositeFrame(layers, FixedHudLayers(edges, layers));
+  glEnable(GL_TEXTURE_2D);
+  float a = NeedleAngle(trucks[0].rpm);
   const float toRight = edges.right - 800.0f;
   const int toRightText = int(toRight), toLeftText = int(edges.left);
 
+  // unrotated the needle points up; at rest it lies 135.5 degrees to the left
   glLoadIdentity();
   glTranslatef(toRight, 0, 0);
-  glTranslatef(6, -6, 0);
-  MultiplyThenAdd(kBmpDashboardShade, kBmpDashboardGlow, 600, 0, 800, 200);
-  glTranslatef(-6, 6, 0);
-
-  // unrotated the needle points up; at rest it lies 135.5 degrees to the left
   glTranslatef(706, 94, 0);
   glRotatef(135.5f - a, 0, 0, 1);
   MultiplyThenAdd(kBmpNeedleShade, kBmpNeedleGlow, -9, -18, 9, 91);
   glRotatef(-(135.5f - a), 0, 0, 1);
   glTranslatef(-706, -94, 0);
   glTranslatef(-toRight, 0, 0);
-
-  TopBar(kBmpTopBarShade, kBmpTopBarGlow, edges.left, edges.right);
 
   PopProjection();
   glLoadIdentity();

@@ -46,6 +46,21 @@ int MenuIcon(int menu, int position, int count) {
   }
 }
 
+// The background as a layer of the composite, drawn in the same pass as the garage
+// picture: whenever one background shows at full strength (1 when it can, 0 while
+// the main menu's fades over the plain one). At 0.999 and over a layer's alpha is
+// full to the last level of the picture, and the other one's under a level.
+int BackgroundLayer(CompositeLayer* layer) {
+  int slot = -1;
+  if (shownMenu != kMainMenuState)
+    slot = kTgaBackground;
+  else if (menuAlpha >= 0.999f)
+    slot = kTgaTitleBackground;
+  if (slot < 0) return 0;
+  *layer = {0, 0, 800, 600, 0.0f, 1.0f, 0, 0, tgaTextures[slot].texture};
+  return 1;
+}
+
 void DrawBackground() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -153,13 +168,21 @@ void DrawMenus() {
   menuClock += 0.2f * frameStep;
   glColor4f(1, 1, 1, 1);
   DrawGarageScene(menuClock, selectedCar);
-  // pushes the menu projection and puts the garage picture and its glow on screen
-  CompositeFrame();
+  StepMenuTransition();
+  // pushes the menu projection and puts the garage picture and its glow on screen,
+  // with the background over them in the same pass when it can
+  CompositeLayer background;
+  int layers = BackgroundLayer(&background);
+  CompositeFrame(&background, layers);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_TEXTURE_2D);
-
-  StepMenuTransition();
-  DrawBackground();
+  if (layers) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 1);
+  } else {
+    DrawBackground();
+  }
   switch (shownMenu) {
     case kMainMenuState:
       DrawMainMenu();

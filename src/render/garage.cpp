@@ -58,7 +58,7 @@ void DrawGarageScene(float clock, int car) {
 
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
-  if (ReflectionDue()) DrawGarageReflection(clock);
+  DrawGarageReflection(clock);
   FramePassEnd(kPassReflection);
   SetSceneViewport();
   ComputeWorldSpaceLights();

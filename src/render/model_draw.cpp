@@ -167,3 +167,61 @@ void DrawModel(const Ms3dModel& model) {
   else
     glDisable(GL_TEXTURE_2D);
 }
+
+void DrawModelNearFirst(const Ms3dModel& model, const Vec3& eye) {
+  if (!LightProgramBound() || !const_cast<Ms3dModel&>(model).BuildVertexBuffers()) {
+    DrawModel(model);
+    return;
+  }
+  // every run of every mesh, by the distance from the eye to its box
+  struct Item {
+    float distance2;
+    int32_t mesh, run;
+  };
+  static std::vector<Item> items;
+  items.clear();
+  const float e[3] = {eye.x, eye.y, eye.z};
+  for (int32_t g = 0; g < model.meshCount; ++g) {
+    const Ms3dMesh& mesh = model.meshes[g];
+    if (mesh.bufferVertexCount == 0) continue;
+    for (int32_t r = 0; r < mesh.runCount; ++r) {
+      const Ms3dMesh::Run& run = mesh.runs[r];
+      float d2 = 0;
+      for (int i = 0; i < 3; ++i) {
+        float d = e[i] < run.boxMin[i] ? run.boxMin[i] - e[i] : e[i] > run.boxMax[i] ? e[i] - run.boxMax[i] : 0.0f;
+        d2 += d * d;
+      }
+      items.push_back({d2, g, r});
+    }
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance2 < b.distance2; });
+  glDisable(GL_CULL_FACE);  // left off, as DrawModel leaves it
+  GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
+  if (pglClientActiveTextureARB) pglClientActiveTextureARB(GL_TEXTURE0_ARB);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  int32_t bound = -1;
+  for (const Item& item : items) {
+    const Ms3dMesh& mesh = model.meshes[item.mesh];
+    if (item.mesh != bound) {
+      bound = item.mesh;
+      BindMeshTexture(model, mesh);
+      pglBindBufferARB(GL_ARRAY_BUFFER_ARB, mesh.vertexBuffer);
+      glVertexPointer(3, GL_FLOAT, sizeof(Corner), reinterpret_cast<const void*>(offsetof(Corner, position)));
+      glNormalPointer(GL_FLOAT, sizeof(Corner), reinterpret_cast<const void*>(offsetof(Corner, normal)));
+      glTexCoordPointer(2, GL_FLOAT, sizeof(Corner), reinterpret_cast<const void*>(offsetof(Corner, st)));
+    }
+    const Ms3dMesh::Run& run = mesh.runs[item.run];
+    SelectHeadlightsFor(run.boxMin, run.boxMax);
+    glDrawArrays(GL_TRIANGLES, run.first, run.count);
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  pglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  if (textured)
+    glEnable(GL_TEXTURE_2D);
+  else
+    glDisable(GL_TEXTURE_2D);
+}

@@ -1,6 +1,6 @@
-// The glow: the finished picture shrunk to 256 x 256 through two tone-mapping
-// steps and a two-pass blur, then laid over the picture additively. Every step
-// draws into the corner of the back buffer and copies from there.
+// The glow: the finished picture shrunk to 256 x 256 through the tone mapping (its
+// two steps in one pass) and a two-pass blur, then laid over the picture additively.
+// Every step draws into the corner of the back buffer and copies from there.
 #include "app/app.h"
 #include "render/render_local.h"
 
@@ -39,12 +39,12 @@ void Quad2(float x1, float y1, float s1, float t1, float u1) {
   glEnd();
 }
 
-// The glow's images fill blurWidth x blurHeight, or half that at the safety net's
-// two cheapest levels, in the lower left corner of their textures; glowShare is that
-// part in texture coordinates.
+// The glow's images fill blurWidth x blurHeight, or less while the safety net draws
+// the scene smaller (GlowImageSize), in the lower left corner of their textures;
+// glowShare is that part in texture coordinates.
 float glowShare = 1.0f;
 
-int GlowSize(int full) { return renderCostLevel >= 3 ? full / 2 : full; }
+int GlowSize(int full) { return GlowImageSize(full); }
 
 }  // namespace
 
@@ -161,8 +161,8 @@ void PostProcessStep(GlowProgram program, GlowStep kind) {
 void RunGlowChain() {
   glEnable(GL_TEXTURE_2D);
   CopyFrameToScreenTexture();
+  // the tone mapping's program takes its step twice in one pass
   PostProcessStep(kGlowToneMap, kGlowFromFrame);
-  PostProcessStep(kGlowToneMap, kGlowAlongT);
   PostProcessStep(kGlowBlur, kGlowAlongT);
   PostProcessStep(kGlowBlur, kGlowAlongSKept);
 }
@@ -180,7 +180,146 @@ void DrawOverlayQuad(float x0, float y0, float x1, float y1, float s0, float s1)
   glEnd();
 }
 
-void CompositeFrame() {
+namespace {
+
+constexpr int kMaxCompositeLayers = 8;
+
+void CompositeCorner(const OverlayEdges& edges, const CompositeLayer* layer, float x, float y) {
+  float u = (x - edges.left) / (edges.right - edges.left), v = (y - edges.bottom) / (edges.top - edges.bottom);
+  glTexCoord2f(u * sceneS, v * sceneT);
+  pglMultiTexCoord2fARB(GL_TEXTURE1_ARB, u * glowShare, v * glowShare);
+  if (layer) {
+    float s = layer->s0 + (x - layer->x0) / (layer->x1 - layer->x0) * (layer->s1 - layer->s0);
+    float t = (y - layer->y0) / (layer->y1 - layer->y0);
+    pglMultiTexCoord2fARB(GL_TEXTURE2_ARB, s, t);
+    pglMultiTexCoord2fARB(GL_TEXTURE3_ARB, s, t);
+  }
+  glVertex2f(x, y);
+}
+
+void CompositeQuad(const OverlayEdges& edges, const CompositeLayer* layer, float x0, float y0, float x1, float y1) {
+  CompositeCorner(edges, layer, x0, y0);
+  CompositeCorner(edges, layer, x1, y0);
+  CompositeCorner(edges, layer, x1, y1);
+  CompositeCorner(edges, layer, x0, y1);
+}
+
+void SetUnitTexture(int unit, unsigned int texture, GLint mode) {
+  SelectTextureUnit(unit);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+}
+
+void ResetUnit(int unit) {
+  SelectTextureUnit(unit);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glDisable(GL_TEXTURE_2D);
+}
+
+// Adds an edge to a sorted list of distinct edges, kept inside low..high.
+void AddEdge(float* list, int& n, float value, float low, float high) {
+  if (value < low) value = low;
+  if (value > high) value = high;
+  for (int i = 0; i < n; ++i)
+    if (list[i] == value) return;
+  int i = n++;
+  while (i > 0 && list[i - 1] > value) {
+    list[i] = list[i - 1];
+    --i;
+  }
+  list[i] = value;
+}
+
+// The layer a point lies in, or -1.
+int LayerAt(const CompositeLayer* layers, int count, float x, float y) {
+  for (int i = 0; i < count; ++i)
+    if (x > layers[i].x0 && x < layers[i].x1 && y > layers[i].y0 && y < layers[i].y1) return i;
+  return -1;
+}
+
+// The drawing area cut along every layer's edges: each cell is drawn once, with the
+// layer it lies in (units 2 and 3) or plain (units 0 and 1 alone).
+void DrawCompositeCells(const OverlayEdges& edges, const CompositeLayer* layers, int count) {
+  float xs[2 + 2 * kMaxCompositeLayers], ys[2 + 2 * kMaxCompositeLayers];
+  int nx = 0, ny = 0;
+  AddEdge(xs, nx, edges.left, edges.left, edges.right);
+  AddEdge(xs, nx, edges.right, edges.left, edges.right);
+  AddEdge(ys, ny, edges.bottom, edges.bottom, edges.top);
+  AddEdge(ys, ny, edges.top, edges.bottom, edges.top);
+  for (int i = 0; i < count; ++i) {
+    AddEdge(xs, nx, layers[i].x0, edges.left, edges.right);
+    AddEdge(xs, nx, layers[i].x1, edges.left, edges.right);
+    AddEdge(ys, ny, layers[i].y0, edges.bottom, edges.top);
+    AddEdge(ys, ny, layers[i].y1, edges.bottom, edges.top);
+  }
+  // the plain cells first, a row's neighbours as one quad
+  glBegin(GL_QUADS);
+  for (int j = 0; j + 1 < ny; ++j) {
+    float y = 0.5f * (ys[j] + ys[j + 1]);
+    int i = 0;
+    while (i + 1 < nx) {
+      if (LayerAt(layers, count, 0.5f * (xs[i] + xs[i + 1]), y) >= 0) {
+        ++i;
+        continue;
+      }
+      int end = i + 1;
+      while (end + 1 < nx && LayerAt(layers, count, 0.5f * (xs[end] + xs[end + 1]), y) < 0) ++end;
+      CompositeQuad(edges, nullptr, xs[i], ys[j], xs[end], ys[j + 1]);
+      i = end;
+    }
+  }
+  glEnd();
+  for (int k = 0; k < count; ++k) {
+    if (layers[k].over) {
+      // the texture over what lies below by its alpha, as blending by source alpha
+      SetUnitTexture(2, layers[k].over, GL_DECAL);
+      SelectTextureUnit(3);
+      glDisable(GL_TEXTURE_2D);
+    } else {
+      SetUnitTexture(2, layers[k].shade, GL_MODULATE);
+      SetUnitTexture(3, layers[k].glow, GL_ADD);
+    }
+    SelectTextureUnit(0);
+    glBegin(GL_QUADS);
+    for (int j = 0; j + 1 < ny; ++j)
+      for (int i = 0; i + 1 < nx; ++i)
+        if (LayerAt(layers, count, 0.5f * (xs[i] + xs[i + 1]), 0.5f * (ys[j] + ys[j + 1])) == k)
+          CompositeQuad(edges, &layers[k], xs[i], ys[j], xs[i + 1], ys[j + 1]);
+    glEnd();
+  }
+  if (count > 0) {
+    ResetUnit(3);
+    ResetUnit(2);
+    SelectTextureUnit(0);
+  }
+}
+
+// The same layers over the picture as framebuffer layers: darkened by the shade,
+// the glow added; or the texture blended over by its alpha.
+void BlendLayers(const CompositeLayer* layers, int count) {
+  glEnable(GL_BLEND);
+  for (int k = 0; k < count; ++k) {
+    const CompositeLayer& l = layers[k];
+    if (l.over) {
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glBindTexture(GL_TEXTURE_2D, l.over);
+      DrawOverlayQuad(l.x0, l.y0, l.x1, l.y1, l.s0, l.s1);
+      continue;
+    }
+    glBlendFunc(GL_DST_COLOR, GL_ZERO);
+    glBindTexture(GL_TEXTURE_2D, l.shade);
+    DrawOverlayQuad(l.x0, l.y0, l.x1, l.y1, l.s0, l.s1);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glBindTexture(GL_TEXTURE_2D, l.glow);
+    DrawOverlayQuad(l.x0, l.y0, l.x1, l.y1, l.s0, l.s1);
+  }
+}
+
+}  // namespace
+
+void CompositeFrame(const CompositeLayer* layers, int count) {
+  if (count > kMaxCompositeLayers) count = kMaxCompositeLayers;
   glLoadIdentity();
   PushOverlayProjection();
   glDisable(GL_LIGHTING);
@@ -195,26 +334,17 @@ void CompositeFrame() {
   GLint filter = sceneS < 1.0f || sceneT < 1.0f ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-  if (pglMultiTexCoord2fARB && pglActiveTextureARB) {
+  bool multitexture = pglMultiTexCoord2fARB && pglActiveTextureARB;
+  bool layersInPass = multitexture && count > 0 && maxTextureUnits >= 4;
+  if (multitexture) {
     // the picture and its glow added in one pass (unit 1 adds the glow): the same
     // sum as drawing the glow over the picture with one / one blending, for one
-    // full-screen layer less
-    SelectTextureUnit(1);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, blurTextureB);  // the glow's last step
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    // full-screen layer less; where a layer lies, units 2 and 3 darken and light it
+    // in the same pass instead of two blended layers after it
+    SetUnitTexture(1, blurTextureB, GL_ADD);  // the glow's last step
     SelectTextureUnit(0);
-    glBegin(GL_QUADS);
-    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (const auto& c : corners) {
-      glTexCoord2f(c[0] * sceneS, c[1] * sceneT);
-      pglMultiTexCoord2fARB(GL_TEXTURE1_ARB, c[0] * glowShare, c[1] * glowShare);
-      glVertex2f(edges.left + c[0] * (edges.right - edges.left), edges.bottom + c[1] * (edges.top - edges.bottom));
-    }
-    glEnd();
-    SelectTextureUnit(1);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glDisable(GL_TEXTURE_2D);
+    DrawCompositeCells(edges, layers, layersInPass ? count : 0);
+    ResetUnit(1);
     SelectTextureUnit(0);
     glBlendFunc(GL_ONE, GL_ONE);  // left as the two-pass form leaves it
   } else {
@@ -227,6 +357,7 @@ void CompositeFrame() {
     Quad(edges.right - edges.left, edges.top - edges.bottom, glowShare, glowShare);
     glPopMatrix();
   }
+  if (count > 0 && !layersInPass) BlendLayers(layers, count);
   glDisable(GL_BLEND);
   // the caller draws on in the same space and pops the projection
 }

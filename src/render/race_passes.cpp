@@ -11,8 +11,14 @@ void ClearFrame() {
 }
 
 void BeginRaceScene() {
-  SetSceneViewport();
+  // only the scene's part of the window: the composite covers the rest
+  int width, height;
+  SceneSize(&width, &height);
+  glViewport(0, 0, width, height);
+  glScissor(0, 0, width, height);
+  glEnable(GL_SCISSOR_TEST);
   ClearFrame();
+  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
@@ -35,7 +41,7 @@ void DrawTrackPass(const Ms3dModel* track) {
   ComputeWorldSpaceLights();
   SetHeadlightColours(1.0f);
   UploadModelSpaceLights();
-  if (track) DrawModel(*track);
+  if (track) DrawModelNearFirst(*track, modelEye);
   FlushToRenderer();
   UnbindProgram();
 }

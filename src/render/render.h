@@ -121,6 +121,10 @@ class Ms3dModel : public ModelBase {
 };
 
 void DrawModel(const Ms3dModel& model);
+// The same, the light program bound, with the runs nearest to the eye (model space)
+// first: what they hide is then refused by the depth test instead of shaded first
+// and painted over. Opaque models only (blending would see the order).
+void DrawModelNearFirst(const Ms3dModel& model, const Vec3& eye);
 // A texture name from a model file is opened only when relative and free of "..".
 bool IsSafeContentPath(const char* path);
 
@@ -130,7 +134,7 @@ extern int maxTextureUnits;             // [1]
 extern unsigned int screenCopyTexture;  // display size, RGBA
 extern unsigned int blurTextureA;       // 256 x 256
 extern unsigned int blurTextureB;       // 256 x 256, previous glow as luminance
-extern unsigned int reflectionTexture;  // 256 x 256
+extern unsigned int reflectionTexture;  // 256 x 256; 128 x 128 when the safety net halves it (ReflectionSize)
 extern unsigned int whiteTexture;       // 1 x 1 white: what an untextured mesh samples
 bool InitRenderer();
 bool HasExtension(const char* extensionList, const char* name);
@@ -197,7 +201,8 @@ void MoveRainDrops(const Vec3& centre);
 // frame copy to start; the picture is the same.
 void FlushToRenderer();
 void ClearFrame();  // colour and depth cleared, model-view back to identity
-// The race's 3D scene cleared in its viewport, blending, lighting and fog off.
+// The race's 3D scene cleared in its viewport (and nothing else of the window),
+// blending, lighting and fog off.
 void BeginRaceScene();
 // The trucks and their wheels under the sun and the headlights (the camera is placed);
 // the light program stays bound for the track pass.
@@ -223,15 +228,25 @@ void PushOrthoProjection(double left, double right, double bottom, double top);
 void PopProjection();
 
 // ---- render cost (the safety net for slow machines) ----------------------------------------
-constexpr int kRenderCostLevels = 5;
-extern int renderCostLevel;       // 0 (full) .. 4; see render_cost.cpp [0]
+// Level 0 is the full picture, level 1 the reflection image at half its size, every
+// further level the 3D scene 5 % of the window smaller, down to 50 %; see
+// render_cost.cpp.
+constexpr int kRenderCostLevels = 12;
+extern int renderCostLevel;       // 0 (full) .. kRenderCostLevels - 1 [0]
 extern bool renderCostLevelHeld;  // benchmarks and tests hold the level they set [false]
+// The race and the menus both back to the full picture.
 void ResetRenderCost();
-// Once a frame with the frame's length: lowers the cost while frames stay slower
-// than 50 ms for two seconds, raises it again after three seconds under 30 ms.
-void UpdateRenderCostLevel(float frameMilliseconds);
-float SceneScale();                       // share of the window's width and height the 3D scene fills
-bool ReflectionDue();                     // whether this frame draws the reflection image
+// Once a frame with the frame's length and whether it is a race frame: steers the
+// frame time towards 33 ms, a level down after half a second over 40 ms or two
+// seconds over 33 ms, a level up after two seconds in which the level above would
+// stay under 33 ms. The race and the menus keep a level each.
+void UpdateRenderCostLevel(float frameMilliseconds, bool raceFrame);
+int RenderScalePercent();  // the 3D scene's share of the window's width and height, per cent
+float SceneScale();        // the same as a fraction
+// The first level that draws the scene at this share of the window or less.
+int RenderCostLevelForPercent(int percent);
+int ReflectionSize();                     // the reflection image's width and height in pixels
+int GlowImageSize(int full);              // the glow images' side for a full side of this many pixels
 void SceneSize(int* width, int* height);  // pixels of the 3D scene
 // The viewport of the 3D scene (the lower left corner of the window when scaled);
 // the projection stays that of the whole window.
@@ -249,9 +264,22 @@ enum GlowStep {
   kGlowAlongSKept = 2,  // reads the glow image; a blur runs along s, kept for the next frame
 };
 void PostProcessStep(GlowProgram program, GlowStep kind);
-// The whole glow: the frame copied, tone-mapped twice, blurred along t and then s.
+// The whole glow: the frame copied, tone-mapped (twice, in one pass), blurred along t
+// and then s.
 void RunGlowChain();
-void CompositeFrame();
+// A part of the 2D layer over the picture that darkens it by one texture (shade)
+// and adds another (glow), or (over not 0) lays a texture over it by the texture's
+// alpha, in the 800 x 600 design space: t runs from 0 at y0 to 1 at y1, s from s0
+// at x0 to s1 at x1. Layers do not overlap each other.
+struct CompositeLayer {
+  float x0, y0, x1, y1;
+  float s0, s1;
+  unsigned int shade, glow;  // texture names
+  unsigned int over = 0;
+};
+// The picture and its glow over the whole drawing area, and these layers over it
+// (at most eight), where the renderer can in the same pass.
+void CompositeFrame(const CompositeLayer* layers = nullptr, int count = 0);
 // A textured quad in the current 2D space (the menus' and the HUD's 800 x 600 design
 // space): t from 0 at y0 to 1 at y1, s from s0 at x0 to s1 at x1.
 void DrawOverlayQuad(float x0, float y0, float x1, float y1, float s0 = 0.0f, float s1 = 1.0f);

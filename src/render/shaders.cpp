@@ -165,7 +165,10 @@ bool BuildProgram(ProgramSlot slot, unsigned int* name, int* locations, const ch
 }
 
 // ---- the light program's variants ----
-// The light program is built five times, lit by 0 to 4 headlights. A draw binds the
+// The light program is built ten times, lit by 0 to 4 headlights, each with and
+// without the paint's reflection: a surface that mirrors nothing ("RefInt" 0, all but
+// the truck bodies) is drawn without the reflection image's texel, which it would
+// multiply by 0. A draw binds the
 // variant with as many headlights as can reach what it draws, with those lights in
 // its first slots: a beam gives nothing behind the plane through its lamp across its
 // axis, and less than a level of the picture far off its axis or far away, so leaving
@@ -179,9 +182,13 @@ struct CachedUniform {
 };
 CachedUniform lightCache[kUniformCount];
 unsigned lightCacheVersion = 1;
-unsigned int lightVariants[5] = {0, 0, 0, 0, 0};
-int lightVariantLocations[5][kUniformCount];
-unsigned lightVariantVersion[5] = {0, 0, 0, 0, 0};
+// variant k + 5 r: k headlights, r 1 with the reflection; variant 4 (all four
+// headlights, no reflection) is lightProgram
+constexpr int kLightVariantCount = 10;
+constexpr int kFullLightVariant = 4;
+unsigned int lightVariants[kLightVariantCount] = {};
+int lightVariantLocations[kLightVariantCount][kUniformCount];
+unsigned lightVariantVersion[kLightVariantCount] = {};
 int boundLightVariant = -1;  // -1 while another program (or none) is bound
 // What each variant's headlight slots hold: the lights it was handed, as of which
 // change of the headlight values; a direct write while it is bound spoils that.
@@ -191,7 +198,7 @@ struct PackedSlots {
   unsigned version = 0;
   int slots[4] = {0, 0, 0, 0};
 };
-PackedSlots lightVariantSlots[5];
+PackedSlots lightVariantSlots[kLightVariantCount];
 
 bool IsHeadlightUniform(int u) {
   return (u >= kLightPos && u <= kLight4Pos) || (u >= kLightOri && u <= kLight4Ori) ||
@@ -221,9 +228,17 @@ void Upload(int location, const CachedUniform& c) {
   }
 }
 
-// Binds a variant and brings its uniforms up to what the game set; the headlight
-// slots of variant k get the headlights listed in slots (the identity for variant 4).
-void BindLightVariant(int k, const int* slots) {
+// Whether the game has the paint's reflection on ("RefInt" not 0).
+bool ReflectionOn() {
+  const CachedUniform& c = lightCache[kRefInt];
+  return c.kind == kFloat1 && c.v[0] != 0.0f;
+}
+
+// Binds the variant with k headlights (and the reflection when it is on) and brings
+// its uniforms up to what the game set; its headlight slots get the headlights
+// listed in slots (the identity for 4).
+void BindLightVariant(int headlights, const int* slots) {
+  int k = headlights + (ReflectionOn() ? 5 : 0);
   if (boundLightVariant != k) {
     pglUseProgramObjectARB(GLhandleARB(lightVariants[k]));
     boundLightVariant = k;
@@ -238,11 +253,11 @@ void BindLightVariant(int k, const int* slots) {
   // runs after runs of one model mostly keep their lights: nothing to hand over again
   PackedSlots& packed = lightVariantSlots[k];
   bool same = packed.valid && packed.version == headlightVersion;
-  for (int j = 0; j < k && same; ++j) same = packed.slots[j] == slots[j];
+  for (int j = 0; j < headlights && same; ++j) same = packed.slots[j] == slots[j];
   if (same) return;
   packed.valid = true;
   packed.version = headlightVersion;
-  for (int j = 0; j < k; ++j) {
+  for (int j = 0; j < headlights; ++j) {
     int from = slots[j];
     packed.slots[j] = from;
     Upload(loc[kLightPos + j], lightCache[kLightPos + from]);
@@ -275,15 +290,18 @@ bool BuildShaderPrograms() {
   if (!extensions || !strstr(extensions, "GL_ARB_shading_language_100") || !strstr(extensions, "GL_ARB_shader_objects"))
     return false;
   if (!FetchShaderEntryPoints()) return false;
-  for (int slot = 0; slot < kProgramCount; ++slot)
-    if (!BuildProgram(ProgramSlot(slot), kProgramNames[slot], uniformLocations[slot], "")) return false;
-  for (int k = 0; k < 4; ++k) {
-    char prefix[32];
-    snprintf(prefix, sizeof prefix, "#define HEADLIGHTS %d\n", k);
+  for (int slot = 0; slot < kProgramCount; ++slot) {
+    const char* prefix = slot == kLightSlot ? "#define REFLECTION 0\n" : "";
+    if (!BuildProgram(ProgramSlot(slot), kProgramNames[slot], uniformLocations[slot], prefix)) return false;
+  }
+  for (int k = 0; k < kLightVariantCount; ++k) {
+    if (k == kFullLightVariant) continue;
+    char prefix[64];
+    snprintf(prefix, sizeof prefix, "#define HEADLIGHTS %d\n#define REFLECTION %d\n", k % 5, k / 5);
     if (!BuildProgram(kLightSlot, &lightVariants[k], lightVariantLocations[k], prefix)) return false;
   }
-  lightVariants[4] = lightProgram;
-  for (int u = 0; u < kUniformCount; ++u) lightVariantLocations[4][u] = uniformLocations[kLightSlot][u];
+  lightVariants[kFullLightVariant] = lightProgram;
+  for (int u = 0; u < kUniformCount; ++u) lightVariantLocations[kFullLightVariant][u] = uniformLocations[kLightSlot][u];
   for (CachedUniform& c : lightCache) c = CachedUniform();
   for (unsigned& v : lightVariantVersion) v = 0;
   for (PackedSlots& p : lightVariantSlots) p = PackedSlots();
@@ -304,7 +322,7 @@ char* ReadShaderSource(const char* path) {
 }
 
 void UseProgram(ProgramSlot slot) {
-  if (slot == kLightSlot && lightVariants[4] != 0) {
+  if (slot == kLightSlot && lightVariants[kFullLightVariant] != 0) {
     static const int kAll[4] = {0, 1, 2, 3};
     boundLightVariant = -1;
     BindLightVariant(4, kAll);

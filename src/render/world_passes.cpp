@@ -37,11 +37,13 @@ void ScatterRainDrops() {
 
 namespace {
 
-// The reflection image is drawn into the corner of the back buffer at 256 x 256;
-// mirrored left to right when asked, by its projection, so that it is copied once
-// instead of copied, drawn again flipped and copied once more.
+// The reflection image is drawn into the corner of the back buffer at its size
+// (ReflectionSize); mirrored left to right when asked, by its projection, so that it
+// is copied once instead of copied, drawn again flipped and copied once more. Only
+// the corner is cleared: the scene that follows clears its own part of the window.
 void BeginReflectionImage(bool mirrored) {
-  glViewport(0, 0, 256, 256);
+  int size = ReflectionSize();
+  glViewport(0, 0, size, size);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   if (mirrored) {
@@ -53,17 +55,28 @@ void BeginReflectionImage(bool mirrored) {
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
+  glScissor(0, 0, size, size);
+  glEnable(GL_SCISSOR_TEST);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
   glLoadIdentity();
 }
 
-// Copies the corner into the reflection texture and gives the frame its projection
-// and its turn of the triangles back.
+// Copies the corner into the reflection texture (made anew at the other size when
+// the safety net changes it) and gives the frame its projection and its turn of the
+// triangles back.
 void FinishReflectionImage() {
+  static int madeSize = 256;  // the size the renderer set-up made it at
+  int size = ReflectionSize();
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_LIGHTING);
   glBindTexture(GL_TEXTURE_2D, reflectionTexture);
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 256, 256);
+  if (size == madeSize) {
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, size, size);
+  } else {
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, size, size, 0);
+    madeSize = size;
+  }
   glFrontFace(GL_CCW);
   ResizeToSettings();
 }
@@ -80,7 +93,8 @@ void DrawRaceReflection() {
   SetUniform4f(kAmbientColor, 0.2f, 0.2f, 0.2f, 1);
   ComputeWorldSpaceLights();
   UploadModelSpaceLights();
-  if (trackVisualModel) DrawModel(*trackVisualModel);
+  // the image looks from the truck: its nearest runs first
+  if (trackVisualModel) DrawModelNearFirst(*trackVisualModel, from);
   UnbindProgram();
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_LIGHTING);

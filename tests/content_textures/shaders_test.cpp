@@ -445,11 +445,8 @@ TEST_F(GlContext, ToneMappingKeepsLightsAndDropsTheDarkScene) {
     activeTexture(GL_TEXTURE1_ARB);
     glBindTexture(GL_TEXTURE_2D, previous);
     activeTexture(GL_TEXTURE0_ARB);
-    std::vector<int> first = RenderStep(size, source);
-    std::vector<uint8_t> again(size_t(size) * size * 4, 255);
-    for (size_t i = 0; i < first.size(); ++i)
-      for (size_t k = 0; k < 3; ++k) again[i * 4 + k] = uint8_t(first[i]);
-    std::vector<int> out = RenderStep(size, MakeTexture(size, again));
+    // the program takes both of the glow's tone-mapping steps in its one pass
+    std::vector<int> out = RenderStep(size, source);
     gl.UseProgram(0);
     return out;
   };

@@ -623,14 +623,23 @@ TEST_F(PassTest, DrawsKeepOnlyTheHeadlightsThatReachTheirBox) {
   EXPECT_NE(two, bound);
   EXPECT_EQ(UniformValue(two, "lightPos")[0], 20.0f);
 
-  // every slot lit and facing the box: the full program, slots as set
+  // every slot lit and facing the box: all four, slots as set; while the paint's
+  // reflection is on, the variant that mirrors, and without it the full program
   for (int i = 0; i < 4; ++i) {
     SetUniform4f(Uniform(kLightPos + i), 30, 1, float(i), 1);
     SetUniform3f(Uniform(kLightOri + i), -1, 0, 0);
   }
   SelectHeadlightsFor(boxMin, boxMax);
+  GLuint mirroring = BoundProgram();
+  EXPECT_NE(mirroring, full);
+  EXPECT_NEAR(UniformValue(mirroring, "RefInt")[0], 0.25f, 1e-6f);
+  EXPECT_EQ(UniformValue(mirroring, "lightPos")[2], 0.0f);
+  SetUniform1f(kRefInt, 0.0f);
+  SelectHeadlightsFor(boxMin, boxMax);
   EXPECT_EQ(BoundProgram(), full);
   EXPECT_EQ(UniformValue(lightProgram, "lightPos")[2], 0.0f);
+  EXPECT_EQ(UniformValue(lightProgram, "RefInt")[0], 0.0f);
+  SetUniform1f(kRefInt, 0.25f);
 
   // in front of the lamp is not enough: too far away, or so far off the beam's axis
   // that its cone gives the box nothing that shows

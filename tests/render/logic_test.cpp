@@ -236,74 +236,138 @@ TEST(Garage, AnglesAtTheStartClock) {
 namespace {
 
 // Frames of one length for a number of seconds, through the safety net's rule.
-void FramesFor(float milliseconds, float seconds) {
-  for (float t = 0; t < seconds; t += milliseconds * 0.001f) UpdateRenderCostLevel(milliseconds);
+void FramesFor(float milliseconds, float seconds, bool race = true) {
+  for (float t = 0; t < seconds; t += milliseconds * 0.001f) UpdateRenderCostLevel(milliseconds, race);
 }
 
-TEST(RenderCost, SlowFramesLowerTheCostStepByStepAndFastOnesRaiseItAgain) {
+// A machine whose frame costs a fixed part and a part that grows with the scene's
+// pixels, as the net sees it frame by frame.
+float ModelFrame(float fixedMs, float fullSceneMs) {
+  float s = SceneScale();
+  float reflection = renderCostLevel >= 1 ? 0.25f : 1.0f;
+  return fixedMs + fullSceneMs * (s * s) * 0.9f + fullSceneMs * 0.1f * reflection;
+}
+
+void ModelFramesFor(float fixedMs, float fullSceneMs, float seconds) {
+  for (float t = 0; t < seconds;) {
+    float ms = ModelFrame(fixedMs, fullSceneMs);
+    UpdateRenderCostLevel(ms, true);
+    t += ms * 0.001f;
+  }
+}
+
+TEST(RenderCost, TheScaleStepsDownWhileFramesAreSlowAndBackUpWhenTheyAreFast) {
   renderCostLevelHeld = false;
   ResetRenderCost();
   resolutionIndex = 1;  // 800 x 600
-  FramesFor(40, 20);    // slower than 30 ms, but not slow: nothing changes
+  FramesFor(30, 20);    // under the budget: the full picture stays
   EXPECT_EQ(renderCostLevel, 0);
-  FramesFor(80, 1.5f);  // under two seconds (with the smoothing's first frames)
+  EXPECT_EQ(ReflectionSize(), 256);
+  FramesFor(36, 1.5f);  // over the budget, not yet two seconds (half the last frames first)
   EXPECT_EQ(renderCostLevel, 0);
-  FramesFor(80, 1.0f);
-  EXPECT_EQ(renderCostLevel, 1);
-  EXPECT_EQ(SceneScale(), 1.0f);
-  int drawn = 0;
-  for (int i = 0; i < 10; ++i) {
-    UpdateRenderCostLevel(80);
-    drawn += ReflectionDue() ? 1 : 0;
-  }
-  EXPECT_EQ(drawn, 5);  // the reflection image every other frame
-  FramesFor(80, 2.2f);
+  FramesFor(36, 1.0f);
+  EXPECT_EQ(renderCostLevel, 1);  // first the reflection image at half its size
+  EXPECT_EQ(ReflectionSize(), 128);
+  EXPECT_EQ(RenderScalePercent(), 100);
+  // far too slow: once half of the last frames are, a level every half second
+  FramesFor(80, 1.2f);
   EXPECT_EQ(renderCostLevel, 2);
-  FramesFor(80, 2.2f);
-  EXPECT_EQ(renderCostLevel, 3);
+  EXPECT_EQ(RenderScalePercent(), 95);
   int width = 0, height = 0;
+  SceneSize(&width, &height);
+  EXPECT_EQ(width, 760);
+  EXPECT_EQ(height, 570);
+  FramesFor(80, 60);  // a machine that stays slow ends at the lowest scale
+  EXPECT_EQ(renderCostLevel, kRenderCostLevels - 1);
+  EXPECT_EQ(RenderScalePercent(), 50);
   SceneSize(&width, &height);
   EXPECT_EQ(width, 400);
   EXPECT_EQ(height, 300);
-  FramesFor(80, 60);  // a machine that stays slow ends at the cheapest level
-  EXPECT_EQ(renderCostLevel, 4);
-  SceneSize(&width, &height);
-  EXPECT_EQ(width, 320);
-  EXPECT_EQ(height, 240);
-  drawn = 0;
-  for (int i = 0; i < 12; ++i) {
-    UpdateRenderCostLevel(80);
-    drawn += ReflectionDue() ? 1 : 0;
-  }
-  EXPECT_EQ(drawn, 3);  // every fourth frame
-  // fast frames raise the level again, one step per three seconds
-  FramesFor(20, 2.9f);
-  EXPECT_EQ(renderCostLevel, 4);
-  FramesFor(20, 0.5f);
-  EXPECT_EQ(renderCostLevel, 3);
-  FramesFor(20, 15);
+  EXPECT_EQ(GlowImageSize(256), 128);  // the glow shrinks with the scene
+  // fast frames raise it again a level at a time, two seconds a level
+  FramesFor(15, 1.5f);  // (the smoothing needs a few frames to come down)
+  EXPECT_EQ(renderCostLevel, kRenderCostLevels - 1);
+  FramesFor(15, 1.0f);
+  EXPECT_EQ(renderCostLevel, kRenderCostLevels - 2);
+  EXPECT_EQ(RenderScalePercent(), 55);
+  FramesFor(15, 60);
   EXPECT_EQ(renderCostLevel, 0);
-  EXPECT_TRUE(ReflectionDue());
+  EXPECT_EQ(GlowImageSize(256), 256);
+  ResetRenderCost();
+}
+
+TEST(RenderCost, AFrameThatGrowsWithTheSceneSettlesUnderTheBudgetWithoutSwinging) {
+  struct Case {
+    float fixedMs, fullSceneMs;
+    int lowest, highest;  // the per cent it may settle between
+  };
+  // a machine at 50 ms for the full picture, one at 80 ms, one that stays fast: each
+  // at the largest scale under the budget (75 %, 50 %, 100 %) or a step below it
+  const Case cases[] = {{12, 38, 70, 75}, {15, 65, 50, 50}, {8, 20, 100, 100}};
+  for (const Case& c : cases) {
+    renderCostLevelHeld = false;
+    ResetRenderCost();
+    ModelFramesFor(c.fixedMs, c.fullSceneMs, 60);
+    int settled = RenderScalePercent();
+    EXPECT_GE(settled, c.lowest) << c.fullSceneMs;
+    EXPECT_LE(settled, c.highest) << c.fullSceneMs;
+    EXPECT_LE(ModelFrame(c.fixedMs, c.fullSceneMs), 33.0f) << c.fullSceneMs;
+    // once settled it stays: no level up that would go over the budget and back
+    int changes = 0, level = renderCostLevel;
+    for (int i = 0; i < 3000; ++i) {
+      UpdateRenderCostLevel(ModelFrame(c.fixedMs, c.fullSceneMs), true);
+      if (renderCostLevel != level) ++changes;
+      level = renderCostLevel;
+    }
+    EXPECT_EQ(changes, 0) << c.fullSceneMs;
+  }
+  ResetRenderCost();
+}
+
+TEST(RenderCost, TheRaceKeepsItsOwnLevelApartFromTheMenus) {
+  renderCostLevelHeld = false;
+  ResetRenderCost();
+  FramesFor(80, 3, false);  // slow menus step down
+  int menuLevel = renderCostLevel;
+  EXPECT_GT(menuLevel, 2);
+  FramesFor(20, 0.1f, true);  // the first race starts from the full picture
+  EXPECT_EQ(renderCostLevel, 0);
+  FramesFor(45, 1.5f, true);
+  int raceLevel = renderCostLevel;
+  EXPECT_GT(raceLevel, 0);
+  EXPECT_LT(raceLevel, menuLevel);
+  FramesFor(20, 0.1f, false);  // back in the menus: their own level
+  EXPECT_EQ(renderCostLevel, menuLevel);
+  FramesFor(20, 0.1f, true);  // the next race: where the last one ended
+  EXPECT_EQ(renderCostLevel, raceLevel);
   ResetRenderCost();
 }
 
 TEST(RenderCost, AHeldLevelStaysAndOneStallIsNotASlowStretch) {
   ResetRenderCost();
   FramesFor(20, 3);
-  UpdateRenderCostLevel(5000);  // a stall of five seconds counts as one slow frame
+  UpdateRenderCostLevel(5000, true);  // a stall of five seconds counts as one slow frame
   FramesFor(20, 3);
   EXPECT_EQ(renderCostLevel, 0);
   // nor do the stalls of a fast machine compiling a dozen shader states in a row
   for (int i = 0; i < 12; ++i) {
-    UpdateRenderCostLevel(400);
+    UpdateRenderCostLevel(400, true);
     FramesFor(25, 0.05f);
   }
   FramesFor(25, 3);
   EXPECT_EQ(renderCostLevel, 0);
+  // nor a race's first seconds with runs of three such stalls among its frames
+  for (int i = 0; i < 20; ++i) {
+    for (int k = 0; k < 3; ++k) UpdateRenderCostLevel(300, true);
+    FramesFor(25, 0.25f);
+  }
+  EXPECT_EQ(renderCostLevel, 0);
   renderCostLevelHeld = true;
-  renderCostLevel = 2;
+  renderCostLevel = RenderCostLevelForPercent(75);
+  EXPECT_EQ(RenderScalePercent(), 75);
   FramesFor(20, 30);
-  EXPECT_EQ(renderCostLevel, 2);
+  FramesFor(20, 1, false);
+  EXPECT_EQ(RenderScalePercent(), 75);
   renderCostLevelHeld = false;
   ResetRenderCost();
 }
