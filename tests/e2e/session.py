@@ -322,3 +322,11 @@ class Driver:
             time.sleep(0.03)
         self.s.release_keys()
         raise Failure("the race did not finish in time: " + repr(self.s.state()))
+
+
+def magick_number(out):
+    """The number an ImageMagick -format '%[fx:...]' info: call printed: its last
+    line (ImageMagick 7.1 prints a stray "list" line before it after -fx); 0 when
+    it printed none."""
+    lines = out.split()
+    return float(lines[-1]) if lines else 0.0
