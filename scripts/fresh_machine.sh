@@ -101,6 +101,18 @@ in_system() {  # a login-like environment: no variables of this machine's sessio
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
 
+# a command in the system, in namespaces of its own: its Xvfb's sockets and its
+# processes are its own; /proc is the new process namespace's
+isolated() {
+  unshare --net --pid --mount --fork --kill-child bash -c '
+    ip link set lo up 2>/dev/null
+    mount -t proc proc "$1/proc"
+    shift
+    exec "$@"' _ "$root" \
+    chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "$1"
+}
+
 # the README's set-up: it installs the packages (with the network) and builds
 stamp "set-up: ./scripts/setup.sh"
 setup_start=$(date +%s)
@@ -113,24 +125,23 @@ if [ "$setup_status" -ne 0 ]; then
   exit "$setup_status"
 fi
 
-# the README's test command, in namespaces of its own: its Xvfb's sockets and its
-# processes are its own; /proc is the new process namespace's
+# the README's test command
 stamp "tests: ./scripts/test.sh"
 test_start=$(date +%s)
 set +e
-unshare --net --pid --mount --fork --kill-child bash -c '
-  ip link set lo up 2>/dev/null
-  mount -t proc proc "$1/proc"
-  shift
-  exec "$@"' _ "$root" \
-  chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
-  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  bash -c 'cd /root/thunderhaul && ./scripts/test.sh'
+isolated 'cd /root/thunderhaul && ./scripts/test.sh'
 test_status=$?
 set -e
 test_time=$(($(date +%s) - test_start))
 stamp "tests finished with $test_status after $test_time s"
+
+# and CI's last step: every file taken from the system is a set-up package's
+stamp "packages: scripts/check_packages.py build/ci"
+check_status=0
+isolated 'cd /root/thunderhaul && python3 scripts/check_packages.py build/ci' || check_status=$?
+
 os=$(. "$root/etc/os-release" && echo "$PRETTY_NAME")
 echo "fresh_machine: $os: set-up $setup_time s, tests $test_time s, total $(($(date +%s) - start)) s:" \
-  "$([ "$test_status" -eq 0 ] && echo green || echo "FAILED ($test_status)")"
-exit "$test_status"
+  "tests $([ "$test_status" -eq 0 ] && echo green || echo "FAILED ($test_status)")," \
+  "package check $([ "$check_status" -eq 0 ] && echo green || echo "FAILED ($check_status)")"
+[ "$test_status" -eq 0 ] && [ "$check_status" -eq 0 ]
