@@ -20,8 +20,8 @@ case "$id:$codename" in
   debian:trixie) clang_major=19 ;;
   ubuntu:noble) clang_major=18 ;;  # noble's clang is 18; the rest as on Debian 13
   *)
-    echo "setup: $id $version ($codename) is not a release this script knows;" >&2
-    echo "setup: Debian 12 (bookworm), Debian 13 (trixie) or Ubuntu 24.04 (noble) are" >&2
+    echo "setup: $id $version ($codename) is not a release this script knows: it knows" >&2
+    echo "setup: Debian 12 (bookworm), Debian 13 (trixie) and Ubuntu 24.04 (noble)" >&2
     exit 1
     ;;
 esac
