@@ -25,10 +25,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TOOLS = [
     # build and packaging
     "cmake", "ctest", "cpack", "c++", "cc", "make", "pkg-config", "git", "file", "gzip", "dpkg-deb",
-    "dpkg-shlibdeps", "clang", "clang++", "clang-format", "python3",
+    "dpkg-shlibdeps", "clang", "clang++", "clang-format", "python3", "apt-get", "dpkg", "zcat",
     # the tests' display, input and measurements
-    "Xvfb", "xauth", "jwm", "xdotool", "xwininfo", "convert", "identify", "sox", "soxi",
-    "desktop-file-validate", "appstreamcli",
+    "Xvfb", "xauth", "jwm", "xdotool", "xwininfo", "convert", "import", "identify", "montage", "sox", "soxi",
+    "desktop-file-validate", "appstreamcli", "setsid", "timeout",
+    # the benchmarks' script
+    "taskset", "valgrind",
 ]
 
 

@@ -37,6 +37,7 @@ PACKAGES=(
   xfonts-base
   desktop-file-utils appstream
   clang "libclang-rt-$clang_major-dev" clang-format
+  valgrind
 )
 
 if [ "${SETUP_PRINT_PACKAGES:-0}" = "1" ]; then
