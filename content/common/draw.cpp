@@ -100,7 +100,7 @@ bool LoadFaces() {
       }
     }
     if (!found) {
-      std::fprintf(stderr, "font %s not found (package fonts-dejavu-core)\n", kFaceFiles[i]);
+      std::fprintf(stderr, "font %s not found (package fonts-dejavu)\n", kFaceFiles[i]);
       return false;
     }
     cairoFaces[i] = cairo_ft_font_face_create_for_ft_face(ftFaces[i], 0);

@@ -1,7 +1,10 @@
 #include "audio/recording.h"
 
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,9 +34,9 @@ void ConfigureWaveOutput() {
        << "sample-type=int16\n"
        << "frequency=" << kRecordRate
        << "\n"
-       // no noise floor and no limiter: the levels in the file are the mix itself
+       // no noise floor: the levels in the file are the mix itself; the limiter is
+       // the game's to ask for (OpenAL Soft 1.24 lets its request win over this file)
        << "dither=false\n"
-       << "output-limiter=false\n"
        << "[wave]\n"
        << "file=" << recordingPath << "\n";
   conf.close();
@@ -73,6 +76,47 @@ std::vector<int16_t> StopRecording() {
     at += 8 + size + (size & 1);
   }
   return samples;
+}
+
+double MixedSeconds() {
+  ALCcontext* context = alcGetCurrentContext();
+  ALCdevice* device = context ? alcGetContextsDevice(context) : nullptr;
+  if (device == nullptr || alcIsExtensionPresent(device, "ALC_SOFT_device_clock") != ALC_TRUE) return -1.0;
+  auto getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+  if (getInteger64 == nullptr) return -1.0;
+  ALCint64SOFT nanoseconds = -1;
+  getInteger64(device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
+  return double(nanoseconds) * 1e-9;
+}
+
+bool WaitUntilMixed(double seconds) {
+  const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    const double mixed = MixedSeconds();
+    if (mixed < 0.0) return false;
+    if (mixed >= seconds) return true;
+    if (std::chrono::steady_clock::now() > hang) return false;
+    usleep(1000);
+  }
+}
+
+double MixStepSeconds() {
+  // seen on the clock itself: the device's own figure (ALC_REFRESH) is what was
+  // asked for, not always the step the mixer takes
+  double last = MixedSeconds();
+  double step = -1.0;
+  const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int changes = 0; changes < 2 && std::chrono::steady_clock::now() < hang;) {
+    const double now = MixedSeconds();
+    if (now < 0.0) break;
+    if (now != last) {
+      step = now - last;
+      last = now;
+      ++changes;
+    }
+    usleep(500);
+  }
+  return step;
 }
 
 std::vector<Burst> FindBursts(const std::vector<int16_t>& samples, double threshold, size_t minGap) {

@@ -22,6 +22,18 @@ const std::string& RecordingPath();
 bool StartRecording();
 std::vector<int16_t> StopRecording();
 
+// The recording's own clock: how much the open device has mixed, in seconds (a
+// position in the recording, whatever the wall clock did meanwhile). Negative when
+// the device cannot tell.
+double MixedSeconds();
+// Waits until the device has mixed up to `seconds`; false when that takes longer
+// than a standing mixer would (the wall clock only bounds a hang).
+bool WaitUntilMixed(double seconds);
+// The device's mixing step in seconds: a source started or stopped takes effect at
+// the next step, so positions read from MixedSeconds hold to within one. Negative
+// when the clock does not move.
+double MixStepSeconds();
+
 // A stretch of sound in a recording: [begin, end) in samples.
 struct Burst {
   size_t begin;

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -51,6 +50,17 @@ struct LevelCase {
   double level;  // expected, relative to the file
 };
 
+// How long a burst sounds at the level of its middle: its energy over the middle's
+// power. A fade after the last frame (OpenAL Soft 1.24 leaves one of about 10 ms)
+// adds only its energy, a third of its length, where an edge found at a threshold
+// would count all of it.
+double SoundingSeconds(const std::vector<int16_t>& heard, const Burst& b) {
+  const size_t length = b.end - b.begin;
+  const double middle = Rms(heard, b.begin + length / 5, b.end - length / 5);
+  const double whole = Rms(heard, b.begin, b.end);
+  return double(length) / kRecordRate * (whole * whole) / (middle * middle);
+}
+
 TEST_F(SampleTest, HeardAtItsGainAndDistance) {
   const LevelCase cases[] = {
       {"gain 1 at the listener", 1.0f, {0, 0, 0}, {0, 0, 0}, 1.0},
@@ -67,8 +77,10 @@ TEST_F(SampleTest, HeardAtItsGainAndDistance) {
     SetListener(c.listener[0], c.listener[1], c.listener[2], 0, 0, 0, 0, 0, -1);
     sample.SetGain(c.gain);
     sample.SetPositionVelocity(c.source[0], c.source[1], c.source[2], 0, 0, 0);
+    const double played = MixedSeconds();
     sample.Play();
-    SleepSeconds(0.25);
+    // the tone and 0.1 s of silence after it, by the recording's clock
+    ASSERT_TRUE(WaitUntilMixed(played + 0.25)) << c.what;
   }
   std::vector<int16_t> heard = Finish();
 
@@ -77,8 +89,8 @@ TEST_F(SampleTest, HeardAtItsGainAndDistance) {
   for (size_t i = 0; i < bursts.size(); ++i) {
     const Burst& b = bursts[i];
     const size_t length = b.end - b.begin;
-    // whole tone heard, measured away from its edges
-    EXPECT_NEAR(double(length) / kRecordRate, 0.15, 0.012) << cases[i].what;
+    // the whole tone heard once, at one level
+    EXPECT_NEAR(SoundingSeconds(heard, b), 0.15, 0.008) << cases[i].what;
     double level = Rms(heard, b.begin + length / 5, b.end - length / 5) / kToneRms;
     EXPECT_NEAR(level, cases[i].level, 0.02 * cases[i].level) << cases[i].what;
   }
@@ -92,24 +104,32 @@ TEST_F(SampleTest, PlayWhilePlayingStartsAgainFromTheBeginning) {
   const std::string path = dir.File("marked.wav");
   ASSERT_TRUE(WriteWav(path, tone, kRecordRate));
   sample.Load(path.c_str(), false);
+  const double firstPlay = MixedSeconds();
   sample.Play();
-  const auto firstPlay = std::chrono::steady_clock::now();
-  SleepSeconds(0.2);
+  ASSERT_TRUE(WaitUntilMixed(firstPlay + 0.2));
+  const double secondPlay = MixedSeconds();
   sample.Play();
-  const double between = std::chrono::duration<double>(std::chrono::steady_clock::now() - firstPlay).count();
-  SleepSeconds(0.7);
+  ASSERT_TRUE(WaitUntilMixed(secondPlay + 0.7));
+  const double step = MixStepSeconds();
+  ASSERT_GT(step, 0.0);
   std::vector<int16_t> heard = Finish();
 
   std::vector<Burst> marks = FindBursts(heard, 0.2, kRecordRate / 50);
   ASSERT_EQ(marks.size(), 2u);
-  double apart = double(marks[1].begin - marks[0].begin) / kRecordRate;
-  // the device mixes in steps of about 20 ms, and later ones on a busy machine
-  EXPECT_NEAR(apart, between, 0.08);
+  // each start lies where the recording was when it was asked for, to within the
+  // device's mixing step and the 5 ms windows of the search
+  const double apart = double(marks[1].begin - marks[0].begin) / kRecordRate;
+  EXPECT_NEAR(apart, secondPlay - firstPlay, step + 0.006);
+  EXPECT_NEAR(double(marks[0].begin) / kRecordRate, firstPlay, step + 0.006);
   // the second start plays the whole sample again: sound from the first mark to
   // 0.5 s after the second, in one stretch
   std::vector<Burst> sound = FindBursts(heard, 0.02, kRecordRate / 50);
   ASSERT_EQ(sound.size(), 1u);
-  EXPECT_NEAR(double(sound[0].end - marks[1].begin) / kRecordRate, 0.5, 0.012);
+  // (the quiet part's end by its energy, taken 10 ms after the mark, clear of the
+  // window the mark's edge shares with it)
+  const Burst quiet{marks[1].end + kRecordRate / 100, sound[0].end};
+  const double heardAfterMark = double(quiet.begin - marks[1].begin) / kRecordRate + SoundingSeconds(heard, quiet);
+  EXPECT_NEAR(heardAfterMark, 0.5, 0.012);
 }
 
 TEST_F(SampleTest, SoundOffStartsNothingButGainAndPlacementStillApply) {
@@ -120,8 +140,9 @@ TEST_F(SampleTest, SoundOffStartsNothingButGainAndPlacementStillApply) {
   soundOn = false;
   sample.SetGain(0.5f);
   sample.SetPositionVelocity(0, 0, 60, 1, 2, 3);
+  const double offPlay = MixedSeconds();
   sample.Play();
-  SleepSeconds(0.3);
+  ASSERT_TRUE(WaitUntilMixed(offPlay + 0.3));
   EXPECT_FALSE(sample.IsPlaying());
   ALfloat gain = 0, x = 0, y = 0, z = 0, vx = 0, vy = 0, vz = 0;
   alGetSourcef(sample.source, AL_GAIN, &gain);
@@ -133,21 +154,25 @@ TEST_F(SampleTest, SoundOffStartsNothingButGainAndPlacementStillApply) {
 
   // switched on, the sample starts with the gain and place it got meanwhile
   soundOn = true;
+  const double played = MixedSeconds();
   sample.Play();
-  const auto played = std::chrono::steady_clock::now();
   EXPECT_TRUE(sample.IsPlaying());
-  SleepSeconds(0.3);
+  ASSERT_TRUE(WaitUntilMixed(played + 0.3));
+  const double stopped = MixedSeconds();
   sample.Stop();
-  const double heardFor = std::chrono::duration<double>(std::chrono::steady_clock::now() - played).count();
   EXPECT_FALSE(sample.IsPlaying());
+  ASSERT_TRUE(WaitUntilMixed(stopped + 0.1));
+  const double step = MixStepSeconds();
+  ASSERT_GT(step, 0.0);
   std::vector<int16_t> heard = Finish();
 
   std::vector<Burst> bursts = FindBursts(heard, 0.01, kRecordRate / 30);
   ASSERT_EQ(bursts.size(), 1u);
-  // the recording runs a little behind the clock; the off part was 0.3 s
-  EXPECT_GT(double(bursts[0].begin) / kRecordRate, 0.15) << "sound while switched off";
+  // heard from where it was switched on to where it was stopped, by the recording's
+  // clock, to within a mixing step at each end
+  EXPECT_NEAR(double(bursts[0].begin) / kRecordRate, played, step + 0.006) << "sound while switched off";
+  EXPECT_NEAR(SoundingSeconds(heard, bursts[0]), stopped - played, 2 * step + 0.006);
   const size_t length = bursts[0].end - bursts[0].begin;
-  EXPECT_NEAR(double(length) / kRecordRate, heardFor, 0.08);
   double level = Rms(heard, bursts[0].begin + length / 5, bursts[0].end - length / 5) / kToneRms;
   EXPECT_NEAR(level, 0.25, 0.005);  // gain 0.5 at twice the reference distance
 }

@@ -5,13 +5,14 @@ switched off and accepted, back, and quit with "     Yes". The game ends with co
 0 and its settings file holds the sound off. With TH_FRONT_SHOTS set to a folder,
 the screenshots taken on the way are kept there."""
 import os
+import math
 import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from session import LEFT, RIGHT, SELECT, Failure, Reverse, run  # noqa: E402
+from session import LEFT, RIGHT, SELECT, Failure, Reverse, magick_number, run  # noqa: E402
 
 SOUND_ROW = (400, 345)
 
@@ -23,7 +24,7 @@ def share(session, path, region, rule):
                           "-fx", rule + " ? 1 : 0", "-colorspace", "gray", "-format", "%[fx:mean]",
                           "info:"],
                          env=session.env, capture_output=True, text=True, timeout=60).stdout
-    return float(out or 0)
+    return magick_number(out)
 
 
 def bright(session, path, region):
@@ -32,7 +33,7 @@ def bright(session, path, region):
     out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
                           "-colorspace", "gray", "-threshold", "25%", "-format", "%[fx:mean]", "info:"],
                          env=session.env, capture_output=True, text=True, timeout=20).stdout
-    return float(out or 0)
+    return magick_number(out)
 
 
 def orange(session, path, region):
@@ -73,21 +74,70 @@ def expect(condition, what):
 def double_click(s, point, lands, what):
     """A quick double click on a button that changes the screen: the first click
     acts, the second falls on the next screen while it still fades and must do
-    nothing there. Every state seen in the next two seconds is checked."""
+    nothing there. Every state seen until the next screen has stood settled for 60
+    frames of the game's own (both clicks long read by then) is checked."""
     before = s.state().get("state")
     s.xdo("mousemove", round(point[0] * s.scale), round(point[1] * s.scale))
     time.sleep(0.15)
     s.xdo("click", "--repeat", "2", "--delay", "120", "1")
+    sent = s.state().get("frame", 0)
     seen = []
-    deadline = time.time() + 2.0
+    settled_at = None
+    deadline = time.time() + 120  # a hang
     while time.time() < deadline:
-        state = s.state().get("state")
+        st = s.state()
+        state = st.get("state")
         if not seen or seen[-1] != state:
             seen.append(state)
+        if state == lands and st.get("settled") == 1:
+            settled_at = settled_at or st.get("frame", 0)
+            if st.get("frame", 0) >= max(settled_at, sent) + 60:
+                break
+        else:
+            settled_at = None
         time.sleep(0.02)
     expect(seen[-1] == lands and set(seen) <= {before, lands},
            "a double click on %s went through %s, not just to menu %d" % (what, seen, lands))
     s.wait_menu(lands)
+
+
+def hold(s, key, frames=5):
+    """A key held for some frames of the game, as a player's press: the loop reads
+    the keys between frames."""
+    start = s.state().get("frame", 0)
+    s.key(key, True)
+    s.wait(lambda st: st.get("frame", 0) >= start + frames, 60, "%d frames with %s held" % (frames, key))
+    s.key(key, False)
+
+
+def note_opaque(menu_clock):
+    """The restart note pulses with the menu clock (alpha sin(0.7 t) + 1, opaque
+    from 1). The bright stretch of the pulse the clock is in (alpha 1.2 or more),
+    numbered, or None when the note is dimmer."""
+    phase = 0.7 * menu_clock
+    hump = math.floor(phase / (2 * math.pi))
+    within = phase - hump * 2 * math.pi
+    return hump if math.asin(0.2) <= within <= math.pi - math.asin(0.2) else None
+
+
+def note_shot(s, name, region):
+    """A screenshot that shows the restart note, and its white share. Each is taken
+    when the game's clock has the pulse bright; on a slow machine the frame a
+    screenshot catches may already be a dimmer one, so it is taken again until one
+    shows the note, for as long as a hang allows."""
+    deadline = time.time() + 90  # a hang
+    best, best_path = -1.0, None
+    while time.time() < deadline:
+        if note_opaque(s.state().get("menuClock", 0)) is None:
+            time.sleep(0.01)
+            continue
+        path = shot(s, name)
+        note = white(s, path, region)
+        if note > best:
+            best, best_path = note, path
+        if note > 0.02:
+            break
+    return best_path, best
 
 
 def scenario(s):
@@ -147,13 +197,17 @@ def scenario(s):
     expect(white(s, hud, (615, 415, 180, 180)) > 0.01, "no dashboard in the HUD")
 
     s.wait(lambda st: st.get("countdown") == 0, 120, "the end of the countdown")
+    hang = time.time() + 120
     # backing out as the end-to-end driver does when it is stuck (brake, let go,
     # brake again): the truck, standing on the grid, must roll backwards
+    # on the race's own clock, which a slow machine does not shorten
     start = s.state()
-    backing = Reverse(time.time())
+    backing = Reverse(start["clock"])
     while True:
         st = s.state()
-        pedals = backing.pedals(time.time(), (st["vx"] ** 2 + st["vz"] ** 2) ** 0.5)
+        if time.time() > hang:
+            raise Failure("backing out took longer than a hang")
+        pedals = backing.pedals(st["clock"], (st["vx"] ** 2 + st["vz"] ** 2) ** 0.5)
         if pedals is None:
             break
         s.key("Up", pedals[0])
@@ -164,10 +218,7 @@ def scenario(s):
     back = (start["x"] - end["x"]) * start["fx"] + (start["z"] - end["z"]) * start["fz"]
     expect(back > 1.0, "the driver's way out of a wall does not reverse: %.2f units back" % back)
     print("backed out %.1f units" % back)
-    # held for a moment, as a player's press: the loop reads the key between frames
-    s.key("Escape", True)
-    time.sleep(0.5)
-    s.key("Escape", False)
+    hold(s, "Escape")
     s.wait_menu(4)
     s.click(RIGHT)
     s.click(RIGHT)
@@ -180,18 +231,13 @@ def scenario(s):
     s.wait_menu(5)
     s.click(SOUND_ROW)                # "Sound" Yes -> No
     s.click(SELECT)                   # "    Accept"
+    s.wait(lambda st: st.get("accepted") == 1, 60, '"    Accept" taken')
     s.xdo("mousemove", 700, 560)
     settle(s)
-    # the restart note pulses: a few screenshots, the one where it is brightest kept
-    best, options = -1.0, None
-    for i in range(8):
-        path = s.screenshot(os.path.join(s.work, "options%d.png" % i))
-        note = white(s, path, (255, 440, 310, 40))
-        if note > best:
-            best, options = note, path
-    keep(options, "options")
+    # the restart note pulses: the screenshot is taken while it is bright
+    options, note = note_shot(s, "options", (255, 440, 310, 40))
     expect(s.state().get("state") == 5, "\"    Accept\" left the options screen")
-    expect(best > 0.02, "no restart note after \"    Accept\" (white share %.4f)" % best)
+    expect(options is not None and note > 0.02, "no restart note after \"    Accept\" (white share %.4f)" % note)
     expect(white(s, options, (255, 330, 260, 28)) > 0.02, "no \"Sound\" row")
     s.click(RIGHT)
     s.click(SELECT)                   # "     Back"

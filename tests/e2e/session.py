@@ -451,3 +451,11 @@ def window_state(session, wid):
     prop = subprocess.run(["xprop", "-id", wid, "_NET_WM_STATE", "WM_STATE"], env=session.env,
                           capture_output=True, text=True, timeout=10).stdout
     return "IsViewable" in info, "_NET_WM_STATE_HIDDEN" in prop or "Iconic" in prop
+
+
+def magick_number(out):
+    """The number an ImageMagick -format '%[fx:...]' info: call printed: its last
+    line (ImageMagick 7.1 prints a stray "list" line before it after -fx); 0 when
+    it printed none."""
+    lines = out.split()
+    return float(lines[-1]) if lines else 0.0

@@ -28,7 +28,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from session import RIGHT, SELECT, Failure, Session  # noqa: E402
+from session import RIGHT, SELECT, Failure, Session, magick_number  # noqa: E402
 
 RATE = 22050
 SILENT = 1e-3  # full-scale RMS below which a stretch counts as silence
@@ -46,7 +46,7 @@ def white_share(session, path, region):
                           "-fx", "r>0.7 && g>0.7 && b>0.7 ? 1 : 0", "-colorspace", "gray",
                           "-format", "%[fx:mean]", "info:"],
                          env=session.env, capture_output=True, text=True, timeout=60).stdout
-    return float(out or 0)
+    return magick_number(out)
 
 
 def quick_tap(session, key):

@@ -82,6 +82,10 @@ def main(build):
             result = subprocess.run(validate + files, capture_output=True, text=True)
             check(result.returncode == 0, "%s: %s%s" % (validate[0], result.stdout, result.stderr))
         check(os.path.exists("/usr/share/icons/hicolor/256x256/apps/thunderhaul.png"), "no icon installed")
+        # the manual page names the folder the package put the data in
+        manual = subprocess.run(["zcat", "/usr/share/man/man6/thunderhaul.6.gz"], capture_output=True, text=True)
+        check(".I %s/base\n" % DATA in manual.stdout and os.path.isdir(DATA + "/base"),
+              "the manual page does not name the installed data folder %s/base" % DATA)
         version = subprocess.run(["thunderhaul", "--version"], capture_output=True, text=True)
         check(version.returncode == 0 and version.stdout.count("\n") == 1, "--version: %r" % version.stdout)
         before = tree(DATA)
