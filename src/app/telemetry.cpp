@@ -111,9 +111,9 @@ void WriteTelemetry() {
   field(" menuMusic=%d", menuMusic.IsOpen() ? 1 : 0);
   field(" raceMusic=%d", raceMusic.IsOpen() ? 1 : 0);
   field(" racePiece=%d", raceMusicIndex + 1);
-  field(" scale=%d", RenderScalePercent());
-  field(" menuClock=%.3f", menuClock);             // the menus' own clock, which pulses their notes
-  field(" accepted=%d", optionsAccepted ? 1 : 0);  // the 3D scene's share of the window's size
+  field(" scale=%d", RenderScalePercent());  // the 3D scene's share of the window's size
+  field(" menuClock=%.3f", menuClock);       // the menus' own clock, which pulses their notes
+  field(" accepted=%d", optionsAccepted ? 1 : 0);
   field("%s", "\n");
   if (length <= 0 || length >= int(sizeof line)) return;
   // a reader never sees half a line; written every frame, so not synced to disk
