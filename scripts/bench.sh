@@ -103,7 +103,7 @@ if [ -x "$build/bench/render_bench" ] && [ -x "$build/bench/frame_diff" ]; then
   else
     kind=level
     variable=TH_FRAMES_LEVEL
-    steps="0 1 2 3 4"
+    steps="0 1 6 11"  # full, the reflection image halved, the scene at 75 % and at 50 %
   fi
   echo "== the fixed frames at every $kind"
   full=""
