@@ -20,7 +20,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(sys.argv[2], "tests", "e2e"))
-from session import Failure, Session  # noqa: E402
+from session import Failure, Session, run_checks  # noqa: E402
 
 RATE = 22050
 SILENT = 1e-3  # full-scale RMS below which a stretch counts as silence
@@ -158,14 +158,7 @@ def check_music(build):
 
 def main():
     build = sys.argv[1]
-    try:
-        check_rain(build)
-        check_music(build)
-    except Failure as failure:
-        print("FAIL:", failure)
-        return 1
-    print("PASS")
-    return 0
+    return run_checks(lambda: check_rain(build), lambda: check_music(build))
 
 
 if __name__ == "__main__":

@@ -14,8 +14,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from session import (RIGHT, SELECT, Failure, Session, answer_box, message_boxes, wait_until,  # noqa: E402
-                     window_state)
+from session import (RIGHT, SELECT, Failure, Session, answer_box, message_boxes, run_checks,  # noqa: E402
+                     wait_until, window_state)
 
 
 def expect(condition, what):
@@ -91,14 +91,8 @@ def second_game(build):
 
 
 def main():
-    try:
-        own_box(sys.argv[1])
-        second_game(sys.argv[1])
-    except Failure as failure:
-        print("FAIL:", failure)
-        return 1
-    print("PASS")
-    return 0
+    build = sys.argv[1]
+    return run_checks(lambda: own_box(build), lambda: second_game(build))
 
 
 if __name__ == "__main__":

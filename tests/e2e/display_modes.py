@@ -15,7 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from session import SELECT, Failure, Session, message_boxes, wait_until  # noqa: E402
+from session import SELECT, Failure, Session, message_boxes, run_checks, wait_until  # noqa: E402
 
 
 def expect(condition, what):
@@ -82,14 +82,8 @@ def window_without_mode(build):
 
 
 def main():
-    try:
-        stored_mode_missing(sys.argv[1])
-        window_without_mode(sys.argv[1])
-    except Failure as failure:
-        print("FAIL:", failure)
-        return 1
-    print("PASS")
-    return 0
+    build = sys.argv[1]
+    return run_checks(lambda: stored_mode_missing(build), lambda: window_without_mode(build))
 
 
 if __name__ == "__main__":

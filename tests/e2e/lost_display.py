@@ -12,7 +12,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from session import RIGHT, SELECT, Failure, Session, saved_file  # noqa: E402
+from session import RIGHT, SELECT, Failure, Session, run_checks, saved_file  # noqa: E402
 
 FILES = ("menu.inf", "prefs.txt", "career.inf")
 SIZES = {"menu.inf": 24, "career.inf": 708}
@@ -61,15 +61,9 @@ def lost(build, where, closed_pipe=False):
 
 
 def main():
-    try:
-        lost(sys.argv[1], "menu")
-        lost(sys.argv[1], "race")
-        lost(sys.argv[1], "menu", closed_pipe=True)
-    except Failure as failure:
-        print("FAIL:", failure)
-        return 1
-    print("PASS")
-    return 0
+    build = sys.argv[1]
+    return run_checks(lambda: lost(build, "menu"), lambda: lost(build, "race"),
+                      lambda: lost(build, "menu", closed_pipe=True))
 
 
 if __name__ == "__main__":

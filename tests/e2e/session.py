@@ -238,6 +238,18 @@ def run(build, scenario, before=None, **session):
         s.close()
 
 
+def run_checks(*checks):
+    """Runs each check() in turn; prints PASS, or FAIL with the first failure. Returns
+    the exit status for the script."""
+    try:
+        for check in checks:
+            check()
+    except Failure as failure:
+        print("FAIL:", failure)
+        return 1
+    print("PASS")
+    return 0
+
 def read_waypoints(build, track):
     with open(os.path.join(build, "base", "maps", str(track), "points", "level.ai"), "rb") as f:
         data = f.read()
