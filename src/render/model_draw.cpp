@@ -133,17 +133,39 @@ bool ModelBase::BuildVertexBuffers() {
   return true;
 }
 
+namespace {
+
+// The vertex arrays of the models' buffers switched on, and off again with the
+// texture switch put back as the draw found it.
+void BeginBufferedDraw() {
+  if (pglClientActiveTextureARB) pglClientActiveTextureARB(GL_TEXTURE0_ARB);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void EndBufferedDraw() {
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  pglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+}
+
+void RestoreTexturing(GLboolean textured) {
+  if (textured)
+    glEnable(GL_TEXTURE_2D);
+  else
+    glDisable(GL_TEXTURE_2D);
+}
+
+}  // namespace
+
 void DrawModel(const Ms3dModel& model) {
   glDisable(GL_CULL_FACE);  // left off: callers that cull enable it again
   GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
   // the buffers are a cache of what the model holds; making them changes nothing
   bool buffered = const_cast<Ms3dModel&>(model).BuildVertexBuffers();
-  if (buffered) {
-    if (pglClientActiveTextureARB) pglClientActiveTextureARB(GL_TEXTURE0_ARB);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  }
+  if (buffered) BeginBufferedDraw();
   for (int32_t g = 0; g < model.meshCount; ++g) {
     const Ms3dMesh& mesh = model.meshes[g];
     BindMeshTexture(model, mesh);
@@ -156,16 +178,8 @@ void DrawModel(const Ms3dModel& model) {
       DrawMeshCorners(model, mesh);
     }
   }
-  if (buffered) {
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    pglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-  }
-  if (textured)
-    glEnable(GL_TEXTURE_2D);
-  else
-    glDisable(GL_TEXTURE_2D);
+  if (buffered) EndBufferedDraw();
+  RestoreTexturing(textured);
 }
 
 void DrawModelNearFirst(const Ms3dModel& model, const Vec3& eye) {
@@ -197,10 +211,7 @@ void DrawModelNearFirst(const Ms3dModel& model, const Vec3& eye) {
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance2 < b.distance2; });
   glDisable(GL_CULL_FACE);  // left off, as DrawModel leaves it
   GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
-  if (pglClientActiveTextureARB) pglClientActiveTextureARB(GL_TEXTURE0_ARB);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_NORMAL_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  BeginBufferedDraw();
   int32_t bound = -1;
   for (const Item& item : items) {
     const Ms3dMesh& mesh = model.meshes[item.mesh];
@@ -216,12 +227,6 @@ void DrawModelNearFirst(const Ms3dModel& model, const Vec3& eye) {
     SelectHeadlightsFor(run.boxMin, run.boxMax);
     glDrawArrays(GL_TRIANGLES, run.first, run.count);
   }
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  pglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-  if (textured)
-    glEnable(GL_TEXTURE_2D);
-  else
-    glDisable(GL_TEXTURE_2D);
+  EndBufferedDraw();
+  RestoreTexturing(textured);
 }
