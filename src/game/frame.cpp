@@ -179,8 +179,7 @@ void FinishLoadingPhase() {
 bool RenderFrame() {
   if (FrameDelayMilliseconds() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(FrameDelayMilliseconds()));
   UpdateFrameClock();
-  // the countdown's frames count too: on a slow machine the countdown itself waits
-  // for frames fast enough to run the race
+  // the countdown's frames count too: the race starts at a level its frames can carry
   if (!startupPhase) UpdateRenderCostLevel(LastFrameMilliseconds(), gameState == kRaceState);
   return DrawFrame();
 }

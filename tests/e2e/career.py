@@ -82,6 +82,6 @@ if __name__ == "__main__":
                 f.write("resolution = desktop\n")
         size = sys.argv[3] if len(sys.argv) > 3 else "1280x720"
         sys.exit(run(sys.argv[1], wide_scenario, size=size, settings=(0, 32, 24, 1, 1, 0), before=desktop))
-    # the smallest display mode: four laps on a slow or busy machine still need frames
-    # under the 65 ms beyond which the race stands still
+    # the smallest display mode: four laps on a slow or busy machine go fastest where
+    # the frames stay under 65 ms, past which the race runs slower than real time
     sys.exit(run(sys.argv[1], scenario, size="640x480", settings=(0, 32, 24, 1, 1, 0)))
