@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "render/render.h"
+#include "assets/models.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Ms3dModel model;

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/platform.h"
+#include "assets/models.h"
 #include "audio/audio.h"
 #include "game/game.h"
 #include "math/random.h"
@@ -30,7 +31,7 @@ Ms3dModel* LoadModel(const char* folder, int number, const char* file, int lastN
   char path[96];
   std::snprintf(path, sizeof path, "base/%s/%d/%s", folder, number, file);
   if (model->LoadModelData(path) && textures && PlatformHasContext()) {
-    model->LoadMaterialTextures();
+    LoadMaterialTextures(*model);
   }
   return model;
 }

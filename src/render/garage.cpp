@@ -45,10 +45,10 @@ void GarageAngles(float clock, float* a, float* b) {
 void LoadGarageModels() {
   garageModel = new Ms3dModel;
   garageModel->LoadModelData("base/garage/garage.ms3d");
-  garageModel->LoadMaterialTextures();
+  LoadMaterialTextures(*garageModel);
   garageTreeModel = new Ms3dModel;
   garageTreeModel->LoadModelData("base/garage/trees.ms3d");
-  garageTreeModel->LoadMaterialTextures();
+  LoadMaterialTextures(*garageTreeModel);
 }
 
 void DrawGarageScene(float clock, int car) {

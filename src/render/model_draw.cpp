@@ -34,8 +34,9 @@ void ForEachDrawnTriangle(const ModelBase& model, const Ms3dMesh& mesh, Visit vi
 
 void BindMeshTexture(const ModelBase& model, const Ms3dMesh& mesh) {
   int32_t material = mesh.materialIndex;
-  if (material >= 0 && material < model.materialCount && model.materials[material].texture != 0) {
-    glBindTexture(GL_TEXTURE_2D, model.materials[material].texture);
+  unsigned int texture = material < model.materialCount ? MaterialTexture(model, material) : 0;
+  if (texture != 0) {
+    glBindTexture(GL_TEXTURE_2D, texture);
     glEnable(GL_TEXTURE_2D);
   } else {
     // the fixed pipeline draws it plain; a shader samples its unit whatever the
@@ -61,31 +62,29 @@ void DrawMeshCorners(const ModelBase& model, const Ms3dMesh& mesh) {
 // road, enough that the draw calls stay few.
 constexpr int32_t kRunTriangles = 192;
 
-void DrawMeshBuffer(const Ms3dMesh& mesh) {
-  if (mesh.bufferVertexCount == 0) return;
-  pglBindBufferARB(GL_ARRAY_BUFFER_ARB, mesh.vertexBuffer);
+void DrawMeshBuffer(const ModelGl::MeshBuffer& mesh) {
+  if (mesh.vertexCount == 0) return;
+  pglBindBufferARB(GL_ARRAY_BUFFER_ARB, mesh.buffer);
   glVertexPointer(3, GL_FLOAT, sizeof(Corner), reinterpret_cast<const void*>(offsetof(Corner, position)));
   glNormalPointer(GL_FLOAT, sizeof(Corner), reinterpret_cast<const void*>(offsetof(Corner, normal)));
   glTexCoordPointer(2, GL_FLOAT, sizeof(Corner), reinterpret_cast<const void*>(offsetof(Corner, st)));
   if (!LightProgramBound()) {
-    glDrawArrays(GL_TRIANGLES, 0, mesh.bufferVertexCount);
+    glDrawArrays(GL_TRIANGLES, 0, mesh.vertexCount);
     return;
   }
   // run after run in their order: the same triangles in the same order as one call
-  for (int32_t r = 0; r < mesh.runCount; ++r) {
-    const Ms3dMesh::Run& run = mesh.runs[r];
+  for (const ModelGl::Run& run : mesh.runs) {
     SelectHeadlightsFor(run.boxMin, run.boxMax);
     glDrawArrays(GL_TRIANGLES, run.first, run.count);
   }
 }
 
-void FillRuns(Ms3dMesh& mesh, const std::vector<Corner>& corners) {
+void FillRuns(ModelGl::MeshBuffer& mesh, const std::vector<Corner>& corners) {
   int32_t perRun = kRunTriangles * 3;
-  mesh.runCount = int32_t((corners.size() + size_t(perRun) - 1) / size_t(perRun));
-  mesh.runs = mesh.runCount > 0 ? new Ms3dMesh::Run[mesh.runCount] : nullptr;
-  for (int32_t r = 0; r < mesh.runCount; ++r) {
-    Ms3dMesh::Run& run = mesh.runs[r];
-    run.first = r * perRun;
+  mesh.runs.assign((corners.size() + size_t(perRun) - 1) / size_t(perRun), ModelGl::Run());
+  for (size_t r = 0; r < mesh.runs.size(); ++r) {
+    ModelGl::Run& run = mesh.runs[r];
+    run.first = int32_t(r) * perRun;
     run.count = std::min(perRun, int32_t(corners.size()) - run.first);
     for (int i = 0; i < 3; ++i) run.boxMin[i] = run.boxMax[i] = corners[size_t(run.first)].position[i];
     for (int32_t c = run.first; c < run.first + run.count; ++c)
@@ -98,17 +97,20 @@ void FillRuns(Ms3dMesh& mesh, const std::vector<Corner>& corners) {
 
 }  // namespace
 
-bool ModelBase::BuildVertexBuffers() {
-  if (buffersBuilt) return true;
+bool BuildVertexBuffers(ModelBase& model) {
+  const ModelGl* built = FindDrawData(model);
+  if (built && built->buffersBuilt) return true;
   if (!pglGenBuffersARB) return false;
+  ModelGl& gl = DrawDataOf(model);
+  gl.meshes.assign(size_t(model.meshCount), ModelGl::MeshBuffer());
   std::vector<Corner> corners;
-  for (int32_t g = 0; g < meshCount; ++g) {
-    Ms3dMesh& mesh = meshes[g];
+  for (int32_t g = 0; g < model.meshCount; ++g) {
+    ModelGl::MeshBuffer& mesh = gl.meshes[size_t(g)];
     corners.clear();
-    ForEachDrawnTriangle(*this, mesh, [&](const Ms3dTriangle& tri) {
+    ForEachDrawnTriangle(model, model.meshes[g], [&](const Ms3dTriangle& tri) {
       for (int k = 0; k < 3; ++k) {
         Corner c;
-        const float* p = vertices[tri.vertexIndices[k]].position;
+        const float* p = model.vertices[tri.vertexIndices[k]].position;
         for (int i = 0; i < 3; ++i) {
           c.position[i] = p[i];
           c.normal[i] = tri.normals[k][i];
@@ -123,13 +125,12 @@ bool ModelBase::BuildVertexBuffers() {
     pglBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
     pglBufferDataARB(GL_ARRAY_BUFFER_ARB, GLsizeiptrARB(corners.size() * sizeof(Corner)),
                      corners.empty() ? nullptr : corners.data(), GL_STATIC_DRAW_ARB);
-    mesh.vertexBuffer = buffer;
-    mesh.bufferVertexCount = int32_t(corners.size());
-    delete[] mesh.runs;
+    mesh.buffer = buffer;
+    mesh.vertexCount = int32_t(corners.size());
     FillRuns(mesh, corners);
   }
   pglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-  buffersBuilt = true;
+  gl.buffersBuilt = true;
   return true;
 }
 
@@ -164,13 +165,14 @@ void DrawModel(const Ms3dModel& model) {
   glDisable(GL_CULL_FACE);  // left off: callers that cull enable it again
   GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
   // the buffers are a cache of what the model holds; making them changes nothing
-  bool buffered = const_cast<Ms3dModel&>(model).BuildVertexBuffers();
+  bool buffered = BuildVertexBuffers(const_cast<Ms3dModel&>(model));
+  const ModelGl* gl = FindDrawData(model);
   if (buffered) BeginBufferedDraw();
   for (int32_t g = 0; g < model.meshCount; ++g) {
     const Ms3dMesh& mesh = model.meshes[g];
     BindMeshTexture(model, mesh);
     if (buffered) {
-      DrawMeshBuffer(mesh);
+      DrawMeshBuffer(gl->meshes[size_t(g)]);
     } else {
       // corner by corner the model is drawn whole: every headlight that is on
       static const float kNear[3] = {-1e30f, -1e30f, -1e30f}, kFar[3] = {1e30f, 1e30f, 1e30f};
@@ -183,10 +185,11 @@ void DrawModel(const Ms3dModel& model) {
 }
 
 void DrawModelNearFirst(const Ms3dModel& model, const Vec3& eye) {
-  if (!LightProgramBound() || !const_cast<Ms3dModel&>(model).BuildVertexBuffers()) {
+  if (!LightProgramBound() || !BuildVertexBuffers(const_cast<Ms3dModel&>(model))) {
     DrawModel(model);
     return;
   }
+  const ModelGl& gl = *FindDrawData(model);
   // every run of every mesh, by the distance from the eye to its box
   struct Item {
     float distance2;
@@ -196,10 +199,10 @@ void DrawModelNearFirst(const Ms3dModel& model, const Vec3& eye) {
   items.clear();
   const float e[3] = {eye.x, eye.y, eye.z};
   for (int32_t g = 0; g < model.meshCount; ++g) {
-    const Ms3dMesh& mesh = model.meshes[g];
-    if (mesh.bufferVertexCount == 0) continue;
-    for (int32_t r = 0; r < mesh.runCount; ++r) {
-      const Ms3dMesh::Run& run = mesh.runs[r];
+    const ModelGl::MeshBuffer& mesh = gl.meshes[size_t(g)];
+    if (mesh.vertexCount == 0) continue;
+    for (int32_t r = 0; r < int32_t(mesh.runs.size()); ++r) {
+      const ModelGl::Run& run = mesh.runs[size_t(r)];
       float d2 = 0;
       for (int i = 0; i < 3; ++i) {
         float d = e[i] < run.boxMin[i] ? run.boxMin[i] - e[i] : e[i] > run.boxMax[i] ? e[i] - run.boxMax[i] : 0.0f;
@@ -214,16 +217,16 @@ void DrawModelNearFirst(const Ms3dModel& model, const Vec3& eye) {
   BeginBufferedDraw();
   int32_t bound = -1;
   for (const Item& item : items) {
-    const Ms3dMesh& mesh = model.meshes[item.mesh];
+    const ModelGl::MeshBuffer& mesh = gl.meshes[size_t(item.mesh)];
     if (item.mesh != bound) {
       bound = item.mesh;
-      BindMeshTexture(model, mesh);
-      pglBindBufferARB(GL_ARRAY_BUFFER_ARB, mesh.vertexBuffer);
+      BindMeshTexture(model, model.meshes[item.mesh]);
+      pglBindBufferARB(GL_ARRAY_BUFFER_ARB, mesh.buffer);
       glVertexPointer(3, GL_FLOAT, sizeof(Corner), reinterpret_cast<const void*>(offsetof(Corner, position)));
       glNormalPointer(GL_FLOAT, sizeof(Corner), reinterpret_cast<const void*>(offsetof(Corner, normal)));
       glTexCoordPointer(2, GL_FLOAT, sizeof(Corner), reinterpret_cast<const void*>(offsetof(Corner, st)));
     }
-    const Ms3dMesh::Run& run = mesh.runs[item.run];
+    const ModelGl::Run& run = mesh.runs[size_t(item.run)];
     SelectHeadlightsFor(run.boxMin, run.boxMax);
     glDrawArrays(GL_TRIANGLES, run.first, run.count);
   }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "assets/models.h"
 #include "math/units.h"
 #include "math/vec.h"
 
@@ -49,84 +50,21 @@ bool ParseTga(const unsigned char* data, long size, TgaTexture& out);
 RgbImage* ParseBmp(const unsigned char* data, long size);
 
 // ---- models ----------------------------------------------------------------------------
-struct Ms3dVertex {
-  int8_t boneId = 0;
-  float position[3] = {0, 0, 0};
-};
+// The model data and its reader are in assets/models.h. What the renderer makes of a
+// model (the texture of each material, a vertex buffer per mesh) is kept in the
+// model's drawData and goes back to GL when the model is released or destroyed.
 
-struct Ms3dTriangle {
-  float normals[3][3] = {};
-  float s[3] = {};
-  float t[3] = {};  // stored as 1 - t of the file
-  int32_t vertexIndices[3] = {};
-  int32_t surfaceClass = 0;  // 0, 1 or 2; set by AssignSurfaceClasses
-};
-
-struct Ms3dMesh {
-  int32_t materialIndex = -1;  // -1 = no material
-  int32_t triangleCount = 0;
-  int32_t* triangleIndices = nullptr;
-  // the drawn triangles' corners in a vertex buffer, made at the first draw (0: none)
-  unsigned int vertexBuffer = 0;
-  int32_t bufferVertexCount = 0;
-  // consecutive runs of those corners with their bounding boxes (model space), so
-  // that each run is lit only by the headlights that can reach it; owned
-  struct Run {
-    int32_t first = 0, count = 0;  // corners
-    float boxMin[3] = {0, 0, 0}, boxMax[3] = {0, 0, 0};
-  };
-  Run* runs = nullptr;
-  int32_t runCount = 0;
-};
-
-struct Ms3dMaterial {
-  float ambient[4] = {}, diffuse[4] = {}, specular[4] = {}, emissive[4] = {};
-  float shininess = 0;
-  float transparency = 0;       // used as the surface class of the material
-  unsigned int texture = 0;     // GL texture name, 0 = none
-  char* textureFile = nullptr;  // owned
-};
-
-class ModelBase {
- public:
-  virtual ~ModelBase();
-  virtual bool LoadModelData(const char* path) = 0;
-
-  int32_t meshCount = 0;
-  Ms3dMesh* meshes = nullptr;
-  int32_t materialCount = 0;
-  Ms3dMaterial* materials = nullptr;
-  int32_t triangleCount = 0;
-  Ms3dTriangle* triangles = nullptr;
-  int32_t vertexCount = 0;
-  Ms3dVertex* vertices = nullptr;
-
-  void LoadMaterialTextures();
-  void AssignSurfaceClasses();
-  void ReleaseModel();
-  // Puts every mesh's triangles into a vertex buffer, corners in drawing order, so
-  // that a draw hands the renderer one call a mesh; false where the driver has none.
-  bool BuildVertexBuffers();
-  bool buffersBuilt = false;
-};
-
-class Ms3dModel : public ModelBase {
- public:
-  Ms3dModel() = default;
-  ~Ms3dModel() override = default;
-  bool LoadModelData(const char* path) override;
-  // The same from a file held in memory; the model is filled only when the whole
-  // file is consistent.
-  bool LoadModelFromMemory(const unsigned char* data, long size);
-};
-
+// Loads the texture each material names (a context is needed); a name that
+// IsSafeContentPath refuses, or a missing file, leaves the material untextured.
+void LoadMaterialTextures(ModelBase& model);
+// Puts every mesh's triangles into a vertex buffer, corners in drawing order, so
+// that a draw hands the renderer one call a mesh; false where the driver has none.
+bool BuildVertexBuffers(ModelBase& model);
 void DrawModel(const Ms3dModel& model);
 // The same, the light program bound, with the runs nearest to the eye (model space)
 // first: what they hide is then refused by the depth test instead of shaded first
 // and painted over. Opaque models only (blending would see the order).
 void DrawModelNearFirst(const Ms3dModel& model, const Vec3& eye);
-// A texture name from a model file is opened only when relative and free of "..".
-bool IsSafeContentPath(const char* path);
 
 // ---- renderer set-up --------------------------------------------------------------------
 extern bool multitextureAvailable;      // [true]

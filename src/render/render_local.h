@@ -1,10 +1,36 @@
 // Helpers shared by the renderer's own files; other subsystems use render.h.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "app/files.h"
 #include "render/gl.h"
 #include "render/render.h"
+
+// What the renderer made of one model, kept in the model's drawData: the texture of
+// each material (0 = none) and, from the first draw, a vertex buffer per mesh. Its
+// destructor hands the names back to GL, so they go whenever the model is released.
+struct ModelGl : ModelDrawData {
+  // a consecutive run of a mesh's corners with its bounding box (model space), so
+  // that each run is lit only by the headlights that can reach it
+  struct Run {
+    int32_t first = 0, count = 0;  // corners
+    float boxMin[3] = {0, 0, 0}, boxMax[3] = {0, 0, 0};
+  };
+  struct MeshBuffer {
+    unsigned int buffer = 0;  // 0: none
+    int32_t vertexCount = 0;
+    std::vector<Run> runs;
+  };
+  std::vector<unsigned int> textures;  // one a material; empty until LoadMaterialTextures
+  std::vector<MeshBuffer> meshes;      // one a mesh; empty until BuildVertexBuffers
+  bool buffersBuilt = false;
+  ~ModelGl() override;
+};
+// The model's draw data, made empty when it has none yet.
+ModelGl& DrawDataOf(ModelBase& model);
+const ModelGl* FindDrawData(const ModelBase& model);                     // null when none
+unsigned int MaterialTexture(const ModelBase& model, int32_t material);  // 0 = none
 
 // Builds the mipmap chain of an image into the bound 2D texture.
 void UploadMipmaps(int components, int width, int height, const unsigned char* pixels);

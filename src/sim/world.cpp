@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "app/app.h"
+#include "assets/models.h"
 #include "audio/audio.h"
 #include "game/game.h"
 #include "math/random.h"
 #include "race/laps.h"
 #include "race/race.h"
-#include "render/render.h"
 #include "sim/sim.h"
 
 namespace {

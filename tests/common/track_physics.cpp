@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "assets/models.h"
 #include "race/race.h"
-#include "render/render.h"
 #include "sim/sim.h"
 
 namespace testcommon {

@@ -10,9 +10,9 @@
 #include <set>
 #include <string>
 
+#include "assets/models.h"
 #include "common/files.h"
 #include "ms3d_reader_util.h"
-#include "render/render.h"
 
 using namespace testmodels;
 

@@ -6,6 +6,7 @@
 
 #include "common/bytes.h"
 #include "common/files.h"
+#include "common/ms3d.h"
 
 namespace fixture {
 
@@ -18,24 +19,12 @@ using testcommon::PutU16;
 using testcommon::PutU8;
 void PutText(Bytes& b, const std::string& text, size_t width);  // zero padded
 
-struct Ms3dTri {
-  unsigned v[3] = {0, 1, 2};
-  float t[3] = {0, 0, 0};
-};
-struct Ms3dGroup {
-  std::vector<unsigned> triangles;
-  int material = -1;
-};
-struct Ms3dMat {
-  float transparency = 0;
-  std::string texture;
-};
-// An MS3D file of the given version: vertexCount vertices on a line, the triangles,
-// groups and materials as listed.
-Bytes Ms3dFile(int version, unsigned vertexCount, const std::vector<Ms3dTri>& tris,
-               const std::vector<Ms3dGroup>& groups, const std::vector<Ms3dMat>& materials);
-// One triangle, one group, one material.
-Bytes SimpleMs3d(int version = 4);
+// MS3D files (common/ms3d.h)
+using testcommon::Ms3dFile;
+using testcommon::Ms3dGroup;
+using testcommon::Ms3dMat;
+using testcommon::Ms3dTri;
+using testcommon::SimpleMs3d;
 
 // An uncompressed TGA: pixels given as BGR(A) rows in file order.
 Bytes TgaFile(int width, int height, int bits, const Bytes& pixels, int type = 2, int descriptor = 0);

@@ -188,15 +188,63 @@ TEST_F(GlTest, MaterialTexturesByNameAndOnlyInsideTheGame) {
                          {0, outside},
                          {0, "inside/none.bmp"}});
   ASSERT_TRUE(model.LoadModelFromMemory(file.data(), long(file.size())));
-  model.LoadMaterialTextures();
+  LoadMaterialTextures(model);
   // upper-case .TGA is not ".tga": it goes to the BMP reader and loads
-  EXPECT_NE(model.materials[0].texture, 0u);
-  EXPECT_EQ(TexParam(model.materials[0].texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
-  EXPECT_NE(model.materials[1].texture, 0u);
-  EXPECT_EQ(model.materials[2].texture, 0u);
-  EXPECT_EQ(model.materials[3].texture, 0u) << "a path with .. is never opened";
-  EXPECT_EQ(model.materials[4].texture, 0u) << "an absolute path is never opened";
-  EXPECT_EQ(model.materials[5].texture, 0u);
+  EXPECT_NE(MaterialTexture(model, 0), 0u);
+  EXPECT_EQ(TexParam(MaterialTexture(model, 0), GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+  EXPECT_NE(MaterialTexture(model, 1), 0u);
+  EXPECT_EQ(MaterialTexture(model, 2), 0u);
+  EXPECT_EQ(MaterialTexture(model, 3), 0u) << "a path with .. is never opened";
+  EXPECT_EQ(MaterialTexture(model, 4), 0u) << "an absolute path is never opened";
+  EXPECT_EQ(MaterialTexture(model, 5), 0u);
+}
+
+// The names a model was given (its material's texture, its mesh's vertex buffer) go
+// back to GL with the model's data, whichever way that goes; a refused file leaves
+// the model, names and all, as it was.
+TEST_F(GlTest, ModelGivesItsTexturesAndBuffersBackWithItsData) {
+  if (!InitVertexBuffers()) GTEST_SKIP() << "no vertex buffers on this driver";
+  auto isBuffer = reinterpret_cast<PFNGLISBUFFERARBPROC>(PlatformGetProcAddress("glIsBufferARB"));
+  ASSERT_NE(isBuffer, nullptr);
+  MakeDirs("inside");
+  WriteFile("inside/paint.bmp", SolidBmp(10, 20, 30));
+  const Bytes file = Ms3dFile(4, 3, {Ms3dTri()}, {{{0}, 0}}, {{0, "inside/paint.bmp"}});
+  const Bytes broken(file.begin(), file.begin() + long(file.size() / 2));
+  const struct {
+    const char* how;
+    void (*release)(Ms3dModel*& model, const Bytes& file, const Bytes& broken);
+    bool kept;
+  } cases[] = {
+      {"released", [](Ms3dModel*& m, const Bytes&, const Bytes&) { m->ReleaseModel(); }, false},
+      {"loaded again",
+       [](Ms3dModel*& m, const Bytes& f, const Bytes&) { m->LoadModelFromMemory(f.data(), long(f.size())); }, false},
+      {"destroyed",
+       [](Ms3dModel*& m, const Bytes&, const Bytes&) {
+         delete m;
+         m = nullptr;
+       },
+       false},
+      {"a broken file refused",
+       [](Ms3dModel*& m, const Bytes&, const Bytes& b) { m->LoadModelFromMemory(b.data(), long(b.size())); }, true},
+  };
+  for (const auto& c : cases) {
+    Ms3dModel* model = new Ms3dModel;
+    ASSERT_TRUE(model->LoadModelFromMemory(file.data(), long(file.size())));
+    LoadMaterialTextures(*model);
+    ASSERT_TRUE(BuildVertexBuffers(*model));
+    GLuint texture = MaterialTexture(*model, 0);
+    GLuint buffer = FindDrawData(*model)->meshes.at(0).buffer;
+    ASSERT_TRUE(glIsTexture(texture)) << c.how;
+    ASSERT_TRUE(isBuffer(buffer)) << c.how;
+    c.release(model, file, broken);
+    EXPECT_EQ(bool(glIsTexture(texture)), c.kept) << "texture, model " << c.how;
+    EXPECT_EQ(bool(isBuffer(buffer)), c.kept) << "vertex buffer, model " << c.how;
+    if (model) {
+      EXPECT_EQ(MaterialTexture(*model, 0), c.kept ? texture : 0u) << c.how;
+    }
+    delete model;
+  }
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 // ---- drawing state --------------------------------------------------------------------
