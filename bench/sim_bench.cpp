@@ -101,7 +101,7 @@ void BM_KitSubStep(benchmark::State& state) {
     // hovering where the springs would carry it: every line meets the road
     SetBodyPosition(b, waypoints[0].position - d * (15.0f - 5.0f * a) + Vec3(0, 0.8f, 0));
   }
-  const float subStep = 1.67f * kKitSecondsPerFrameStep / kSubStepsPerFrame;
+  const float subStep = KitSeconds(1.67f) / kSubStepsPerFrame;
   for (auto _ : state) AdvanceWorld(world, subStep, 1, nullptr);
   DestroyPhysicsWorld(world);
 }

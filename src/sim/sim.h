@@ -1,5 +1,7 @@
 // Vehicle simulation: the physics world of a race, the trucks, their dynamics and
-// the player's driving.
+// the player's driving. It is handed its step, the player's inputs and the race's
+// part, and publishes what a step did (SimEvents, the trucks' last-step fields) for
+// the game to hear and draw.
 #pragma once
 #include <vector>
 
@@ -83,7 +85,7 @@ extern int wheelSurface[4];              // surface under wheels 0..3 of the tru
 class TruckControllerCallback : public ControllerCallback {
  public:
   void OnControl(Controller* controller) override;
-  Hundredths step = 0;  // the step being advanced: StepSimulation sets it before the advance
+  Hundredths step = 0;  // the step being advanced: AdvanceRaceWorld sets it before the advance
 };
 extern TruckControllerCallback controllerCallback;  // steps every truck's forces, whole run
 

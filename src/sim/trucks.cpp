@@ -17,10 +17,11 @@ SimEvents simEvents;
 Truck::Truck() : startRotation(Mat3::Identity()) {}
 
 // A race starts with every truck as it was first made: in neutral, no drive, wheels
-// straight, no lap, no checkpoint, the driver's timers and route at the start. Only
-// the engine speed carries over: the rev counter's needle and the engine notes fall
-// from where the last race left them to idle in the first moments of the countdown,
-// as they always have.
+// straight, no lap, no checkpoint, the driver's timers and route at the start, no
+// slide, no crash pending. Two things carry over, as they always have: the engine
+// speed (the rev counter's needle and the engine notes fall from where the last race
+// left them to idle in the first moments of the countdown), and the wheels' rolling
+// angle, which only the drawing reads (the wheels stand as they stopped).
 void Truck::ResetForRace() {
   Truck fresh;
   fresh.body = body;
@@ -28,6 +29,7 @@ void Truck::ResetForRace() {
   fresh.vehicle = vehicle;
   fresh.startRotation = startRotation;
   fresh.rpm = rpm;
+  for (int w = 0; w < 4; ++w) fresh.wheelSpin[w] = wheelSpin[w];
   *this = fresh;
 }
 

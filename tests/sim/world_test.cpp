@@ -122,7 +122,6 @@ std::vector<std::pair<std::string, float>> RaceFields(const Truck& t) {
           {"rearSlipGrip", t.rearSlipGrip},
           {"rearGrip", t.rearGrip},
           {"frontGrip", t.frontGrip},
-          {"wheelSpin", t.wheelSpin[2]},
           {"wheelExtension", t.wheelExtension[1]},
           {"aiWaypoint", float(t.aiWaypoint)},
           {"aiLookahead", float(t.aiLookahead)},
@@ -145,7 +144,8 @@ std::vector<std::pair<std::string, float>> RaceFields(const Truck& t) {
 
 // A race left in reverse, braking, sliding, on its third lap with its timers running:
 // the next start has every truck as fresh as the first of the run, but for the
-// engine speed; the player's driving starts idling, but for the drift meter.
+// engine speed and the wheels' rolling angle; the player's driving starts idling,
+// but for the drift meter.
 TEST_F(RaceWorld, AStartResetsTheRaceFieldsAndKeepsWhatCarriesOver) {
   SetUpRacePhysics(Grid(Vec3(0, 0, 0), Vec3(10, 0, 0)), TrackGround());
   for (Truck& t : trucks) {
@@ -176,6 +176,7 @@ TEST_F(RaceWorld, AStartResetsTheRaceFieldsAndKeepsWhatCarriesOver) {
     for (size_t i = 0; i < fresh.size(); ++i)
       EXPECT_EQ(now[i].second, fresh[i].second) << "truck " << t.index << " " << now[i].first;
     EXPECT_EQ(t.rpm, 5000.0f) << "the rev counter falls from where the last race left it";
+    EXPECT_EQ(t.wheelSpin[2], 0.7f) << "the wheels stand as they stopped";
   }
   EXPECT_EQ(throttle, 0.0f);
   EXPECT_EQ(skidVolume, 0.0f);
