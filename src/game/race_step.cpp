@@ -39,8 +39,6 @@ RaceStage CurrentRaceStage() {
   return stage;
 }
 
-RaceDrivers& TheRaceDrivers() { return raceDrivers; }
-
 void StepRaceWorld(Hundredths step) {
   if (!physicsWorld) return;
   StepSimulation(step, PlayerControls(), CurrentRaceStage(), raceDrivers);

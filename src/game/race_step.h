@@ -10,8 +10,6 @@
 PlayerInputs PlayerControls();
 // The race's countdown and finish, as the driving sees them.
 RaceStage CurrentRaceStage();
-// The race's part of a step: the checkpoints and the opponents' driving.
-RaceDrivers& TheRaceDrivers();
 
 // One step of the race by step hundredths: the simulation with the player's
 // controls, the lap clock, then the step's sounds and its headlights and dust handed
