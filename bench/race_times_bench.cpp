@@ -11,6 +11,7 @@
 #include "app/platform.h"
 #include "bench_setup.h"
 #include "game/game.h"
+#include "game/race_step.h"
 #include "game/race_times.h"
 #include "race/laps.h"
 #include "race/race.h"
@@ -67,7 +68,7 @@ void BM_RaceFrameGhostOrMap(benchmark::State& state) {
   for (int f = 0; f < 20000 && !(truckLaps[0].lapCount >= 1 && PlayerCurrentLap() > 3.0f); ++f) {
     frameStep = 1.67f;
     DriveByKeys(trucks[0]);
-    StepSimulation();
+    StepRaceWorld(RaceStep());
     if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown();
   }
   GhostSample pose;

@@ -25,6 +25,7 @@
 #include "bench_setup.h"
 #include "common/ppm.h"
 #include "game/game.h"
+#include "game/race_step.h"
 #include "math/random.h"
 #include "race/race.h"
 #include "render/gl.h"
@@ -87,7 +88,7 @@ void SimulateFrames(int count) {
   for (int i = 0; i < count; ++i) {
     frameStep = 1.67f;
     DriveByKeys(trucks[0]);
-    StepSimulation();
+    StepRaceWorld(RaceStep());
     if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown();
     glLoadIdentity();
     UpdateChaseCamera(0);

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "common/track_physics.h"
 #include "game/game.h"
+#include "game/race_step.h"
 #include "race/race.h"
 #include "render/render.h"
 #include "sim/sim.h"
@@ -39,10 +40,10 @@ void BM_StepSimulation(benchmark::State& state) {
   soundOn = false;
   selectedCar = 0;
   carRating[0] = 0.6f;
-  SetUpRacePhysics();
+  SetUpTrackPhysics(selectedCar);
   frameStep = 1.67f;
   raceCountdown = true;
-  for (int i = 0; i < 200; ++i) StepSimulation();
+  for (int i = 0; i < 200; ++i) StepRaceWorld(RaceStep());
   raceCountdown = false;
   keys[kKeyUp] = true;
   int target = 0;
@@ -56,7 +57,7 @@ void BM_StepSimulation(benchmark::State& state) {
     keys[kKeyUp] = true;
     keys[kKeyLeft] = angle > 0.05f;
     keys[kKeyRight] = angle < -0.05f;
-    StepSimulation();
+    StepRaceWorld(RaceStep());
   };
   for (int i = 0; i < 120; ++i) drive();  // under way
   for (auto _ : state) drive();
@@ -79,7 +80,8 @@ void BM_KitSubStep(benchmark::State& state) {
   }
   PhysicsWorld* world = CreatePhysicsWorld(SizeInfo(), nullptr, Vec3(0, -8, 0));
   for (int row = 0; row <= 4; ++row) SetWorldMaterial(world, row, 0.0f, 0.1f);
-  BuildTrackCollision(world);
+  const TrackGround ground = CollisionGround(trackCollisionModel);
+  BuildTrackCollision(world, ground);
   HoldWeight hold;
   Vec3 d = waypoints[1].position - waypoints[0].position;
   d.y = 0;
@@ -99,7 +101,7 @@ void BM_KitSubStep(benchmark::State& state) {
     // hovering where the springs would carry it: every line meets the road
     SetBodyPosition(b, waypoints[0].position - d * (15.0f - 5.0f * a) + Vec3(0, 0.8f, 0));
   }
-  const float subStep = 1.67f * kKitSecondsPerFrameStep / kSubStepsPerFrame;
+  const float subStep = KitSeconds(1.67f) / kSubStepsPerFrame;
   for (auto _ : state) AdvanceWorld(world, subStep, 1, nullptr);
   DestroyPhysicsWorld(world);
 }

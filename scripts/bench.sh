@@ -166,7 +166,7 @@ if [ "$frames_only" = 0 ]; then
   fi
   run_bench sim_bench
   run_bench audio_bench
-  cg_per_call step_ir "$build/bench/sim_bench" 'BM_StepSimulation/1$' 'StepSimulation()'
+  cg_per_call step_ir "$build/bench/sim_bench" 'BM_StepSimulation/1$' 'StepRaceWorld(float)'
   cg_per_call refill_ir "$build/bench/audio_bench" 'BM_MusicRefill' 'MusicStream::Fill(unsigned int, int)'
   echo "== peak memory of a whole race (race runner, track 1, no drawing)"
   /usr/bin/time -v ./race_runner --track 1 >"$out/race_runner.txt" 2>"$out/race_runner_time.txt"

@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "audio/audio.h"
 #include "game/game.h"
+#include "game/race_step.h"
 #include "math/random.h"
 #include "race/race.h"
 #include "render/ghost_draw.h"
@@ -104,7 +105,7 @@ void RaceFrame() {
   FramePassEnd(kPassHud);
 
   // sim: the race moves on, by no more than the capped step however long the frame
-  StepSimulation();
+  StepRaceWorld(RaceStep());
   // race: the countdown; game: the results over the finished race
   if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) StartCountdown();
   if (raceFinished) DrawRaceResults();

@@ -1,6 +1,6 @@
 // Opponent driving: each frame the situation of trucks 1 to 3 becomes the same commands
 // the player's keys give truck 0 (drive force, steering, gear), plus the engine sound,
-// the wheel dust, the hold before the start and the roll-out after the finish.
+// the hold before the start and the roll-out after the finish.
 #include <algorithm>
 #include <cmath>
 
@@ -55,9 +55,6 @@ void UpdateOpponent(Truck& truck, Hundredths frameTime) {
     truck.driveForce = OpponentDriveForce(speed, limit, forward, power, truck.driveForce, &truck.wantedGear);
   }
   truck.steer = OpponentSteer(steerAngle);  // also while reversing
-
-  // wheel dust by speed
-  if (truck.index >= 0 && truck.index < 4) SetWheelDust(dustEffects[truck.index], GetBodyVelocity(body).Length());
 
   if (raceCountdown) {
     // held on the grid with the engine idling

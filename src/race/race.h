@@ -6,6 +6,7 @@
 
 class Ms3dModel;
 class Truck;
+struct TrackGround;
 
 // ---- waypoints ------------------------------------------------------------------
 struct Waypoint {
@@ -31,6 +32,12 @@ extern int raceMusicIndex;              // 0..3
 // False when the track cannot be raced (its collision model or its waypoints
 // refused): nothing is loaded, and the player has been told which track and file.
 bool LoadTrack(int track);
+// The collision model's triangles with their surface classes, as the physics takes
+// them; none without a model.
+TrackGround CollisionGround(const Ms3dModel* model);
+// The race's physics on the waypoints and trackCollisionModel loaded: the grid
+// behind waypoint 0 with the player in playerVehicle, the ground, the camera's opening.
+void SetUpTrackPhysics(int playerVehicle);
 void UnloadTrack();
 void LoadVehicleModels();
 bool TrackLoaded();

@@ -56,6 +56,30 @@ bool UsableGround(const Ms3dModel& model) {
 
 bool TrackLoaded() { return trackCollisionModel != nullptr; }
 
+TrackGround CollisionGround(const Ms3dModel* model) {
+  TrackGround ground;
+  if (!model || !model->vertices || !model->triangles) return ground;
+  ground.vertices.resize(model->vertexCount > 0 ? model->vertexCount : 0);
+  for (int i = 0; i < model->vertexCount; ++i) {
+    const float* p = model->vertices[i].position;
+    ground.vertices[i] = Vec3(p[0], p[1], p[2]);
+  }
+  ground.triangles.resize(model->triangleCount > 0 ? model->triangleCount : 0);
+  for (int i = 0; i < model->triangleCount; ++i) {
+    TerrainTriangle& t = ground.triangles[i];
+    for (int k = 0; k < 3; ++k) t.indices[k] = model->triangles[i].vertexIndices[k];
+    t.materialId = model->triangles[i].surfaceClass;
+    t.flag = 0;
+  }
+  return ground;
+}
+
+void SetUpTrackPhysics(int playerVehicle) {
+  GridHeading grid = SetUpRacePhysics(StartGrid{waypoints[0].position, waypoints[1].position, playerVehicle},
+                                      CollisionGround(trackCollisionModel));
+  SetCameraStart(grid.forward, grid.left);
+}
+
 bool LoadTrack(int track) {
   if (TrackLoaded()) UnloadTrack();  // callers unload first; never leak a race
 
@@ -86,7 +110,7 @@ bool LoadTrack(int track) {
   trackVisualModel = LoadModel("maps", track, "mapvisual.ms3d", 20, true);
   trackTreeModel = LoadModel("maps", track, "trees.ms3d", 30, true);
 
-  SetUpRacePhysics();
+  SetUpTrackPhysics(selectedCar);
 
   raceMusicIndex = GameRandom() % 4;
   char musicPath[32];

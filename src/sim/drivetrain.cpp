@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/render.h"
 #include "sim/sim.h"
 
 float GearRpmFactor(int gear) {
@@ -46,11 +45,7 @@ int GearForSpeed(float speed) {
   return gear;
 }
 
-void SetWheelDust(ParticleEffect& dust, float speed) {
-  float alpha = std::clamp((speed - 2.0f) * 0.1f, 0.0f, 1.0f);
-  dust.spawnAlpha = alpha;
-  dust.respawn = alpha > 0.001f;
-}
+float WheelDustLevel(float speed) { return std::clamp((speed - 2.0f) * 0.1f, 0.0f, 1.0f); }
 
 void HoldOnGrid(Truck& t) {
   t.driveForce = 0.01f;

@@ -4,9 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
-#include "audio/audio.h"
-#include "render/render.h"
 #include "sim/sim.h"
 
 namespace {
@@ -89,23 +86,19 @@ Vec3 TruckDrag(const Vec3& velocity, const Vec3& forward, float rolling, float d
   return -hold;
 }
 
-void Truck::StepDynamics(Controller* controller) {
+void Truck::StepDynamics(Controller* controller, Hundredths step) {
   Transform t = GetBodyTransform(body);
   const Mat3& r = t.rotation;
   Vec3 x = r.c[0];
   Vec3 c = GetBodyPosition(body);
   Vec3 force, torque;
-  // this frame's race step (hundredths), of which this sub-step is a quarter
-  const Hundredths step = RaceStep();
 
   flatForward = Vec3(x.x, 0, x.z).Normalized();
 
-  if (index >= 0 && index < 4) {
-    Vec3 dir = x.Normalized();
-    headlightPos[index] = c + dir * 2.5f;
-    headlightPos[index].y += 1.0f;
-    headlightDir[index] = (dir + Vec3(0, -0.35f, 0)).Normalized();
-  }
+  Vec3 dir = x.Normalized();
+  headlightPos = c + dir * 2.5f;
+  headlightPos.y += 1.0f;
+  headlightDir = (dir + Vec3(0, -0.35f, 0)).Normalized();
 
   // where the rear wheels meet the ground, for the slide of the rear axle
   Vec3 rearContact, rearNormal;
@@ -192,19 +185,20 @@ void Truck::StepDynamics(Controller* controller) {
   float rolling = 0;
   for (int i = 0; i < 4; ++i) rolling += RollingDrag(wheelSurface[i]);
   rolling /= 4.0f;
-  float subStep = step * kKitSecondsPerFrameStep / kSubStepsPerFrame;
+  float subStep = KitSeconds(step) / kSubStepsPerFrame;
   force += TruckDrag(GetBodyVelocity(body), x, rolling, driveForce, force, subStep);
 
   SetControlForce(controller, force);
   SetControlTorque(controller, torque);
 
+  // only the player's crashes are heard; at most one a quarter of a second
   if (index == 0) {
     int band = CrashSoundBand(GetBodyAngularMomentum(body).Length());
     if (band >= 0 && crashTimer > 1.0f) {
       crashTimer = 0;
-      Vec3 v = SoundVelocity(GetBodyVelocity(body));
-      crashSound[band].SetPositionVelocity(c.x, c.y, c.z, v.x, v.y, v.z);
-      if (soundOn) crashSound[band].Play();
+      simEvents.crashBand = band;
+      simEvents.crashPosition = c;
+      simEvents.crashVelocity = GetBodyVelocity(body);
     }
   }
   crashTimer += 0.01f * step;

@@ -1,13 +1,9 @@
-// The player's truck: arrow keys to drive force, steering and gears, the engine,
-// gear and skid sounds, the drift meter, wheel dust, the start hold and the finish.
+// The player's truck: the controls to drive force, steering and gears, the engine
+// and the skid as the sounds will follow them, the drift meter, the start hold and
+// the finish.
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
-#include "audio/audio.h"
-#include "game/game.h"
-#include "race/race.h"
-#include "render/render.h"
 #include "sim/sim.h"
 
 float throttle = 0;
@@ -30,13 +26,23 @@ float AgainstMotion(float full, float speed, bool ahead) {
 
 void ChangeGear(Truck& t) {
   if (t.gear == t.wantedGear) return;
-  if (!gearSound.IsPlaying() && soundOn) gearSound.Play();
+  simEvents.gearChanged = true;
   t.gear = t.wantedGear;
 }
 
 }  // namespace
 
-void UpdatePlayer(Hundredths frameTime) {
+// A race starts with the engine idling, no skid, the truck standing. The drift meter
+// and the drift on show carry over: the meter is the whole run's, and a drift the last
+// race ended in runs down on the grid as it always has.
+void ResetPlayerDriving() {
+  throttle = 0;
+  skidVolume = 0;
+  playerSpeed = 0;
+  cameraFovSpeed = 0;
+}
+
+void UpdatePlayer(Hundredths step, const PlayerInputs& in, const RaceStage& stage) {
   Truck& t = trucks[0];
   if (!t.body) return;
   Vec3 v = GetBodyVelocity(t.body);
@@ -46,33 +52,30 @@ void UpdatePlayer(Hundredths frameTime) {
 
   cameraFovSpeed = s;
   playerSpeed = s;
-  float power = carRating[0] * 1.35f;
+  float power = in.rating * 1.35f;
 
-  UpdateEngineSpeed(t, s, frameTime);
+  UpdateEngineSpeed(t, s, step);
 
-  engineSound[0].SetGain(throttle);
-  enginePassSound.SetGain(1.0f - throttle);
-  float pitch = EnginePitch(t.rpm);
-  engineSound[0].SetPitch(pitch);
-  enginePassSound.SetPitch(pitch);
+  // the engine's loops follow the throttle of the step before
+  t.engineGain = throttle;
+  t.enginePitch = EnginePitch(t.rpm);
 
-  if (ActionHeld(kActAccelerate)) {
+  if (in.accelerate) {
     t.reverseArmed = false;
     t.braking = false;
     ChangeGear(t);
-    throttle = std::min(throttle + 0.02f * frameTime, 1.0f);
+    throttle = std::min(throttle + 0.02f * step, 1.0f);
     // A truck standing truly still (speed 0) takes first gear too: the physics
     // brings a parked truck to an exact rest, from which it must be able to start.
     t.wantedGear = GearForSpeed(s);
     t.driveForce = kGearDrive[t.wantedGear - 1] * power;
-  } else if (ActionHeld(kActBrake)) {
+  } else if (in.brake) {
     t.braking = true;
-    // the gear follows whether or not sound is on; only the click needs sound
     ChangeGear(t);
     if (t.wantedGear == -1)
-      throttle = std::min(throttle + 0.02f * frameTime, 1.0f);
+      throttle = std::min(throttle + 0.02f * step, 1.0f);
     else
-      throttle = std::max(throttle - 0.02f * frameTime, 0.0f);
+      throttle = std::max(throttle - 0.02f * step, 0.0f);
     t.driveForce = AgainstMotion(160.0f, s, ahead);
     if (t.reverseArmed) {
       t.wantedGear = -1;
@@ -80,64 +83,57 @@ void UpdatePlayer(Hundredths frameTime) {
       if (s <= kGearTopSpeed[0])
         t.driveForce = -200.0f * power;
       else
-        t.driveForce += 0.1f * frameTime;
+        t.driveForce += 0.1f * step;
     } else {
       skidVolume = std::max(skidVolume, std::clamp((s - 1.0f) * 0.2f, 0.0f, 1.0f));
     }
   } else {
     if (t.braking && s < 1.0f) t.reverseArmed = true;
-    throttle = std::max(throttle - 0.02f * frameTime, 0.0f);
+    throttle = std::max(throttle - 0.02f * step, 0.0f);
     t.driveForce = 0;
   }
 
   float limit = (40.0f - s) * 0.02f;
-  if (ActionHeld(kActLeft)) {
-    t.steer = std::min(t.steer + 0.04f * frameTime, 0.7f * limit);
-  } else if (ActionHeld(kActRight)) {
-    t.steer = std::max(t.steer - 0.04f * frameTime, -0.7f * limit);
-  } else if (padSteer != 0.0f) {
+  if (in.left) {
+    t.steer = std::min(t.steer + 0.04f * step, 0.7f * limit);
+  } else if (in.right) {
+    t.steer = std::max(t.steer - 0.04f * step, -0.7f * limit);
+  } else if (in.padSteer != 0.0f) {
     // a stick steers to its share of the limit, turning the wheels as fast as the keys
-    float goal = -padSteer * 0.7f * limit;
-    t.steer =
-        t.steer < goal ? std::min(t.steer + 0.04f * frameTime, goal) : std::max(t.steer - 0.04f * frameTime, goal);
+    float goal = -in.padSteer * 0.7f * limit;
+    t.steer = t.steer < goal ? std::min(t.steer + 0.04f * step, goal) : std::max(t.steer - 0.04f * step, goal);
   } else {
-    t.steer -= 0.15f * t.steer * frameTime;
+    t.steer -= 0.15f * t.steer * step;
     if (std::fabs(t.steer) < 0.02f) t.steer = 0;
   }
 
-  Vec3 p = GetBodyPosition(t.body);
-  Vec3 sv = SoundVelocity(v);
-  stSound.SetPositionVelocity(p.x, p.y, p.z, sv.x, sv.y, sv.z);
+  t.skidPosition = GetBodyPosition(t.body);
+  t.skidVelocity = v;
   // the skid and the drift meter follow how much the rear actually slides
   const bool rearSlides = RearSlides(t);
   if (rearSlides && s > 5.4f)
-    skidVolume += 0.02f * frameTime;
+    skidVolume += 0.02f * step;
   else
-    skidVolume -= 0.0125f * frameTime;
+    skidVolume -= 0.0125f * step;
   skidVolume = std::clamp(skidVolume, 0.0f, 1.0f);
-  stSound.SetGain(skidVolume);
 
   if (rearSlides && s > 8.0f) {
-    if (driftLevel < 4.0f) driftLevel += 0.01f * frameTime;
+    if (driftLevel < 4.0f) driftLevel += 0.01f * step;
   } else if (driftLevel > 0.0f) {
-    driftLevel -= 0.02f * frameTime;
+    driftLevel -= 0.02f * step;
   }
   if (driftLevel > 1.0f)
-    driftScore += (driftLevel - 1.0f) * 0.1f * frameTime;
+    driftScore += (driftLevel - 1.0f) * 0.1f * step;
   else
     driftScore = 0;
 
-  SetWheelDust(dustEffects[t.index >= 0 && t.index < 4 ? t.index : 0], s);
-
-  if (raceCountdown) {
+  if (stage.countdown) {
     // held on the grid; the keys still rev the engine
     HoldOnGrid(t);
   }
-  if (raceFinished) {
+  if (stage.finished) {
     // brake to a stop while turning left
     t.driveForce = s >= 1.0f ? (ahead ? -100.0f : 1.0f) : (ahead ? -100.0f * std::sqrt(s) : std::sqrt(s));
     t.steer = 0.7f;
   }
-
-  PassCheckpoints(t, GetBodyPosition(t.body));
 }

@@ -1,8 +1,8 @@
-// The four trucks: their record, the vehicle table, how a body is built from two
-// boxes and four wheel sensors, and the righting of a stuck truck.
+// The four trucks: their record and its reset at a race start, the vehicle table,
+// how a body is built from two boxes and four wheel sensors, and the righting of a
+// stuck truck.
 #include <cmath>
 
-#include "app/app.h"
 #include "sim/sim.h"
 
 Truck trucks[4];
@@ -12,12 +12,36 @@ PhysicsWorld* physicsWorld = nullptr;
 const Vec3 wheelSensorOrigin[4] = {Vec3(2, 0, 1.25f), Vec3(2, 0, -1.25f), Vec3(-2, 0, 1.25f), Vec3(-2, 0, -1.25f)};
 int wheelSurface[4] = {-67, -67, -67, -67};
 TruckControllerCallback controllerCallback;
+SimEvents simEvents;
 
 Truck::Truck() : startRotation(Mat3::Identity()) {}
 
+// A race starts with every truck as it was first made: in neutral, no drive, wheels
+// straight, no lap, no checkpoint, the driver's timers and route at the start, no
+// slide, no crash pending. Two things carry over, as they always have: the engine
+// speed (the rev counter's needle and the engine notes fall from where the last race
+// left them to idle in the first moments of the countdown), and the wheels' rolling
+// angle, which only the drawing reads (the wheels stand as they stopped).
+void Truck::ResetForRace() {
+  Truck fresh;
+  fresh.body = body;
+  fresh.index = index;
+  fresh.vehicle = vehicle;
+  fresh.startRotation = startRotation;
+  fresh.rpm = rpm;
+  for (int w = 0; w < 4; ++w) fresh.wheelSpin[w] = wheelSpin[w];
+  *this = fresh;
+}
+
+SimEvents TakeSimEvents() {
+  SimEvents taken = simEvents;
+  simEvents = SimEvents();
+  return taken;
+}
+
 void TruckControllerCallback::OnControl(Controller* controller) {
   Truck* truck = static_cast<Truck*>(GetBodyUserData(GetControllerBody(controller)));
-  if (truck) truck->StepDynamics(controller);
+  if (truck) truck->StepDynamics(controller, step);
 }
 
 void FillVehicleTable() {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "assets/models.h"
+#include "game/game.h"
 #include "race/race.h"
 #include "sim/sim.h"
 
@@ -26,7 +27,7 @@ bool LoadTrackCollision(int track) {
 bool LoadTrackPhysics(int track) {
   UnloadTrackPhysics();
   if (!LoadTrackCollision(track)) return false;
-  SetUpRacePhysics();
+  SetUpTrackPhysics(selectedCar);
   return true;
 }
 

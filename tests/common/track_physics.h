@@ -8,7 +8,8 @@ namespace testcommon {
 // classes assigned), replacing any collision model before; false when the track's
 // files are missing.
 bool LoadTrackCollision(int track);
-// The same after UnloadTrackPhysics, then SetUpRacePhysics.
+// The same after UnloadTrackPhysics, then the race's physics as LoadTrack sets it up
+// (SetUpTrackPhysics with selectedCar).
 bool LoadTrackPhysics(int track);
 void UnloadTrackPhysics();
 

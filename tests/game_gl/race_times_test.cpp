@@ -17,6 +17,7 @@
 #include "app/platform.h"
 #include "audio/audio.h"
 #include "game/game.h"
+#include "game/race_step.h"
 #include "game_gl/frame_util.h"
 #include "race/laps.h"
 #include "race/race.h"
@@ -102,7 +103,7 @@ class RaceTimes : public ::testing::Test {
     for (int f = 0; f < limit && !until(); ++f) {
       frameStep = 1.67f;
       DriveByKeys(trucks[0], bold);
-      StepSimulation();
+      StepRaceWorld(RaceStep());
       if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown();
     }
   }

@@ -11,6 +11,7 @@
 #include "app/platform.h"
 #include "audio/audio.h"
 #include "game/game.h"
+#include "game/race_step.h"
 #include "race/laps.h"
 #include "race/race.h"
 #include "sim/sim.h"
@@ -46,7 +47,7 @@ struct Loop {
 // One race frame's simulation and countdown, as the frame driver runs them.
 void Frame(float step) {
   frameStep = step;
-  StepSimulation();
+  StepRaceWorld(RaceStep());
   if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown();
 }
 

@@ -14,6 +14,7 @@
 #include "app/platform.h"
 #include "audio/audio.h"
 #include "game/game.h"
+#include "game/race_step.h"
 #include "race/race.h"
 #include "render/render.h"
 #include "sim/sim.h"
@@ -54,7 +55,7 @@ class RealTrack : public ::testing::Test {
   }
   // one frame of the race: the simulation step and the countdown, no drawing
   void Frame() {
-    StepSimulation();
+    StepRaceWorld(RaceStep());
     if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) {
       AdvanceCountdown();
     }

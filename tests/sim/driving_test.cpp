@@ -1,17 +1,14 @@
-// The player's truck driven by its keys on a flat road: gears and the limiter,
-// braking into reverse, the steering limit, the start hold and the finish, and the
-// feel of it from a scripted run.
+// The player's truck driven by its inputs on a flat road: gears and the limiter,
+// braking into reverse, the steering limit, the start hold and the finish, what the
+// driving publishes for the sounds, and the feel of it from a scripted run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "app/app.h"
-#include "audio/audio.h"
 #include "game/game.h"
 #include "race/race.h"
-#include "render/render.h"
 #include "scene_util.h"
 #include "sim/sim.h"
 
@@ -22,26 +19,22 @@ constexpr float kFrame = 1.67f;
 class DrivingScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    soundOn = false;
-    for (bool& k : keys) k = false;
-    raceCountdown = false;
-    raceFinished = false;
+    in = PlayerInputs();
+    in.rating = 1.0f;
+    stage = RaceStage();
     FarAwayCheckpoints();  // the runs below never pass one
     // long enough for 40 s at top speed (2.4 kit seconds per second)
     scene.Create(0, 4000.0f, 80);
     PlaceTruck(0, Vec3(-3900, 0.85f, 0), Vec3(1, 0, 0));
     Frames(120);  // settle on the springs
   }
-  void TearDown() override {
-    for (bool& k : keys) k = false;
-    scene.Destroy();
-  }
+  void TearDown() override { scene.Destroy(); }
   // one race frame for the player's truck alone
   void Frame() {
-    frameStep = step;
-    UpdatePlayer(step);
+    UpdatePlayer(step, in, stage);
     AdvanceFrame(step);
   }
+  void Drive() { UpdatePlayer(kFrame, in, stage); }  // the driving alone, the world still
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
@@ -51,7 +44,9 @@ class DrivingScene : public ::testing::Test {
   float Speed() { return GetBodyVelocity(player().body).Length(); }
   float ForwardSpeed() { return GetBodyVelocity(player().body).Dot(GetBodyRotation(player().body).c[0]); }
   FlatWorld scene;
-  float step = kFrame;  // frameStep of the frames Frame() runs
+  PlayerInputs in;
+  RaceStage stage;
+  float step = kFrame;  // the race step of the frames Frame() runs
 };
 
 int TableGear(float s) {
@@ -63,7 +58,7 @@ int TableGear(float s) {
 }
 
 TEST_F(DrivingScene, AcceleratorShiftsThroughFiveGearsAndTheLimiterHoldsTopSpeed) {
-  keys[kKeyUp] = true;
+  in.accelerate = true;
   int highest = 0;
   int shifts = 0;
   int previousGear = player().gear;
@@ -93,10 +88,10 @@ TEST_F(DrivingScene, AcceleratorShiftsThroughFiveGearsAndTheLimiterHoldsTopSpeed
 }
 
 TEST_F(DrivingScene, BrakeStopReleaseBrakeAgainReverses) {
-  keys[kKeyUp] = true;
+  in.accelerate = true;
   while (Speed() < 10) Frame();
-  keys[kKeyUp] = false;
-  keys[kKeyDown] = true;
+  in.accelerate = false;
+  in.brake = true;
   int frames = 0;
   while (Speed() > 0 && frames < 2000) {
     Frame();
@@ -106,11 +101,11 @@ TEST_F(DrivingScene, BrakeStopReleaseBrakeAgainReverses) {
   }
   ASSERT_LT(frames, 2000);
   EXPECT_TRUE(player().braking);
-  keys[kKeyDown] = false;
+  in.brake = false;
   Frame();
   EXPECT_TRUE(player().reverseArmed);
   EXPECT_EQ(player().driveForce, 0.0f);
-  keys[kKeyDown] = true;
+  in.brake = true;
   float throttleBefore = throttle;
   Frame();
   EXPECT_EQ(player().wantedGear, -1);
@@ -123,8 +118,8 @@ TEST_F(DrivingScene, BrakeStopReleaseBrakeAgainReverses) {
   EXPECT_LT(ForwardSpeed(), -3.0f);
   EXPECT_LE(Speed(), 9.5f);  // reverse drive only up to 9
   // accelerating disarms reverse again
-  keys[kKeyDown] = false;
-  keys[kKeyUp] = true;
+  in.brake = false;
+  in.accelerate = true;
   Frame();
   EXPECT_FALSE(player().reverseArmed);
   EXPECT_FALSE(player().braking);
@@ -136,31 +131,32 @@ TEST_F(DrivingScene, SteeringLimitFallsWithSpeed) {
     float limit;
   } cases[] = {{0, 0.56f}, {20, 0.28f}, {40, 0.0f}, {45, -0.07f}};
   for (const Case& c : cases) {
-    for (int key : {kKeyLeft, kKeyRight}) {
+    for (bool left : {true, false}) {
       player().steer = 0;
-      keys[key] = true;
+      in.left = left;
+      in.right = !left;
       for (int i = 0; i < 40; ++i) {
         SetBodyVelocity(player().body, Vec3(c.speed, 0, 0));
-        UpdatePlayer(kFrame);
+        Drive();
       }
-      keys[key] = false;
-      float expected = key == kKeyLeft ? c.limit : -c.limit;
-      EXPECT_NEAR(player().steer, expected, 1e-4f) << c.speed << " key " << key;
+      in.left = in.right = false;
+      float expected = left ? c.limit : -c.limit;
+      EXPECT_NEAR(player().steer, expected, 1e-4f) << c.speed << (left ? " left" : " right");
     }
   }
   // released, the wheels return to straight and snap to 0
   player().steer = 0.5f;
   SetBodyVelocity(player().body, Vec3());
-  for (int i = 0; i < 60; ++i) UpdatePlayer(kFrame);
+  for (int i = 0; i < 60; ++i) Drive();
   EXPECT_EQ(player().steer, 0.0f);
 }
 
 TEST_F(DrivingScene, CountdownHoldsTheTruckWhileTheEngineRevs) {
-  raceCountdown = true;
-  keys[kKeyUp] = true;
+  stage.countdown = true;
+  in.accelerate = true;
   Vec3 start = GetBodyPosition(player().body);
   Frames(120);
-  raceCountdown = false;
+  stage.countdown = false;
   Vec3 moved = GetBodyPosition(player().body) - start;
   EXPECT_LT(std::sqrt(moved.x * moved.x + moved.z * moved.z), 0.01f);
   EXPECT_NEAR(throttle, 1.0f, 1e-6f);
@@ -171,81 +167,77 @@ TEST_F(DrivingScene, CountdownHoldsTheTruckWhileTheEngineRevs) {
 }
 
 TEST_F(DrivingScene, AfterTheFinishTheTruckBrakesToAStopTurningLeft) {
-  keys[kKeyUp] = true;
+  in.accelerate = true;
   while (Speed() < 15) Frame();
-  raceFinished = true;
+  stage.finished = true;
   Frame();
   EXPECT_EQ(player().steer, 0.7f);
   EXPECT_EQ(player().driveForce, -100.0f);
   Frames(60 * 20);
   EXPECT_LT(Speed(), 0.01f);
-  raceFinished = false;
+  stage.finished = false;
 }
 
-TEST_F(DrivingScene, DriftMeterScoreAndDust) {
+TEST_F(DrivingScene, DriftMeterAndScore) {
   // the dynamics measure the rear's slide; here the test sets it and runs the player alone
   SetBodyVelocity(player().body, Vec3(10, 0, 0));
   player().rearSideSpeed = kRearSlideSpeed + 0.2f;
-  for (int i = 0; i < 300; ++i) UpdatePlayer(kFrame);
+  for (int i = 0; i < 300; ++i) Drive();
   EXPECT_GE(driftLevel, 4.0f);
   EXPECT_LT(driftLevel, 4.0f + 0.01f * kFrame + 1e-4f);  // rises only while below 4
   float score = driftScore;
   EXPECT_GT(score, 30.0f);
   // the rear grips again: the meter falls, the score stays until the level is down to 1
   player().rearSideSpeed = 0.0f;
-  UpdatePlayer(kFrame);
+  Drive();
   EXPECT_LT(driftLevel, 4.0f);
   EXPECT_GT(driftScore, score);
-  for (int i = 0; i < 300; ++i) UpdatePlayer(kFrame);
+  for (int i = 0; i < 300; ++i) Drive();
   EXPECT_EQ(driftScore, 0.0f);
   EXPECT_LE(driftLevel, 0.0f);
   // too slow to drift
   SetBodyVelocity(player().body, Vec3(8, 0, 0));
   player().rearSideSpeed = kRearSlideSpeed + 0.2f;
-  UpdatePlayer(kFrame);
+  Drive();
   EXPECT_LE(driftLevel, 0.0f);
-
-  struct Case {
-    float speed, alpha;
-    bool respawn;
-  } cases[] = {{0, 0, false}, {2.005f, 0.0005f, false}, {2.02f, 0.002f, true}, {7, 0.5f, true}, {15, 1, true}};
-  for (const Case& c : cases) {
-    SetBodyVelocity(player().body, Vec3(0, 0, c.speed));
-    UpdatePlayer(kFrame);
-    EXPECT_NEAR(dustEffects[0].spawnAlpha, c.alpha, 1e-4f) << c.speed;
-    EXPECT_EQ(dustEffects[0].respawn, c.respawn) << c.speed;
-  }
 }
 
-TEST_F(DrivingScene, EngineGearAndSkidSounds) {
-  if (!OpenTestAudio()) GTEST_SKIP() << "no audio device";
-  soundOn = true;
-  keys[kKeyUp] = true;
-  bool clicked = false;
-  for (int i = 0; i < 600 && !clicked; ++i) {
-    int gear = player().gear;
+TEST(WheelDust, NoneBelowSpeedTwoFullFromTwelve) {
+  struct Case {
+    float speed, level;
+  } cases[] = {{0, 0}, {2, 0}, {2.005f, 0.0005f}, {7, 0.5f}, {12, 1}, {40, 1}};
+  for (const Case& c : cases) EXPECT_NEAR(WheelDustLevel(c.speed), c.level, 1e-5f) << c.speed;
+}
+
+// The sim only publishes what the sounds follow: the engine's loops the throttle of the
+// frame before and the engine speed of this one, each gear change once, the skid where
+// the truck is.
+TEST_F(DrivingScene, TheDrivingPublishesTheEngineTheGearChangesAndTheSkid) {
+  in.accelerate = true;
+  int changes = 0;
+  TakeSimEvents();
+  for (int i = 0; i < 600; ++i) {
+    const int gear = player().gear;
+    const float throttleBefore = throttle;
     Frame();
-    if (player().gear != gear && player().gear > 1) clicked = gearSound.IsPlaying();
+    const bool changed = TakeSimEvents().gearChanged;
+    EXPECT_EQ(changed, player().gear != gear) << "frame " << i;
+    changes += changed;
+    EXPECT_EQ(player().engineGain, throttleBefore);
+    EXPECT_EQ(player().enginePitch, EnginePitch(player().rpm));
   }
-  EXPECT_TRUE(clicked) << "a shift plays the gear sound";
-  // engine: gain = throttle on the engine sample, 1 - throttle on the pass sample,
-  // one pitch from the engine speed of this frame
-  Frame();
-  EXPECT_EQ(throttle, 1.0f);
-  EXPECT_NEAR(SourceGain(engineSound[0].source), 1.0f, 1e-6f);
-  EXPECT_NEAR(SourceGain(enginePassSound.source), 0.0f, 1e-6f);
-  float pitch = std::clamp(0.35f + (player().rpm - 1000) * 0.0002f, 0.15f, 2.5f);
-  EXPECT_NEAR(SourcePitch(engineSound[0].source), pitch, 1e-4f);
-  EXPECT_NEAR(SourcePitch(enginePassSound.source), pitch, 1e-4f);
-  // the brake squeals in proportion to the speed, and the skid sample follows
+  EXPECT_GE(changes, 4);  // up to fifth at least
+  EXPECT_EQ(player().engineGain, 1.0f);
+  // the brake squeals in proportion to the speed, heard where the truck is
   while (Speed() < 10) Frame();
-  keys[kKeyUp] = false;
-  keys[kKeyDown] = true;
-  Frame();
+  in.accelerate = false;
+  in.brake = true;
+  Drive();
   EXPECT_GT(skidVolume, 0.5f);
-  EXPECT_NEAR(SourceGain(stSound.source), skidVolume, 1e-5f);
-  keys[kKeyDown] = false;
-  soundOn = false;
+  Vec3 off = player().skidPosition - GetBodyPosition(player().body);
+  EXPECT_LT(off.Length(), 1e-5f);
+  Vec3 dv = player().skidVelocity - GetBodyVelocity(player().body);
+  EXPECT_LT(dv.Length(), 1e-5f);
 }
 
 // The skid and the drift follow how far the rear really slides in the dynamics: held
@@ -268,13 +260,13 @@ TEST_F(DrivingScene, TheRearsSlideDrivesTheSkidAndTheDriftScore) {
   for (const Case& c : cases) {
     TearDown();
     SetUp();
-    keys[kKeyUp] = true;
+    in.accelerate = true;
     for (int i = 0; i < 60 * 30 && Speed() < c.speed; ++i) Frame();
     float highestSkid = 0, highestScore = 0, slide = 0;
     int held = 0;
     for (int i = 0; i < 60 * 8; ++i) {
-      keys[kKeyUp] = Speed() < c.speed;
-      keys[kKeyLeft] = player().steer < c.lock * 0.7f * (40.0f - Speed()) * 0.02f;
+      in.accelerate = Speed() < c.speed;
+      in.left = player().steer < c.lock * 0.7f * (40.0f - Speed()) * 0.02f;
       Frame();
       highestSkid = std::max(highestSkid, skidVolume);
       highestScore = std::max(highestScore, driftScore);
@@ -303,7 +295,8 @@ TEST_F(DrivingScene, ThePlayerPullsAwayFromAnOpponentOfTheSameRating) {
     SCOPED_TRACE(rating);
     TearDown();
     SetUp();
-    carRating[0] = rating;
+    in.rating = carRating[0] = rating;     // the opponent's rating is the player's
+    raceCountdown = raceFinished = false;  // and it reads the race's own state
     // the opponent's lane, 20 to the left; waypoint 0 (the far checkpoint) stays
     for (int i = 1; i <= 80; ++i) waypoints[i] = {Vec3(-3900.0f + 100.0f * float(i), 0, -20), 0};
     lastWaypoint = 80;
@@ -312,12 +305,11 @@ TEST_F(DrivingScene, ThePlayerPullsAwayFromAnOpponentOfTheSameRating) {
     opponent.aiWaypoint = 1;
     opponent.aiLookahead = 2;
     for (int i = 0; i < 120; ++i) AdvanceFrame(kFrame);  // settle on the springs
-    keys[kKeyUp] = true;
+    in.accelerate = true;
     const Vec3 start = GetBodyPosition(player().body), opponentStart = GetBodyPosition(opponent.body);
     float lead = 0;
     for (int i = 0; i < 60 * 20; ++i) {
-      frameStep = kFrame;
-      UpdatePlayer(kFrame);
+      Drive();
       UpdateOpponent(opponent, kFrame);
       AdvanceFrame(kFrame);
       const float ahead =
@@ -350,10 +342,10 @@ class ScriptedRun : public DrivingScene {
     TearDown();
     SetUp();
     step = frameStep;
-    carRating[0] = rating;
+    in.rating = rating;
     Feel feel{};
     // 0 -> 20
-    keys[kKeyUp] = true;
+    in.accelerate = true;
     int frames = 0;
     while (Speed() < 20 && frames < FramesFor(100)) {
       Frame();
@@ -364,16 +356,16 @@ class ScriptedRun : public DrivingScene {
     Frames(FramesFor(30));
     feel.top = Speed();
     // stopping distance from 25 on the brake
-    keys[kKeyUp] = false;
+    in.accelerate = false;
     SetBodyVelocity(player().body, GetBodyRotation(player().body).c[0] * 25.0f);
     Vec3 from = GetBodyPosition(player().body);
-    keys[kKeyDown] = true;
+    in.brake = true;
     frames = 0;
     while (Speed() > 0 && frames < FramesFor(100)) {
       Frame();
       ++frames;
     }
-    keys[kKeyDown] = false;
+    in.brake = false;
     feel.stopping = (GetBodyPosition(player().body) - from).Length();
     feel.stopTime = float(frames) * step * 0.01f;
     // a steady left turn at 15: sideways speed of the body at the centre
@@ -381,8 +373,8 @@ class ScriptedRun : public DrivingScene {
     float yawRate = 0;
     int samples = 0;
     for (int i = 0; i < FramesFor(40); ++i) {
-      keys[kKeyUp] = Speed() < 15;
-      keys[kKeyLeft] = true;
+      in.accelerate = Speed() < 15;
+      in.left = true;
       Frame();
       if (i > FramesFor(25)) {
         Mat3 r = GetBodyRotation(player().body);
@@ -393,7 +385,7 @@ class ScriptedRun : public DrivingScene {
         ++samples;
       }
     }
-    keys[kKeyUp] = keys[kKeyLeft] = false;
+    in.accelerate = in.left = false;
     feel.slide /= float(samples);
     feel.turn /= float(samples);
     feel.radius = feel.turn / std::max(yawRate / float(samples), 1e-6f);

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/platform.h"
 #include "game/game.h"
+#include "game/race_step.h"
 #include "race/laps.h"
 #include "race/race.h"
 #include "scene_util.h"
@@ -58,6 +59,9 @@ void Button(SDL_GameControllerButton button, bool down) {
   Pump();
 }
 
+// The player's driving from the controls as the game maps them (keys, pad buttons, stick).
+void Drive() { UpdatePlayer(kFrame, PlayerControls(), CurrentRaceStage()); }
+
 float Heading(const Truck& t) {
   Vec3 x = GetBodyRotation(t.body).c[0];
   return std::atan2(-x.z, x.x);  // counter-clockwise seen from above: a left turn is positive
@@ -89,8 +93,7 @@ class PadDriving : public ::testing::Test {
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
-      frameStep = kFrame;
-      UpdatePlayer(kFrame);
+      Drive();
       AdvanceFrame(kFrame);
     }
   }
@@ -140,13 +143,13 @@ TEST_F(PadDriving, SteeringReachesTheSticksShareOfTheLimitAtTheKeysRate) {
   const float limit = 0.7f * 40.0f * 0.02f;  // at a standstill
   Stick(0.15f + 0.85f * 0.5f);               // half the stick to the right
   EXPECT_NEAR(padSteer, 0.5f, 0.01f);
-  UpdatePlayer(kFrame);
+  Drive();
   EXPECT_NEAR(trucks[0].steer, -0.04f * kFrame, 1e-4f) << "the first frame turns the wheels as a key does";
-  for (int i = 0; i < 60; ++i) UpdatePlayer(kFrame);
+  for (int i = 0; i < 60; ++i) Drive();
   EXPECT_NEAR(trucks[0].steer, -0.5f * limit, 1e-3f);
   // a key held at the same time wins, and the wheels follow it to the full limit
   keys[kKeyLeft] = true;
-  for (int i = 0; i < 60; ++i) UpdatePlayer(kFrame);
+  for (int i = 0; i < 60; ++i) Drive();
   EXPECT_NEAR(trucks[0].steer, limit, 1e-3f);
   keys[kKeyLeft] = false;
   Stick(0.1f);  // inside the dead zone
@@ -156,9 +159,8 @@ TEST_F(PadDriving, SteeringReachesTheSticksShareOfTheLimitAtTheKeysRate) {
 
 TEST_F(PadDriving, ThePadAloneDrivesTheBendsOfTrackOne) {
   if (!LoadTrackPhysics(1)) GTEST_SKIP() << "no generated track 1";
-  frameStep = kFrame;
   raceCountdown = true;
-  for (int i = 0; i < 400; ++i) StepSimulation();
+  for (int i = 0; i < 400; ++i) StepRaceWorld(kFrame);
   raceCountdown = false;
   Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f);
   // a player with a pad: the stick pushed towards the next waypoint, as far as the
@@ -173,7 +175,7 @@ TEST_F(PadDriving, ThePadAloneDrivesTheBendsOfTrackOne) {
     float share = std::clamp(-2.0f * YawDifference(trucks[0].flatForward, to), -1.0f, 1.0f);
     if (i % 6 == 0) Stick(std::fabs(share) < 0.02f ? 0.0f : std::copysign(0.15f + 0.85f * std::fabs(share), share));
     widest = std::fmax(widest, std::fabs(padSteer));
-    StepSimulation();
+    StepRaceWorld(kFrame);
     float now = Heading(trucks[0]);
     turned += std::fabs(std::remainder(now - last, 2.0f * float(M_PI)));
     last = now;

@@ -27,11 +27,7 @@ void PlaceTruck(int slot, const Vec3& position, const Vec3& direction) {
   t.startRotation = GetBodyRotation(t.body);
 }
 
-void AdvanceFrame(float step) {
-  frameStep = step;
-  UpdateFrontWheelDirections();
-  AdvanceWorld(physicsWorld, step * kKitSecondsPerFrameStep, kSubStepsPerFrame, nullptr);
-}
+void AdvanceFrame(float step) { AdvanceRaceWorld(step); }
 
 #include "race/race.h"
 
@@ -41,7 +37,8 @@ void FarAwayCheckpoints() {
   waypoints[1].position = Vec3(50010, 0, 50000);
   lastWaypoint = 1;
   carRating[0] = 1.0f;
-  throttle = skidVolume = driftLevel = driftScore = 0;
+  ResetPlayerDriving();
+  driftLevel = driftScore = 0;  // the drift meter carries over from race to race
 }
 
 void SteerPlayerAt(int target) {

@@ -15,8 +15,8 @@ struct FlatWorld {
 
 // Places truck slot at position facing direction, index set, race fields cleared.
 void PlaceTruck(int slot, const Vec3& position, const Vec3& direction);
-// Advances the world by one frame of the given frame time as the race does, after the
-// front-wheel directions are updated; sets frameStep.
+// Advances the world by one frame of the given race step as the race does
+// (AdvanceRaceWorld), the trucks' driving left as it is.
 void AdvanceFrame(float step);
 
 // The physics of generated track n as LoadTrack builds it, without the drawn models:
@@ -24,8 +24,8 @@ void AdvanceFrame(float step);
 using testcommon::LoadTrackPhysics;
 using testcommon::UnloadTrackPhysics;
 // A course of two waypoints far away, the first a checkpoint, so that a drive on a
-// test ground never passes one; the player's rating 1 and the drive's sound and
-// drift state at rest.
+// test ground never passes one; the player's rating 1 and the driving at a race
+// start, the drift meter at rest.
 void FarAwayCheckpoints();
 // Arrow keys that steer the player's truck at waypoint target, throttle held.
 void SteerPlayerAt(int target);

@@ -7,11 +7,14 @@
 
 #include "app/app.h"
 #include "game/game.h"
+#include "game/race_step.h"
 #include "race/race.h"
 #include "scene_util.h"
 #include "sim/sim.h"
 
 namespace {
+
+constexpr float kFrame = 1.67f;
 
 class GeneratedTrack : public ::testing::TestWithParam<int> {
  protected:
@@ -30,9 +33,8 @@ class GeneratedTrack : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(GeneratedTrack, GridSettlesOnTheRoadThenTheTrucksDriveTheCourse) {
-  frameStep = 1.67f;
   raceCountdown = true;
-  for (int i = 0; i < 400; ++i) StepSimulation();
+  for (int i = 0; i < 400; ++i) StepRaceWorld(kFrame);
   for (const Truck& t : trucks) {
     Vec3 up = GetBodyRotation(t.body).c[1];
     EXPECT_GT(up.y, 0.98f) << "truck " << t.index << " sits level";
@@ -50,7 +52,7 @@ TEST_P(GeneratedTrack, GridSettlesOnTheRoadThenTheTrucksDriveTheCourse) {
     if ((GetBodyPosition(trucks[0].body) - waypoints[target].position).Length() < 15)
       target = target == lastWaypoint ? 0 : target + 1;
     SteerPlayerAt(target);
-    StepSimulation();
+    StepRaceWorld(kFrame);
     for (int a = 0; a < 4; ++a) lowest[a] = std::fmin(lowest[a], GetBodyPosition(trucks[a].body).y);
   }
   std::printf("[ track %d ] checkpoints passed in 60 s: %d %d %d %d\n", GetParam(), trucks[0].checkpointsPassed,
@@ -63,14 +65,13 @@ TEST_P(GeneratedTrack, GridSettlesOnTheRoadThenTheTrucksDriveTheCourse) {
 }
 
 TEST_P(GeneratedTrack, ParkedPlayerStaysPutWhileTheOpponentsLeave) {
-  frameStep = 1.67f;
   raceCountdown = true;
-  for (int i = 0; i < 400; ++i) StepSimulation();
+  for (int i = 0; i < 400; ++i) StepRaceWorld(kFrame);
   raceCountdown = false;
   Vec3 parked = GetBodyPosition(trucks[0].body);
   float lowest = 1, highest = 0;
   for (int i = 0; i < 60 * 20; ++i) {
-    StepSimulation();
+    StepRaceWorld(kFrame);
     float e = trucks[0].wheelExtension[0];
     lowest = std::fmin(lowest, e);
     highest = std::fmax(highest, e);

@@ -1,5 +1,5 @@
 // Trucks on a flat test ground: construction, the suspension at rest, wheels in the
-// air, the drag, the crash sounds and righting a stuck truck.
+// air, the drag, the crashes and righting a stuck truck.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 
 #include "app/app.h"
 #include "audio/audio.h"
-#include "render/render.h"
 #include "scene_util.h"
 #include "sim/sim.h"
 
@@ -94,9 +93,9 @@ TEST_F(TruckScene, DroppedTruckSettlesOnItsSpringsWithoutDriftOrJitter) {
   ExpectVec(t.flatForward, 1, 0, 0, 1e-3f);
   // the headlight sits 2.5 ahead and 1 up, tilted down
   Vec3 c = GetBodyPosition(t.body);
-  EXPECT_NEAR(headlightPos[0].x, c.x + 2.5f, 0.02f);
-  EXPECT_NEAR(headlightPos[0].y, c.y + 1.0f, 0.03f);
-  ExpectVec(headlightDir[0], 1 / std::sqrt(1 + 0.35f * 0.35f), -0.35f / std::sqrt(1 + 0.35f * 0.35f), 0, 0.01f);
+  EXPECT_NEAR(t.headlightPos.x, c.x + 2.5f, 0.02f);
+  EXPECT_NEAR(t.headlightPos.y, c.y + 1.0f, 0.03f);
+  ExpectVec(t.headlightDir, 1 / std::sqrt(1 + 0.35f * 0.35f), -0.35f / std::sqrt(1 + 0.35f * 0.35f), 0, 0.01f);
   for (int w = 0; w < 4; ++w) EXPECT_EQ(wheelSurface[w], 0);
 }
 
@@ -301,26 +300,33 @@ TEST_F(TruckScene, CrashSoundsRepeatEveryQuarterSecondAtAnyFrameRate) {
   }
 }
 
-TEST_F(TruckScene, CrashPlaysTheSampleOfItsBandWhenSoundIsOn) {
-  if (!OpenTestAudio()) GTEST_SKIP() << "no audio device";
+// A crash is published with its band, where the truck was and how fast it moved; the
+// sim plays nothing itself, sound on or not (the game's cues do).
+TEST_F(TruckScene, ACrashPublishesItsBandAndPlaysNothing) {
+  const bool audio = OpenTestAudio();
+  soundOn = true;
   PlaceTruck(0, Vec3(0, 30, 0), Vec3(1, 0, 0));
   Truck& t = trucks[0];
   const float momentum[4] = {800, 1300, 1800, 5000};
-  for (bool sound : {false, true}) {
-    soundOn = sound;
-    for (int band = 0; band < 4; ++band) {
+  for (int band = 0; band < 4; ++band) {
+    if (audio) {
       for (SoundSample& c : crashSound) c.Stop();
-      t.crashTimer = 2;
-      SetBodyVelocity(t.body, Vec3(0, 0, 0));
-      SetBodyAngularMomentum(t.body, Vec3(momentum[band], 0, 0));
-      frameStep = kFrame;
-      AdvanceWorld(physicsWorld, 0.001f, 1, nullptr);
-      EXPECT_LT(t.crashTimer, 0.1f);  // fired either way
-      for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(crashSound[k].IsPlaying(), sound && k == band) << "band " << band << " sample " << k;
+    }
+    t.crashTimer = 2;
+    SetBodyPosition(t.body, Vec3(0, 30, 0));
+    SetBodyVelocity(t.body, Vec3(3, 0, 0));
+    SetBodyAngularMomentum(t.body, Vec3(momentum[band], 0, 0));
+    TakeSimEvents();
+    AdvanceWorld(physicsWorld, 0.001f, 1, nullptr);
+    const SimEvents e = TakeSimEvents();
+    EXPECT_LT(t.crashTimer, 0.1f);
+    EXPECT_EQ(e.crashBand, band);
+    ExpectVec(e.crashPosition, 0, 30, 0, 1e-3f);
+    ExpectVec(e.crashVelocity, 3, 0, 0, 1e-2f);
+    if (audio) {
+      for (SoundSample& c : crashSound) EXPECT_FALSE(c.IsPlaying()) << "band " << band;
     }
   }
-  for (SoundSample& c : crashSound) c.Stop();
   soundOn = false;
 }
 

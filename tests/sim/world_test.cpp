@@ -1,14 +1,18 @@
-// The race's physics world: the start grid, the per-frame advance with the
-// opponents, the front-wheel direction and the world's end.
+// The race's physics world: the start grid and what a start resets, the step with
+// the race's part and the step it is given, the front-wheel direction and the
+// world's end.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app.h"
-#include "audio/audio.h"
 #include "game/game.h"
+#include "game/race_step.h"
 #include "math/random.h"
 #include "race/race.h"
 #include "scene_util.h"
@@ -16,11 +20,24 @@
 
 namespace {
 
+constexpr float kFrame = 1.67f;
+
 void ExpectVec(const Vec3& v, float x, float y, float z, float eps = 1e-4f) {
   EXPECT_NEAR(v.x, x, eps);
   EXPECT_NEAR(v.y, y, eps);
   EXPECT_NEAR(v.z, z, eps);
 }
+
+StartGrid Grid(const Vec3& first, const Vec3& second, int playerVehicle = 0) {
+  return StartGrid{first, second, playerVehicle};
+}
+
+// The race's part of a step as the step calls it, driving nothing.
+struct RecordedRace : RaceDrivers {
+  std::vector<std::pair<int, float>> calls;  // truck, step (-1 for the player's checkpoints)
+  void PlayerDriven(Truck& player) override { calls.push_back({player.index, -1.0f}); }
+  void DriveOpponent(Truck& opponent, Hundredths step) override { calls.push_back({opponent.index, step}); }
+};
 
 class RaceWorld : public ::testing::Test {
  protected:
@@ -28,10 +45,12 @@ class RaceWorld : public ::testing::Test {
     soundOn = false;
     raceCountdown = false;
     raceFinished = false;
-    trackCollisionModel = nullptr;  // the tests lay their own ground
     for (bool& k : keys) k = false;
   }
-  void TearDown() override { DestroyRacePhysics(); }
+  void TearDown() override {
+    for (bool& k : keys) k = false;
+    DestroyRacePhysics();
+  }
   void Waypoints(const Vec3& first, const Vec3& second) {
     waypoints[0].position = first;
     waypoints[0].isCheckpoint = 1;
@@ -42,12 +61,7 @@ class RaceWorld : public ::testing::Test {
 };
 
 TEST_F(RaceWorld, StartGridAlongPlusX) {
-  Waypoints(Vec3(100, 2, 50), Vec3(110, 2, 50));
-  selectedCar = 3;
-  trucks[2].laps = 3;
-  trucks[2].checkpointsPassed = 40;
-  trucks[2].steer = 0.4f;
-  SetUpRacePhysics();
+  GridHeading heading = SetUpRacePhysics(Grid(Vec3(100, 2, 50), Vec3(110, 2, 50), 3), TrackGround());
   ASSERT_NE(physicsWorld, nullptr);
   // side = up x d = -z, to the left of d; the player last, 15 behind waypoint 0
   const Vec3 expected[4] = {Vec3(85, 2.1f, 51.8f), Vec3(90, 2.1f, 48.2f), Vec3(95, 2.1f, 51.8f),
@@ -63,19 +77,14 @@ TEST_F(RaceWorld, StartGridAlongPlusX) {
     EXPECT_EQ(GetBodyUserData(t.body), &t);
   }
   EXPECT_EQ(trucks[0].vehicle, 3);
-  EXPECT_EQ(trucks[2].laps, 0);
-  EXPECT_EQ(trucks[2].checkpointsPassed, 0);
-  EXPECT_EQ(trucks[2].steer, 0.0f);
-  // the chase camera opens behind the grid: heading d, smoothed 3 d + 0.25 side
-  EXPECT_NEAR(cameraHeading[0], 1, 1e-5f);
-  EXPECT_NEAR(cameraHeading[1], 0, 1e-5f);
-  EXPECT_NEAR(cameraSmoothHeading[0], 3, 1e-5f);
-  EXPECT_NEAR(cameraSmoothHeading[1], -0.25f, 1e-5f);
+  // the chase camera opens along the grid's heading, with its left beside it
+  ExpectVec(heading.forward, 1, 0, 0);
+  ExpectVec(heading.left, 0, 0, -1);
 }
 
 TEST_F(RaceWorld, StartGridAlongMinusZ) {
-  Waypoints(Vec3(0, 0, 0), Vec3(0, 5, -8));  // the climb to waypoint 1 does not tilt the grid
-  SetUpRacePhysics();
+  // the climb to waypoint 1 does not tilt the grid
+  GridHeading heading = SetUpRacePhysics(Grid(Vec3(0, 0, 0), Vec3(0, 5, -8)), TrackGround());
   // d = -z, side = up x d = -x
   ExpectVec(GetBodyPosition(trucks[0].body), 1.8f, 0.1f, 15);
   ExpectVec(GetBodyPosition(trucks[1].body), -1.8f, 0.1f, 10);
@@ -84,15 +93,15 @@ TEST_F(RaceWorld, StartGridAlongMinusZ) {
   ExpectVec(r.c[0], 0, 0, -1);
   ExpectVec(r.c[1], 0, 1, 0);
   ExpectVec(r.c[2], 1, 0, 0);
+  ExpectVec(heading.forward, 0, 0, -1);
+  ExpectVec(heading.left, -1, 0, 0);
 }
 
 TEST_F(RaceWorld, ThreeDistinctOpponentVehiclesNeverThePlayers) {
-  Waypoints(Vec3(0, 0, 0), Vec3(10, 0, 0));
   for (int car = 0; car < 12; ++car) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
       SeedGameRandom(seed * 7919u + car);
-      selectedCar = car;
-      SetUpRacePhysics();
+      SetUpRacePhysics(Grid(Vec3(0, 0, 0), Vec3(10, 0, 0), car), TrackGround());
       std::set<int> seen = {trucks[0].vehicle};
       EXPECT_EQ(trucks[0].vehicle, car);
       for (int a = 1; a < 4; ++a) {
@@ -104,38 +113,133 @@ TEST_F(RaceWorld, ThreeDistinctOpponentVehiclesNeverThePlayers) {
   }
 }
 
-TEST_F(RaceWorld, StartGridStartsTheLoopingSoundsSilently) {
-  if (!OpenTestAudio()) GTEST_SKIP() << "no audio device";
-  Waypoints(Vec3(0, 0, 0), Vec3(10, 0, 0));
-  soundOn = false;
-  StopRaceSounds();
-  SetUpRacePhysics();
-  for (SoundSample& e : engineSound) EXPECT_FALSE(e.IsPlaying());
-  soundOn = true;
-  SetUpRacePhysics();
-  for (SoundSample& e : engineSound) {
-    EXPECT_TRUE(e.IsPlaying());
-    EXPECT_EQ(SourceGain(e.source), 0.0f);
-  }
-  EXPECT_TRUE(enginePassSound.IsPlaying());
-  EXPECT_EQ(SourceGain(enginePassSound.source), 0.0f);
-  EXPECT_TRUE(stSound.IsPlaying());
-  EXPECT_EQ(SourceGain(stSound.source), 0.0f);
-  StopRaceSounds();
-  soundOn = false;
+// The fields of a truck a race start resets, by name.
+std::vector<std::pair<std::string, float>> RaceFields(const Truck& t) {
+  return {{"driveForce", t.driveForce},
+          {"targetRpm", t.targetRpm},
+          {"steer", t.steer},
+          {"rearSideSpeed", t.rearSideSpeed},
+          {"rearSlipGrip", t.rearSlipGrip},
+          {"rearGrip", t.rearGrip},
+          {"frontGrip", t.frontGrip},
+          {"wheelExtension", t.wheelExtension[1]},
+          {"aiWaypoint", float(t.aiWaypoint)},
+          {"aiLookahead", float(t.aiLookahead)},
+          {"aiReverseTimer", t.aiReverseTimer},
+          {"aiStuckTimer", t.aiStuckTimer},
+          {"aiReversing", float(t.aiReversing)},
+          {"reverseArmed", float(t.reverseArmed)},
+          {"braking", float(t.braking)},
+          {"wantedGear", float(t.wantedGear)},
+          {"gear", float(t.gear)},
+          {"crashTimer", t.crashTimer},
+          {"laps", float(t.laps)},
+          {"nextCheckpoint", float(t.nextCheckpoint)},
+          {"checkpointsPassed", float(t.checkpointsPassed)},
+          {"flatForward", t.flatForward.Length()},
+          {"frontWheelDir", t.frontWheelDir.Length()},
+          {"dustLevel", t.dustLevel},
+          {"engineGain", t.engineGain}};
 }
 
-TEST_F(RaceWorld, StepSimulationAdvancesByTheFrameStepCappedAt6_5) {
-  // a long frame moves the race on by 6.5 hundredths, never more and never not at all
+// A race left in reverse, braking, sliding, on its third lap with its timers running:
+// the next start has every truck as fresh as the first of the run, but for the
+// engine speed and the wheels' rolling angle; the player's driving starts idling,
+// but for the drift meter.
+TEST_F(RaceWorld, AStartResetsTheRaceFieldsAndKeepsWhatCarriesOver) {
+  SetUpRacePhysics(Grid(Vec3(0, 0, 0), Vec3(10, 0, 0)), TrackGround());
+  for (Truck& t : trucks) {
+    t.driveForce = t.targetRpm = t.steer = t.rearSideSpeed = t.rearSlipGrip = t.rearGrip = t.frontGrip = 0.5f;
+    t.wheelSpin[2] = t.wheelExtension[1] = 0.7f;
+    t.aiWaypoint = t.aiLookahead = 9;
+    t.aiReverseTimer = t.aiStuckTimer = 2.0f;
+    t.aiReversing = t.reverseArmed = t.braking = true;
+    t.wantedGear = t.gear = -1;
+    t.crashTimer = 0.5f;
+    t.laps = 3;
+    t.nextCheckpoint = 7;
+    t.checkpointsPassed = 40;
+    t.flatForward = t.frontWheelDir = Vec3(0, 0, 1);
+    t.dustLevel = t.engineGain = 1.0f;
+    t.rpm = 5000.0f;
+  }
+  throttle = skidVolume = 1.0f;
+  playerSpeed = cameraFovSpeed = 20.0f;
+  driftLevel = 3.0f;
+  driftScore = 40.0f;
+  TakeSimEvents();
+
+  SetUpRacePhysics(Grid(Vec3(0, 0, 0), Vec3(10, 0, 0)), TrackGround());
+  const auto fresh = RaceFields(Truck());
+  for (const Truck& t : trucks) {
+    const auto now = RaceFields(t);
+    for (size_t i = 0; i < fresh.size(); ++i)
+      EXPECT_EQ(now[i].second, fresh[i].second) << "truck " << t.index << " " << now[i].first;
+    EXPECT_EQ(t.rpm, 5000.0f) << "the rev counter falls from where the last race left it";
+    EXPECT_EQ(t.wheelSpin[2], 0.7f) << "the wheels stand as they stopped";
+  }
+  EXPECT_EQ(throttle, 0.0f);
+  EXPECT_EQ(skidVolume, 0.0f);
+  EXPECT_EQ(playerSpeed, 0.0f);
+  EXPECT_EQ(cameraFovSpeed, 0.0f);
+  EXPECT_EQ(driftLevel, 3.0f);
+  EXPECT_EQ(driftScore, 40.0f);
+  EXPECT_TRUE(TakeSimEvents().gridPlaced) << "the engines' loops are due";
+
+  // the reset alone keeps the grid's placement
+  Truck& t = trucks[2];
+  RigidBody* body = t.body;
+  t.laps = 2;
+  t.ResetForRace();
+  EXPECT_EQ(t.body, body);
+  EXPECT_EQ(t.index, 2);
+  EXPECT_EQ(t.laps, 0);
+  ExpectVec(t.startRotation.c[0], 1, 0, 0);
+}
+
+// Each sub-step goes by the step the race gave, whatever the frame clock says: the
+// gravity of the whole step, the crash timer's four quarters of it. The race's part
+// comes between the player's driving and the advance, with the same step.
+TEST_F(RaceWorld, StepSimulationGoesByTheStepItIsGiven) {
+  for (float step : {1.67f, 4.0f, 6.5f}) {
+    SCOPED_TRACE(step);
+    SetUpRacePhysics(Grid(Vec3(0, 100, 0), Vec3(10, 100, 0)), TrackGround());  // no ground: falling freely
+    frameStep = 40.0f;  // a stalled frame, as the frame clock has it
+    RecordedRace race;
+    StepSimulation(step, PlayerInputs(), RaceStage(), race);
+    EXPECT_EQ(race.calls, (std::vector<std::pair<int, float>>{{0, -1.0f}, {1, step}, {2, step}, {3, step}}));
+    for (const Truck& t : trucks) {
+      // step x 0.024 kit seconds of gravity (less a trace of air drag)
+      EXPECT_NEAR(GetBodyVelocity(t.body).y, -8 * step * kKitSecondsPerFrameStep, 2e-3f);
+      EXPECT_NEAR(t.crashTimer, 4 * 0.01f * step, 1e-5f);
+    }
+    DestroyRacePhysics();
+  }
+}
+
+// Before anyone drives, each truck's wheel dust follows its speed.
+TEST_F(RaceWorld, StepSimulationSetsEveryTrucksWheelDust) {
+  SetUpRacePhysics(Grid(Vec3(0, 100, 0), Vec3(10, 100, 0)), TrackGround());
+  const float speeds[4] = {15, 0, 2.5f, 7};
+  for (int a = 0; a < 4; ++a) SetBodyVelocity(trucks[a].body, Vec3(0, 0, speeds[a]));
+  RecordedRace race;
+  RaceStage held;
+  held.countdown = true;  // the player's truck stopped on the grid before its dust is judged
+  StepSimulation(kFrame, PlayerInputs(), held, race);
+  for (int a = 0; a < 4; ++a) EXPECT_NEAR(trucks[a].dustLevel, WheelDustLevel(speeds[a]), 1e-6f) << a;
+}
+
+// The race frame: a long frame moves the race on by 6.5 hundredths, never more and
+// never not at all.
+TEST_F(RaceWorld, TheRaceFrameAdvancesByTheFrameStepCappedAt6_5) {
   struct Case {
     float frameStep, advanced;
   } cases[] = {{1.67f, 1.67f}, {6.4f, 6.4f}, {6.5f, 6.5f}, {9.0f, 6.5f}, {40.0f, 6.5f}};
   for (const Case& c : cases) {
-    Waypoints(Vec3(0, 100, 0), Vec3(10, 100, 0));  // no ground: the trucks fall freely
-    SetUpRacePhysics();
+    Waypoints(Vec3(0, 100, 0), Vec3(10, 100, 0));
+    SetUpRacePhysics(Grid(waypoints[0].position, waypoints[1].position), TrackGround());
     frameStep = c.frameStep;
-    StepSimulation();
-    // that many hundredths x 0.024 kit seconds of gravity (less a trace of air drag)
+    StepRaceWorld(RaceStep());
     for (const Truck& t : trucks)
       EXPECT_NEAR(GetBodyVelocity(t.body).y, -8 * c.advanced * kKitSecondsPerFrameStep, 2e-3f) << c.frameStep;
     DestroyRacePhysics();
@@ -143,8 +247,7 @@ TEST_F(RaceWorld, StepSimulationAdvancesByTheFrameStepCappedAt6_5) {
 }
 
 TEST_F(RaceWorld, FrontWheelsRollAlongTheSteeredDirection) {
-  Waypoints(Vec3(0, 0, 0), Vec3(0, 0, -10));  // facing -z
-  SetUpRacePhysics();
+  SetUpRacePhysics(Grid(Vec3(0, 0, 0), Vec3(0, 0, -10)), TrackGround());  // facing -z
   struct Case {
     float steer;
   } cases[] = {{0.0f}, {0.3f}, {-0.5f}};
@@ -165,17 +268,15 @@ TEST_F(RaceWorld, FourTrucksRaceOffTheGridOnFlatGround) {
   }
   lastWaypoint = 39;
   carRating[0] = 0.5f;
-  SetUpRacePhysics();
   FlatGround ground = MakeFlatGround(2000, 40, 0, 0);
-  SetWorldTerrain(physicsWorld, ground.Mesh());
+  SetUpRacePhysics(Grid(waypoints[0].position, waypoints[1].position), TrackGround{ground.vertices, ground.triangles});
   raceCountdown = true;
-  frameStep = 1.67f;
-  for (int i = 0; i < 400; ++i) StepSimulation();  // the countdown: held on the grid
+  for (int i = 0; i < 400; ++i) StepRaceWorld(kFrame);  // the countdown: held on the grid
   raceCountdown = false;
   keys[kKeyUp] = true;
   int moving[4] = {-1, -1, -1, -1};  // first frame above speed 1
   for (int i = 0; i < 600; ++i) {
-    StepSimulation();
+    StepRaceWorld(kFrame);
     for (int a = 0; a < 4; ++a)
       if (moving[a] < 0 && GetBodyVelocity(trucks[a].body).Length() > 1) moving[a] = i;
   }
@@ -194,15 +295,16 @@ TEST_F(RaceWorld, FourTrucksRaceOffTheGridOnFlatGround) {
 }
 
 TEST_F(RaceWorld, DestroyingTheWorldForgetsTheBodies) {
-  Waypoints(Vec3(0, 0, 0), Vec3(10, 0, 0));
-  SetUpRacePhysics();
-  SetUpRacePhysics();  // a second set-up replaces the first world
+  SetUpRacePhysics(Grid(Vec3(0, 0, 0), Vec3(10, 0, 0)), TrackGround());
+  SetUpRacePhysics(Grid(Vec3(0, 0, 0), Vec3(10, 0, 0)), TrackGround());  // a second set-up replaces the first world
   ASSERT_NE(trucks[0].body, nullptr);
   DestroyRacePhysics();
   EXPECT_EQ(physicsWorld, nullptr);
   for (const Truck& t : trucks) EXPECT_EQ(t.body, nullptr);
-  frameStep = 1.67f;
-  StepSimulation();  // nothing to advance, nothing to touch
+  EXPECT_FALSE(TakeSimEvents().gridPlaced) << "the loops of a world gone are not started";
+  RecordedRace race;
+  StepSimulation(kFrame, PlayerInputs(), RaceStage(), race);  // nothing to advance, nothing to touch
+  EXPECT_TRUE(race.calls.empty());
 }
 
 }  // namespace

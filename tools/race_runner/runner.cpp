@@ -10,6 +10,7 @@
 #include "app/platform.h"
 #include "audio/audio.h"
 #include "game/game.h"
+#include "game/race_step.h"
 #include "math/random.h"
 #include "race/laps.h"
 #include "race/race.h"
@@ -295,7 +296,7 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
     }
 
     // the race frame's simulation step and countdown, without any drawing
-    if (dt < 6.5f) StepSimulation();
+    if (dt < 6.5f) StepRaceWorld(RaceStep());
     if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) {
       AdvanceCountdown();
     }
