@@ -10,10 +10,13 @@ recording (menus, loading, countdown, race, leaving) and of the race part alone
 (from the release after the countdown to the end of the drive), with the number of
 samples at full scale.
 
-    scripts/race_levels.py [BUILD_DIR] [--seconds S] [--music on|off|both] [--keep DIR]
+    scripts/race_levels.py [BUILD_DIR] [--seconds S] [--music on|off|both] [--career]
+                           [--keep DIR]
 
 BUILD_DIR defaults to build/ci. The device mixes as it would for a player (stereo,
-16 bits, its own limiter); --keep copies the recordings into DIR.
+16 bits, its own limiter); --keep copies the recordings into DIR. A practice race
+runs on a track the game draws at random (1 to 9); --career drives the first race
+of a new career instead, always on track 1, for figures that compare run to run.
 """
 import argparse
 import array
@@ -80,7 +83,7 @@ def levels(samples, first=0, last=None):
     return db(math.sqrt(total / len(block))), db(top), clipped
 
 
-def record(build, music, seconds, keep):
+def record(build, music, seconds, keep, career):
     s = Session(build, size="640x480", settings=(0, 32, 24, 1, 1 if music else 0, 0))
     try:
         wav = os.path.join(s.work, "race.wav")
@@ -92,9 +95,19 @@ def record(build, music, seconds, keep):
         s.start()
         s.wait(lambda st: os.path.exists(wav), 60, "the recording")
         s.wait_menu(1, timeout=60)
-        s.click(RIGHT)
-        s.click(SELECT)  # "   Practice"
-        st = s.wait(lambda st: st.get("state") == 0 and "fx" in st, 60, "the practice race")
+        if career:
+            s.click(SELECT)  # " Competitions"
+            s.wait_menu(20)
+            s.click(SELECT)  # "   New game"
+            s.wait_menu(2)
+            s.click(RIGHT)
+            s.click(SELECT)  # "Select track"
+            s.wait_menu(22)
+            s.click(SELECT)  # " Track  1"
+        else:
+            s.click(RIGHT)
+            s.click(SELECT)  # "   Practice"
+        st = s.wait(lambda st: st.get("state") == 0 and "fx" in st, 60, "the race")
         track = int(st.get("track", 0))
         s.wait(lambda st: st.get("countdown") == 0, 60, "the release")
         released = os.path.getsize(wav)
@@ -108,7 +121,8 @@ def record(build, music, seconds, keep):
             raise Failure("exit code %d" % code)
         if keep:
             os.makedirs(keep, exist_ok=True)
-            shutil.copy(wav, os.path.join(keep, "practice_music_%s.wav" % ("on" if music else "off")))
+            shutil.copy(wav, os.path.join(keep, "%s_music_%s.wav" % ("career" if career else "practice",
+                                                                     "on" if music else "off")))
         samples, channels, rate, data = read_wav(wav)
         # file offsets to sample positions, whole frames of all channels
         frame = 2 * channels
@@ -124,21 +138,23 @@ def main():
     parser.add_argument("build", nargs="?", default=os.path.join(ROOT, "build", "ci"))
     parser.add_argument("--seconds", type=float, default=40.0)
     parser.add_argument("--music", choices=("on", "off", "both"), default="both")
+    parser.add_argument("--career", action="store_true", help="the first career race (track 1), not practice")
     parser.add_argument("--keep", help="folder to keep the recordings in")
     args = parser.parse_args()
     try:
         for music in {"on": [True], "off": [False], "both": [True, False]}[args.music]:
-            r = record(args.build, music, args.seconds, args.keep)
+            r = record(args.build, music, args.seconds, args.keep, args.career)
             samples, per_second = r["samples"], r["rate"] * r["channels"]
             whole = levels(samples)
             first, last = r["race"]
             race = levels(samples, first, last)
-            print("music %-3s, practice on track %d, %.1f s of race clock driven"
-                  % ("on" if music else "off", r["track"], r["driven"]))
+            print("music %-3s, %s on track %d, %.1f s of race clock driven"
+                  % ("on" if music else "off", "career race" if args.career else "practice", r["track"], r["driven"]))
             print("  whole recording %6.1f s: RMS %6.1f dBFS, peak %6.1f dBFS, %d samples at full scale"
                   % (len(samples) / per_second, *whole))
             print("  race part       %6.1f s: RMS %6.1f dBFS, peak %6.1f dBFS, %d samples at full scale"
                   % ((last - first) / per_second, *race))
+            print("  machine load average at the end: %.1f" % os.getloadavg()[0])
             if last - first < per_second * args.seconds * 0.5:
                 raise Failure("the recording holds only %.1f s of the race" % ((last - first) / per_second))
     except Failure as failure:
