@@ -5,7 +5,7 @@ practice race started from the main menu and driven with the throttle held the
 whole time (the steering follows the racing line, as the end-to-end driver's does)
 for the given seconds of the race's clock.
 
-Prints, per run, the practice track and the RMS and peak level in dBFS of the whole
+Prints, per run, the track, the piece of race music the game drew, and the RMS and peak level in dBFS of the whole
 recording (menus, loading, countdown, race, leaving) and of the race part alone
 (from the release after the countdown to the end of the drive), with the number of
 samples at full scale.
@@ -108,7 +108,7 @@ def record(build, music, seconds, keep, career):
             s.click(RIGHT)
             s.click(SELECT)  # "   Practice"
         st = s.wait(lambda st: st.get("state") == 0 and "fx" in st, 60, "the race")
-        track = int(st.get("track", 0))
+        track, piece = int(st.get("track", 0)), int(st.get("racePiece", 0))
         s.wait(lambda st: st.get("countdown") == 0, 60, "the release")
         released = os.path.getsize(wav)
         st = ThrottleHeld(s, read_waypoints(s.build, track)).race(
@@ -127,7 +127,7 @@ def record(build, music, seconds, keep, career):
         # file offsets to sample positions, whole frames of all channels
         frame = 2 * channels
         race = ((released - data) // frame * channels, (ended - data) // frame * channels)
-        return {"track": track, "driven": st.get("clock", 0.0), "samples": samples, "channels": channels,
+        return {"track": track, "piece": piece, "driven": st.get("clock", 0.0), "samples": samples, "channels": channels,
                 "rate": rate, "race": race}
     finally:
         s.close()
@@ -148,8 +148,9 @@ def main():
             whole = levels(samples)
             first, last = r["race"]
             race = levels(samples, first, last)
-            print("music %-3s, %s on track %d, %.1f s of race clock driven"
-                  % ("on" if music else "off", "career race" if args.career else "practice", r["track"], r["driven"]))
+            print("music %-3s (race piece music/%d.maf), %s on track %d, %.1f s of race clock driven"
+                  % ("on" if music else "off", r["piece"], "career race" if args.career else "practice", r["track"],
+                     r["driven"]))
             print("  whole recording %6.1f s: RMS %6.1f dBFS, peak %6.1f dBFS, %d samples at full scale"
                   % (len(samples) / per_second, *whole))
             print("  race part       %6.1f s: RMS %6.1f dBFS, peak %6.1f dBFS, %d samples at full scale"
