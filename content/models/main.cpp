@@ -1,5 +1,5 @@
 // th_gen_models <base>: writes every track, truck and garage model with the
-// textures they name.
+// textures they name, and the file of their names.
 #include <cstdio>
 #include <string>
 
@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   bool ok = models::GenerateTrucks(base);
   ok = models::GenerateGarage(base) && ok;
   ok = models::GenerateTracks(base) && ok;
+  ok = models::WriteNames(base) && ok;
   if (!ok) {
     std::fprintf(stderr, "th_gen_models: some files could not be written\n");
     return 1;

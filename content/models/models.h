@@ -95,5 +95,7 @@ bool SaveTga(const std::string& base, const std::string& relative, const content
 bool GenerateTracks(const std::string& base);
 bool GenerateTrucks(const std::string& base);
 bool GenerateGarage(const std::string& base);
+// base/names.txt: the trucks' and the tracks' names.
+bool WriteNames(const std::string& base);
 
 }  // namespace models

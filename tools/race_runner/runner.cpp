@@ -15,6 +15,7 @@
 #include "race/laps.h"
 #include "race/race.h"
 #include "sim/sim.h"
+#include "standings.h"
 
 namespace {
 
@@ -226,6 +227,39 @@ struct Tracker {
   bool done = false;
 };
 
+// Where a truck stands in the race, from the race's own checkpoint count and its route
+// target on the racing line (the waypoints' positions).
+RaceProgress ProgressOf(const Truck& truck, const std::vector<Vec3>& line) {
+  RaceProgress p;
+  p.checkpoints = truck.checkpointsPassed;
+  p.toCheckpoint = LineToCheckpoint(line.data(), int(line.size()), truck.aiWaypoint, truck.nextCheckpoint,
+                                    GetBodyPosition(truck.body));
+  return p;
+}
+
+// The pairs of opponents whose order is followed.
+constexpr int kOpponentPairs[3][2] = {{1, 2}, {1, 3}, {2, 3}};
+
+// Places by four-lap time; a truck that did not drive its four laps comes after those
+// that did, in slot order.
+void PlaceByRaceTime(RunnerReport* report) {
+  for (int i = 0; i < 4; ++i) {
+    const RunnerTruck& a = report->trucks[i];
+    int place = 1;
+    for (int j = 0; j < 4; ++j) {
+      const RunnerTruck& b = report->trucks[j];
+      if (j == i) continue;
+      const bool aTimed = a.fourLapTime > 0, bTimed = b.fourLapTime > 0;
+      if (bTimed && (!aTimed || b.fourLapTime < a.fourLapTime || (b.fourLapTime == a.fourLapTime && j < i))) {
+        ++place;
+      } else if (!aTimed && !bTimed && j < i) {
+        ++place;
+      }
+    }
+    report->trucks[i].place = place;
+  }
+}
+
 }  // namespace
 
 void InitRaceRunner() {
@@ -279,6 +313,9 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
   BendWatch watch;
 
   Tracker tracker[4];
+  PairOrder order[3];
+  std::vector<Vec3> line;
+  for (int i = 0; i <= lastWaypoint; ++i) line.push_back(waypoints[i].position);
   float now = 0.0f;
   float releaseTime = -1.0f;
   const float dt = options.frameStep;
@@ -325,6 +362,13 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
       }
       if (t.linePasses.size() >= 5) t.done = true;
     }
+    if (releaseTime >= 0.0f) {
+      for (int k = 0; k < 3; ++k) {
+        const int a = kOpponentPairs[k][0], b = kOpponentPairs[k][1];
+        if (tracker[a].done || tracker[b].done) continue;
+        order[k].Update(now - releaseTime, AheadOf(ProgressOf(trucks[a], line), ProgressOf(trucks[b], line)));
+      }
+    }
 
     if (raceFinished && !report->finished) {
       report->finished = true;
@@ -360,6 +404,14 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
       if (r.lapTimes.size() == 4) r.fourLapTime = truckLaps[i].raceTime;
     }
   }
+  PlaceByRaceTime(report);
+  for (const PairOrder& pair : order) report->opponentPasses += pair.passes();
+  float fastest = 1e30f, slowest = 0.0f;
+  for (int i = 1; i < 4; ++i) {
+    fastest = std::min(fastest, report->trucks[i].fourLapTime);
+    slowest = std::max(slowest, report->trucks[i].fourLapTime);
+  }
+  if (fastest > 0.0f) report->opponentSpread = slowest - fastest;
   ReleaseKeys();
   UnloadTrack();
   return true;
@@ -382,10 +434,10 @@ std::string FormatReport(const RunnerReport& report) {
     const RunnerTruck& r = report.trucks[i];
     std::snprintf(line, sizeof line,
                   "  truck %d (vehicle %2d): laps %d, checkpoints %3d, best lap %6.1f s, "
-                  "four laps %6.1f s, average speed %5.2f, stuck %5.1f s (longest %4.1f s), "
+                  "four laps %6.1f s (place %d), average speed %5.2f, stuck %5.1f s (longest %4.1f s), "
                   "recoveries %d, laps:",
-                  i, r.vehicle + 1, r.laps, r.checkpoints, r.bestLap, r.fourLapTime, r.averageSpeed, r.stuckSeconds,
-                  r.longestStuck, r.recoveries);
+                  i, r.vehicle + 1, r.laps, r.checkpoints, r.bestLap, r.fourLapTime, r.place, r.averageSpeed,
+                  r.stuckSeconds, r.longestStuck, r.recoveries);
     out += line;
     for (float lap : r.lapTimes) {
       std::snprintf(line, sizeof line, " %.1f", lap);
@@ -393,6 +445,9 @@ std::string FormatReport(const RunnerReport& report) {
     }
     out += "\n";
   }
+  std::snprintf(line, sizeof line, "  opponents: four-lap times spread over %.2f s, %d passes among them\n",
+                report.opponentSpread, report.opponentPasses);
+  out += line;
   std::snprintf(line, sizeof line,
                 "  player in the bends: %d passed, skid sound in %d, drift score in %d (highest "
                 "%.0f); between them: rear slid %.1f s, %d drifts begun\n",

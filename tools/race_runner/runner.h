@@ -12,6 +12,7 @@ struct RunnerTruck {
   std::vector<float> framedLaps;  // the same laps counted by the runner from its frames
   float bestLap = 0;              // game seconds; 0 until a lap is complete
   float fourLapTime = 0;          // game seconds from the release to the end of lap 4; 0 if none
+  int place = 0;                  // 1..4 by four-lap time among the four; trucks without one last
   float averageSpeed = 0;         // speed units (the HUD's, x 6.5 km/h) over the completed laps
   float stuckSeconds = 0;         // game seconds spent below speed 0.3 while racing
   float longestStuck = 0;         // the longest of those spells
@@ -28,6 +29,11 @@ struct RunnerReport {
   float gameSeconds = 0;  // simulated time in all
   long frames = 0;
   RunnerTruck trucks[4];
+  // max - min of the three opponents' four-lap times; -1 unless all three drove them
+  float opponentSpread = -1;
+  // Order changes between two opponents while both are still in their four laps (see
+  // PairOrder: not in the first seconds, and only once the new order has held).
+  int opponentPasses = 0;
   // The player's passes through the bends from the release to the finish (a bend is
   // where the racing line turns sharply; its stretch runs a few waypoints past it).
   int bendsPassed = 0;
