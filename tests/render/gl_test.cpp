@@ -537,6 +537,34 @@ TEST_F(PassTest, VehicleReflectionOnlyOnTheBody) {
   UnbindProgram();
 }
 
+// The record truck blends over the scene where the scene shows it, and hides nothing
+// drawn after it: it writes no depth.
+TEST_F(PassTest, GhostIsSeeThroughAndWritesNoDepth) {
+  Ms3dModel body;
+  Bytes file = SimpleMs3d();
+  ASSERT_TRUE(body.LoadModelFromMemory(file.data(), long(file.size())));
+  glDisable(GL_TEXTURE_2D);
+  SceneGhost ghost;
+  ghost.bodyModel = &body;
+  ghost.body = Mat4::FromTransform(Transform(Mat3::Identity(), Vec3(-1, -0.5f, -3)));
+  auto centre = [] {
+    unsigned char rgb[3];
+    ReadPixel(400, 300, rgb);
+    float depth = 0;
+    glReadPixels(400, 300, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    return std::pair<int, float>(rgb[0], depth);
+  };
+  glEnable(GL_DEPTH_TEST);
+  DrawGhost(ghost);
+  EXPECT_EQ(centre().first, 0) << "drawn while the scene hides it";
+  ghost.visible = true;
+  DrawGhost(ghost);
+  const auto [red, depth] = centre();
+  EXPECT_GT(red, 40) << "the ghost is drawn";
+  EXPECT_LT(red, 200) << "and seen through";
+  EXPECT_EQ(depth, 1.0f) << "the ghost wrote depth";
+}
+
 // The dust cloud moves on with every frame, and shows only at the wheels the scene
 // says throw it (not before the start, not off the dusty road: game/scene_frame.cpp).
 TEST_F(PassTest, DustMovesOnEveryFrameAndShowsOnlyWhereThrown) {
