@@ -30,6 +30,7 @@
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"
+#include "render/scene.h"
 #include "sim/sim.h"
 
 namespace {
@@ -92,7 +93,7 @@ void SimulateFrames(int count) {
     if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown();
     glLoadIdentity();
     UpdateChaseCamera(0);
-    MoveRainDrops(GetBodyPosition(trucks[0].body));
+    MoveRainDrops(GetBodyPosition(trucks[0].body), frameStep);
   }
 }
 

@@ -10,9 +10,9 @@
 #include "audio/audio.h"
 #include "game/game.h"
 #include "game/race_step.h"
+#include "game/scene_frame.h"
 #include "math/random.h"
 #include "race/race.h"
-#include "render/ghost_draw.h"
 #include "render/render.h"
 #include "sim/sim.h"
 
@@ -52,8 +52,10 @@ int FrameDelayMilliseconds() {
 void RaceFrame() {
   FramePassStart();
   ResizeToSettings();
-  // render: the reflection image the trucks' paint mirrors
-  DrawRaceReflection();
+  // game: the frame's 3D scene from the race as it stands; render: the reflection
+  // image the trucks' paint mirrors
+  FillRaceScene(sceneFrame);
+  DrawRaceReflection(sceneFrame);
   FramePassEnd(kPassReflection);
   BeginRaceScene();
 
@@ -65,32 +67,31 @@ void RaceFrame() {
 
   // race: the chase camera; render: the trucks and their wheels
   UpdateChaseCamera(0);
-  DrawTrucksPass();
+  FillRaceCamera(sceneFrame);
+  DrawTrucksPass(sceneFrame);
   FramePassEnd(kPassTrucks);
 
   // render: the track
-  DrawTrackPass(trackVisualModel);
+  DrawTrackPass(sceneFrame);
   FramePassEnd(kPassTrack);
 
   // render: the sky dome
-  DrawSkyPass();
+  DrawSkyPass(sceneFrame.step);
   FramePassEnd(kPassSky);
 
   // render: the trees
-  DrawTrees(trackTreeModel, 0.45f, TreesAmbientLevel());
+  DrawTrees(sceneFrame.trees, 0.45f, TreesAmbientLevel());
   FlushToRenderer();
   FramePassEnd(kPassTrees);
 
   // render: the ghost of the best lap and the wheel dust
-  DrawGhost();
-  UpdateWheelDust();
+  DrawGhost(sceneFrame.ghost);
+  UpdateWheelDust(sceneFrame);
   FlushToRenderer();
   FramePassEnd(kPassDust);
 
   // render: the rain about the player's truck; race: the route markers over it
-  Vec3 centre;
-  if (trucks[0].body) centre = GetBodyPosition(trucks[0].body);
-  DrawRain(centre);
+  DrawRain(sceneFrame.rainCentre, sceneFrame.camera.viewer, sceneFrame.step);
   BeginUnlitOverlay();
   if (!raceCountdown && !raceFinished) DrawRouteMarkers();
   EndUnlitOverlay();

@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "game/game.h"
 #include "game/race_times.h"
+#include "game/scene_frame.h"
 #include "render/gl.h"
 #include "render/render.h"
 #include "render/texture_slots.h"
@@ -167,7 +168,7 @@ void DrawCursor() {
 void DrawMenus() {
   menuClock += 0.2f * frameStep;
   glColor4f(1, 1, 1, 1);
-  DrawGarageScene(menuClock, selectedCar);
+  DrawMenuGarage();
   StepMenuTransition();
   // pushes the menu projection and puts the garage picture and its glow on screen,
   // with the background over them in the same pass when it can

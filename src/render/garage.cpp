@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "race/race.h"
 #include "render/render_local.h"
-#include "sim/sim.h"
 
 Ms3dModel* garageModel = nullptr;
 Ms3dModel* garageTreeModel = nullptr;
@@ -14,28 +12,30 @@ namespace {
 
 // G, the garage transform, plays the part of the camera; the light set stays in
 // scene space.
-void ApplyGarageTransform(float a, float b) {
-  glTranslatef(cameraEye.x, cameraEye.y, cameraEye.z);
+void ApplyGarageTransform(const Vec3& eye, float a, float b) {
+  glTranslatef(eye.x, eye.y, eye.z);
   glRotatef(a, 1, 0, 0);
   glRotatef(b, 0, 1, 0);
 }
 
 // The four wheels at their places under the body, each with the lights handed over
 // in its own space; the light program is bound.
-void DrawGarageWheels(int car, float a, float b) {
+void DrawGarageWheels(const GarageScene& garage, const Vec3& eye, float a, float b) {
   for (int order = 0; order < 4; ++order) {
-    Mat4 placement = GarageWheelPlacement(vehicleTable[car][3], vehicleTable[car][4], order);
+    Mat4 placement = GarageWheelPlacement(garage.frontAxle, garage.rearAxle, order);
     ComputeLightsAt(placement);
     glPushMatrix();
-    ApplyGarageTransform(a, b);
+    ApplyGarageTransform(eye, a, b);
     glMultMatrixf(placement.m);
     UploadModelSpaceLights();
-    if (wheelModels[car]) DrawModel(*wheelModels[car]);
+    if (garage.wheelModel) DrawModel(*garage.wheelModel);
     glPopMatrix();
   }
 }
 
 }  // namespace
+
+Vec3 GarageEye(float clock) { return Vec3(0, -0.2f, std::sin(clock * 0.012f) - 12.0f); }
 
 void GarageAngles(float clock, float* a, float* b) {
   *a = std::sin(clock * 0.017f) * 5.0f + 5.0f;
@@ -51,14 +51,14 @@ void LoadGarageModels() {
   LoadMaterialTextures(*garageTreeModel);
 }
 
-void DrawGarageScene(float clock, int car) {
-  cameraEye = Vec3(0, -0.2f, std::sin(clock * 0.012f) - 12.0f);
+void DrawGarageScene(const SceneFrame& frame, const GarageScene& garage) {
+  const Vec3 eye = GarageEye(garage.clock);
   float a, b;
-  GarageAngles(clock, &a, &b);
+  GarageAngles(garage.clock, &a, &b);
 
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
-  DrawGarageReflection(clock);
+  DrawGarageReflection(garage.clock, eye, frame.camera.fieldOfView);
   FramePassEnd(kPassReflection);
   SetSceneViewport();
   ComputeWorldSpaceLights();
@@ -70,23 +70,22 @@ void DrawGarageScene(float clock, int car) {
   // set-up runs the lightning down.
   float treesAmbient = TreesAmbientLevel();
   glPushMatrix();
-  ApplyGarageTransform(a, b);
+  ApplyGarageTransform(eye, a, b);
 
   UseProgram(kLightSlot);
-  SetVehicleLights();
+  SetVehicleLights(frame.lights, frame.step);
   SetPlainMaterial(0.15f);
   UploadModelSpaceLights();
   // the truck before the garage behind it: the walls and the floor it hides are
   // then refused by the depth test, not shaded first and painted over
-  if (car < 0 || car >= 12) car = 0;
   SetBodyReflection(true);
-  if (carModels[car]) DrawModel(*carModels[car]);
+  if (garage.bodyModel) DrawModel(*garage.bodyModel);
   SetBodyReflection(false);
   glPopMatrix();
-  DrawGarageWheels(car, a, b);
+  DrawGarageWheels(garage, eye, a, b);
   ComputeWorldSpaceLights();
   glPushMatrix();
-  ApplyGarageTransform(a, b);
+  ApplyGarageTransform(eye, a, b);
   UploadModelSpaceLights();
   if (garageModel) DrawModel(*garageModel);
   UnbindProgram();
@@ -96,12 +95,12 @@ void DrawGarageScene(float clock, int car) {
   FramePassEnd(kPassTrees);
 
   glColor4f(1, 1, 1, 1);
-  DrawSkyDome();
+  DrawSkyDome(frame.step);
   glPopMatrix();
   FramePassEnd(kPassSky);
 
   glColor4f(1, 1, 1, 1);
-  DrawRain(Vec3());
+  DrawRain(Vec3(), frame.camera.viewer, frame.step);
   FramePassEnd(kPassRain);
 
   RunGlowChain();

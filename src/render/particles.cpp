@@ -2,11 +2,8 @@
 // and the particles' motion are in effect_file.cpp); the wheel dust of the four trucks.
 #include <cmath>
 
-#include "app/app.h"
-#include "race/race.h"
 #include "render/render_local.h"
 #include "render/texture_slots.h"
-#include "sim/sim.h"
 
 ParticleEffect dustEffects[4];
 
@@ -39,21 +36,17 @@ void DrawEffect(const ParticleEffect& e, float ex, float ey, float ez, float vx,
   glDepthMask(GL_TRUE);
 }
 
-void UpdateWheelDust() {
-  static const float kWheelPoints[4][2] = {{2.0f, -1.1f}, {2.0f, 1.1f}, {-1.8f, 1.1f}, {-1.8f, -1.1f}};
+void UpdateWheelDust(const SceneFrame& scene) {
+  const Vec3& viewer = scene.camera.viewer;
   for (int i = 0; i < 4; ++i) {
-    Truck& truck = trucks[i];
-    if (!truck.body) continue;
-    Vec3 back = -GetBodyVelocity(truck.body);
-    back.Normalize();
-    back *= 100.0f;
-    UpdateEffect(dustEffects[i], frameStep, back.x, back.y, back.z);
-    Transform placement = GetBodyTransform(truck.body);
+    const SceneTruck& truck = scene.trucks[i];
+    if (!truck.inRace) continue;
+    const Vec3& back = truck.dustDrift;
+    UpdateEffect(dustEffects[i], scene.step, back.x, back.y, back.z);
     for (int w = 0; w < 4; ++w) {
-      Vec3 local(kWheelPoints[w][0], -truck.wheelExtension[w], kWheelPoints[w][1]);
-      Vec3 point = placement.Apply(local);
-      if (!raceCountdown && wheelSurface[w] == 0)
-        DrawEffect(dustEffects[i], point.x, point.y, point.z, viewerPoint.x, viewerPoint.y, viewerPoint.z,
+      const Vec3& point = truck.dustPoint[w];
+      if (truck.dustShown[w])
+        DrawEffect(dustEffects[i], point.x, point.y, point.z, viewer.x, viewer.y, viewer.z,
                    tgaTextures[kTgaDust].texture);
     }
   }

@@ -25,31 +25,32 @@ void BeginRaceScene() {
   glColor4f(1, 1, 1, 1);
 }
 
-void DrawTrucksPass() {
+void DrawTrucksPass(const SceneFrame& scene) {
   UseProgram(kLightSlot);
   const GLfloat sunPosition[4] = {200, 600, 0, 1};
   glLightfv(GL_LIGHT1, GL_POSITION, sunPosition);
-  SetVehicleLights();
+  SetVehicleLights(scene.lights, scene.step);
+  SetLightEye(scene.camera.eye);
   SetPlainMaterial(0.05f);
   // the trucks' own lamps light them only dimly; the track gets them in full
   SetHeadlightColours(0.2f);
-  DrawVehicles();
+  DrawVehicles(scene);
   FlushToRenderer();
 }
 
-void DrawTrackPass(const Ms3dModel* track) {
+void DrawTrackPass(const SceneFrame& scene) {
   ComputeWorldSpaceLights();
   SetHeadlightColours(1.0f);
   UploadModelSpaceLights();
-  if (track) DrawModelNearFirst(*track, modelEye);
+  if (scene.track) DrawModelNearFirst(*scene.track, modelEye);
   FlushToRenderer();
   UnbindProgram();
 }
 
-void DrawSkyPass() {
+void DrawSkyPass(Hundredths step) {
   glColor4f(1, 1, 1, 1);
   glEnable(GL_TEXTURE_2D);
-  DrawSkyDome();
+  DrawSkyDome(step);
   FlushToRenderer();
 }
 

@@ -87,15 +87,17 @@ void CreateWhiteTexture();
 
 // ---- shader programs and the light set ---------------------------------------------
 extern unsigned int lightProgram, blurProgram, hdrProgram, treesProgram, skyProgram;  // GL programs, whole run
-extern Vec3 headlightPos[4];   // world headlights per truck slot, from the dynamics
+// The headlights as the dynamics place them, per truck slot (world space). The
+// passes do not read them: the game copies them into the frame's SceneLights.
+extern Vec3 headlightPos[4];
 extern Vec3 headlightDir[4];   // their beam axes, world space
 extern Mat4 lightSpaceMatrix;  // placement of the model about to be drawn
 // The lightning's flash phase: 6.28 at a thunder (game/frame.cpp), run down by the
-// light set of every frame; the sky, the clouds and the trees flash with it. Whole run.
+// light set of every frame (SetVehicleLights, render/scene.h); the sky, the clouds and
+// the trees flash with it. Whole run.
 extern float lightningPhase;
 bool BuildShaderPrograms();
 char* ReadShaderSource(const char* path);  // owned text (free with delete[]), or null
-void SetVehicleLights();
 void ComputeModelSpaceLights();
 void UploadModelSpaceLights();
 void InvertMatrix4(Mat4& matrix);
@@ -123,15 +125,14 @@ struct RainDrop {
 extern RainDrop rainDrops[1200];  // world positions; scattered at start-up, moved by every rain drawn
 extern float cloudScroll;         // texture units the first cloud layer has drifted; grows with every sky drawn
 void ScatterRainDrops();
-// The reflection image the paint mirrors: the track and the sky box seen from the
-// player's truck, mirrored; in the menus the garage, swaying with the menus' clock.
-void DrawRaceReflection();
-void DrawGarageReflection(float clock);
-void DrawSkyDome();
+// The reflection image in the menus: the garage seen from its middle towards the eye,
+// swaying with the menus' clock (the race's is in render/scene.h); the frame's
+// projection is given back at this field of view.
+void DrawGarageReflection(float clock, const Vec3& eye, double fieldOfView);
 void DrawSkyBox(float centreX, float bottomY, float centreZ, float width, float height, float depth);
-void DrawRain(const Vec3& centre);
-// Moves the drops as DrawRain does, without drawing (rules tested apart).
-void MoveRainDrops(const Vec3& centre);
+// The projection of the frame at this field of view (degrees) over the whole drawing
+// area, the model-view matrix current and cleared.
+void SetFrameProjection(double fieldOfView);
 
 // ---- the frame's passes -------------------------------------------------------------------
 // Sends what is drawn so far to the renderer. A software renderer then shades it on
@@ -142,11 +143,7 @@ void ClearFrame();  // colour and depth cleared, model-view back to identity
 // The race's 3D scene cleared in its viewport (and nothing else of the window),
 // blending, lighting and fog off.
 void BeginRaceScene();
-// The trucks and their wheels under the sun and the headlights (the camera is placed);
-// the light program stays bound for the track pass.
-void DrawTrucksPass();
-void DrawTrackPass(const Ms3dModel* track);  // the track model; unbinds the light program
-void DrawSkyPass();
+// The trucks, track, sky, ghost, dust and rain passes draw a SceneFrame (render/scene.h).
 // The lightning rule of the trees' ambient: 1.2 max(cos phase, 0) + 0.5 while flashing.
 float TreesAmbientLevel();
 // Trees with the trees program in world-space light, not culled; flash is the level
@@ -264,16 +261,13 @@ bool ParseEffect(ParticleEffect& effect, const unsigned char* data, long size);
 void UpdateEffect(ParticleEffect& effect, Hundredths frameTime, float bx, float by, float bz);
 void DrawEffect(const ParticleEffect& effect, float ex, float ey, float ez, float vx, float vy, float vz,
                 unsigned int texture);
-void UpdateWheelDust();
 // Sub-steps of one UpdateEffect call for a frame of this length.
 int EffectSubSteps(Hundredths frameTime);
 
 // ---- vehicles and the garage ---------------------------------------------------------------
-void DrawVehicles();
+// The trucks and the garage scene are drawn from render/scene.h's descriptions.
 extern Ms3dModel* garageModel;      // base/garage/garage.ms3d
 extern Ms3dModel* garageTreeModel;  // base/garage/trees.ms3d
 void LoadGarageModels();
-// The garage at the menus' clock with this vehicle (0..11) in it.
-void DrawGarageScene(float clock, int car);
 // The garage camera angles (degrees) at a menu clock value.
 void GarageAngles(float clock, float* a, float* b);

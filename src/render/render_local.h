@@ -6,6 +6,7 @@
 #include "app/files.h"
 #include "render/gl.h"
 #include "render/render.h"
+#include "render/scene.h"
 
 // What the renderer made of one model, kept in the model's drawData: the texture of
 // each material (0 = none) and, from the first draw, a vertex buffer per mesh. Its
@@ -98,11 +99,6 @@ void SelectHeadlightsFor(const float boxMin[3], const float boxMax[3]);
 // e is the flash level of TreesAmbientLevel.
 void SetTreesUniforms(float ambient, float e);
 
-// The placement of wheel w (0, 1 front; 2, 3 rear) on a truck body, in body space:
-// the axle distances are columns 3 and 4 of the vehicle table.
-Mat4 WheelPlacement(float frontAxle, float rearAxle, int wheel, float extension, float spin, float steer);
-// The same for a garage wheel (drawing order 0..3): no roll, no steering.
-Mat4 GarageWheelPlacement(float frontAxle, float rearAxle, int order);
 // Turns on (texture unit 1 with the reflection image, "RefInt" 1) or off the
 // paint's reflection; the light program is bound.
 void SetBodyReflection(bool on);

@@ -7,9 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/app.h"
 #include "app/platform.h"
-#include "race/race.h"
 #include "render/render_local.h"
 
 PFNGLCREATEPROGRAMOBJECTARBPROC pglCreateProgramObjectARB = nullptr;
@@ -55,6 +53,7 @@ namespace {
 // the light set in world space
 Vec3 lightPos[5];  // four headlights, then the sky light
 Vec3 lightDir[4];
+Vec3 lightEye;  // the eye, world space
 int lightFocus[4] = {25, 25, 25, 25};
 float skyLevel = 0.35f;
 
@@ -408,16 +407,16 @@ void SelectHeadlightsFor(const float boxMin[3], const float boxMax[3]) {
   BindLightVariant(count, slots);
 }
 
-void SetVehicleLights() {
+void SetVehicleLights(const SceneLights& lights, Hundredths step) {
   float m = 0.35f;
   if (lightningPhase > 0.0f) {
-    lightningPhase -= 0.2f * frameStep;
+    lightningPhase -= 0.2f * step;
     m = 2.0f * std::fmax(std::cos(lightningPhase), 0.0f) + 0.35f;
   }
   skyLevel = m;
   for (int i = 0; i < 4; ++i) {
-    lightPos[i] = headlightPos[i];
-    lightDir[i] = headlightDir[i];
+    lightPos[i] = lights.headlightPos[i];
+    lightDir[i] = lights.headlightDir[i];
     lightFocus[i] = 25;
   }
   lightPos[4] = Vec3(5000, 5000, 10000);
@@ -430,13 +429,15 @@ void SetVehicleLights() {
   SetUniform4f(kLight5Color, m, m, m, 1);
 }
 
+void SetLightEye(const Vec3& eye) { lightEye = eye; }
+
 void ReadModelViewIntoLightSpace() { glGetFloatv(GL_MODELVIEW_MATRIX, lightSpaceMatrix.m); }
 
 void ComputeModelSpaceLights() {
   InvertMatrix4(lightSpaceMatrix);
   for (int i = 0; i < 5; ++i) modelLightPos[i] = lightSpaceMatrix.TransformPoint(lightPos[i]);
   for (int i = 0; i < 4; ++i) modelLightDir[i] = lightSpaceMatrix.TransformVector(lightDir[i]);
-  modelEye = lightSpaceMatrix.TransformPoint(cameraEye);
+  modelEye = lightSpaceMatrix.TransformPoint(lightEye);
 }
 
 void ComputeLightsAt(const Mat4& placement) {

@@ -2,9 +2,7 @@
 // roll and the steering, then the body with the reflection image in its paint.
 #include <cmath>
 
-#include "race/race.h"
 #include "render/render_local.h"
-#include "sim/sim.h"
 
 namespace {
 
@@ -71,27 +69,21 @@ void SetBodyReflection(bool on) {
   SetUniform1f(kRefInt, on ? 1.0f : 0.0f);
 }
 
-void DrawVehicles() {
+void DrawVehicles(const SceneFrame& scene) {
+  // the rear wheels first
   static const int kWheelOrder[4] = {2, 3, 0, 1};
-  for (int slot = 0; slot < 4; ++slot) {
-    const Truck& truck = trucks[slot];
-    if (!truck.body) continue;
-    int v = truck.vehicle;
-    if (v < 0 || v > 11) continue;
-    Mat4 body = Mat4::FromTransform(GetBodyTransform(truck.body));
+  for (const SceneTruck& truck : scene.trucks) {
+    if (!truck.drawn) continue;
     for (int i = 0; i < 4; ++i) {
-      int w = kWheelOrder[i];
-      Mat4 placement = body * WheelPlacement(vehicleTable[v][3], vehicleTable[v][4], w, truck.wheelExtension[w],
-                                             truck.wheelSpin[w], truck.steer);
+      Mat4 placement = truck.body * truck.wheelPlacement[kWheelOrder[i]];
       ComputeLightsAt(placement);
       if (i == 0) glColor3f(1, 1, 1);
-      DrawPlaced(placement, wheelModels[v]);
+      DrawPlaced(placement, truck.wheelModel);
     }
     SetBodyReflection(true);
-    body = Mat4::FromTransform(GetBodyTransform(truck.body));
-    Mat4 placement = body * Translation(0, 0.15f, 0);
+    Mat4 placement = truck.body * Translation(0, 0.15f, 0);
     ComputeLightsAt(placement);
-    DrawPlaced(placement, carModels[v]);
+    DrawPlaced(placement, truck.bodyModel);
     SetBodyReflection(false);
   }
 }

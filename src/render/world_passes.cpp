@@ -5,10 +5,8 @@
 
 #include "app/app.h"
 #include "math/random.h"
-#include "race/race.h"
 #include "render/render_local.h"
 #include "render/texture_slots.h"
-#include "sim/sim.h"
 
 RainDrop rainDrops[1200];
 float cloudScroll = 0.0f;
@@ -65,7 +63,7 @@ void BeginReflectionImage(bool mirrored) {
 // Copies the corner into the reflection texture (made anew at the other size when
 // the safety net changes it) and gives the frame its projection and its turn of the
 // triangles back.
-void FinishReflectionImage() {
+void FinishReflectionImage(double fieldOfView) {
   static int madeSize = 256;  // the size the renderer set-up made it at
   int size = ReflectionSize();
   glEnable(GL_TEXTURE_2D);
@@ -78,37 +76,50 @@ void FinishReflectionImage() {
     madeSize = size;
   }
   glFrontFace(GL_CCW);
-  ResizeToSettings();
+  SetFrameProjection(fieldOfView);
 }
 
 }  // namespace
 
-void DrawRaceReflection() {
+void SetFrameProjection(double fieldOfView) {
+  int width, height;
+  DrawingAreaSize(&width, &height);
+  if (height == 0) height = 1;
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(fieldOfView, double(width) / double(height), 0.1, 15000.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void DrawRaceReflection(const SceneFrame& scene) {
   // the paint mirrors the world: the image flipped left to right
   BeginReflectionImage(true);
   UseProgram(kLightSlot);
-  Vec3 from;
-  if (trucks[0].body) from = GetBodyPosition(trucks[0].body);
-  gluLookAt(from.x, from.y, from.z, cameraEye.x, cameraEye.y, cameraEye.z, 0, 1, 0);
+  const Vec3 from = scene.reflectionFrom, to = scene.reflectionTowards;
+  gluLookAt(from.x, from.y, from.z, to.x, to.y, to.z, 0, 1, 0);
   SetUniform4f(kAmbientColor, 0.2f, 0.2f, 0.2f, 1);
+  SetLightEye(to);
   ComputeWorldSpaceLights();
   UploadModelSpaceLights();
   // the image looks from the truck: its nearest runs first
-  if (trackVisualModel) DrawModelNearFirst(*trackVisualModel, from);
+  if (scene.track) DrawModelNearFirst(*scene.track, from);
   UnbindProgram();
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_LIGHTING);
   glColor4f(1, 1, 1, 1);
   DrawSkyBox(0, -1000, 0, 8000, 3000, 8000);
   glDisable(GL_LIGHTING);
-  FinishReflectionImage();
+  FinishReflectionImage(scene.camera.fieldOfView);
 }
 
-void DrawGarageReflection(float clock) {
+void DrawGarageReflection(float clock, const Vec3& eye, double fieldOfView) {
   BeginReflectionImage(false);
   UseProgram(kLightSlot);
-  gluLookAt(0, 0, 0, cameraEye.x, cameraEye.y, cameraEye.z, 0, 1, 0);
+  gluLookAt(0, 0, 0, eye.x, eye.y, eye.z, 0, 1, 0);
   SetUniform4f(kAmbientColor, 0.2f, 0.2f, 0.2f, 1);
+  SetLightEye(eye);
   ComputeWorldSpaceLights();
   glPushMatrix();
   glRotatef(std::sin(clock * 0.017f) * 5.0f + 10.0f, 1, 0, 0);
@@ -118,21 +129,21 @@ void DrawGarageReflection(float clock) {
   if (garageModel) DrawModel(*garageModel);
   glPopMatrix();
   UnbindProgram();
-  FinishReflectionImage();
+  FinishReflectionImage(fieldOfView);
 }
 
 // One sphere with the sky colour and both cloud layers in one program: the picture
 // of the three nested spheres drawn over each other (the plain one, then the two
 // cloud layers added at half strength), whose texture coordinates differ only by
 // the layers' drift, at a third of the pixels' cost.
-void DrawSkyDome() {
+void DrawSkyDome(Hundredths step) {
   glDisable(GL_CULL_FACE);
   if (!skyQuadric) {
     skyQuadric = gluNewQuadric();
     gluQuadricNormals(skyQuadric, GLU_SMOOTH);
     gluQuadricTexture(skyQuadric, GL_TRUE);
   }
-  cloudScroll += 0.000001f * frameStep;
+  cloudScroll += 0.000001f * step;
   glScalef(1, 0.14f, 1);
   glPushMatrix();
 
@@ -202,9 +213,9 @@ void DrawSkyBox(float centreX, float bottomY, float centreZ, float width, float 
   glEnd();
 }
 
-void MoveRainDrops(const Vec3& centre) {
+void MoveRainDrops(const Vec3& centre, Hundredths step) {
   for (RainDrop& drop : rainDrops) {
-    drop.position.y -= 0.4f * frameStep;
+    drop.position.y -= 0.4f * step;
     if (drop.position.y < centre.y - 4.0f) {
       drop.position.x = centre.x + float(GameRandom() % 100 - 50);
       drop.position.y = centre.y + 20.0f + float(GameRandom() % 10);
@@ -213,8 +224,8 @@ void MoveRainDrops(const Vec3& centre) {
   }
 }
 
-void DrawRain(const Vec3& centre) {
-  MoveRainDrops(centre);
+void DrawRain(const Vec3& centre, const Vec3& viewer, Hundredths step) {
+  MoveRainDrops(centre, step);
   glDepthMask(GL_FALSE);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_LIGHTING);
@@ -225,7 +236,7 @@ void DrawRain(const Vec3& centre) {
   // a little wider and brighter than a hair line, so that the streaks read as rain
   // on the dark picture
   glColor4f(1, 1, 1, kRainAlpha);
-  const double ex = viewerPoint.x, ey = viewerPoint.y, ez = viewerPoint.z;
+  const double ex = viewer.x, ey = viewer.y, ez = viewer.z;
   glBegin(GL_TRIANGLES);
   for (const RainDrop& drop : rainDrops) {
     // a streak: narrow across the view, its full length upright; all drops in one

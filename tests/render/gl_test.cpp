@@ -13,10 +13,8 @@
 #include "app/app.h"
 #include "app/platform.h"
 #include "game/game.h"
-#include "race/race.h"
 #include "render/fixtures.h"
 #include "render/render_local.h"
-#include "sim/sim.h"
 
 using namespace fixture;
 
@@ -419,12 +417,11 @@ TEST_F(GlTest, LightningFlashesTheSkyTwiceInAThirdOfASecond) {
   UseProgram(kLightSlot);
   const float kAmbient = 0.35f;
   for (float step : {1.0f, 1.67f, 4.0f, 6.5f}) {
-    SCOPED_TRACE(testing::Message() << "frameStep " << step);
-    frameStep = step;
+    SCOPED_TRACE(testing::Message() << "step " << step);
     lightningPhase = 6.28f;                    // the thunder
     std::vector<std::pair<float, float>> sky;  // (game seconds after the thunder, sky light)
     for (int frame = 1; frame <= 40; ++frame) {
-      SetVehicleLights();
+      SetVehicleLights(SceneLights(), step);
       sky.push_back({0.01f * step * float(frame), UniformValue(lightProgram, "light5Color")[0]});
     }
     EXPECT_GT(sky[0].second, kAmbient + 0.5f) << "no flash with the thunder";
@@ -492,9 +489,10 @@ TEST_F(GlTest, UntexturedMeshSamplesWhiteNotTheLastTextureBound) {
 TEST_F(GlTest, ModelSpaceLightsFollowThePlacement) {
   ASSERT_TRUE(BuildShaderPrograms());
   UseProgram(kLightSlot);
-  headlightPos[0] = Vec3(10, 2, -3);
-  headlightDir[0] = Vec3(1, 0, 0);
-  SetVehicleLights();
+  SceneLights lights;
+  lights.headlightPos[0] = Vec3(10, 2, -3);
+  lights.headlightDir[0] = Vec3(1, 0, 0);
+  SetVehicleLights(lights, 1.0f);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   ReadModelViewIntoLightSpace();
@@ -520,15 +518,15 @@ TEST_F(GlTest, ModelSpaceLightsFollowThePlacement) {
   EXPECT_NEAR(dir[0], 0, 1e-5f);
   EXPECT_NEAR(dir[2], 1, 1e-5f);
   glLoadIdentity();
-  headlightPos[0] = headlightDir[0] = Vec3();
   UnbindProgram();
 }
 
 }  // namespace
 
-// ---- race passes on a real physics body -----------------------------------------------
+// ---- race passes drawing a scene ------------------------------------------------------
 
-// A truck body of the kit at a given place, with the game's vehicle 0 axles.
+// A scene of one truck standing at a given place with vehicle 0's axles, seen from
+// the origin.
 class PassTest : public GlTest {
  protected:
   void SetUp() override {
@@ -536,12 +534,6 @@ class PassTest : public GlTest {
     if (IsSkipped()) return;
     ASSERT_TRUE(InitMultitexture());
     ASSERT_TRUE(BuildShaderPrograms());
-    world = CreatePhysicsWorld(SizeInfo(), nullptr, Vec3(0, -8, 0));
-    ASSERT_NE(world, nullptr);
-    trucks[0].body = CreateWorldBody(world);
-    trucks[0].vehicle = 0;
-    vehicleTable[0][3] = 3.77f;
-    vehicleTable[0][4] = 4.29f;
     glViewport(0, 0, 800, 600);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -553,27 +545,31 @@ class PassTest : public GlTest {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  void TearDown() override {
-    for (Truck& t : trucks) t.body = nullptr;
-    if (world) DestroyPhysicsWorld(world);
-    delete carModels[0];
-    carModels[0] = nullptr;
-    GlTest::TearDown();
+  // truck 0 of the scene at position, wheels at rest
+  void PlaceTruck(const Vec3& position) {
+    SceneTruck& truck = scene.trucks[0];
+    truck.inRace = truck.drawn = true;
+    truck.body = Mat4::FromTransform(Transform(Mat3::Identity(), position));
+    for (int w = 0; w < 4; ++w) {
+      truck.wheelPlacement[w] = WheelPlacement(3.77f, 4.29f, w, 0.82f, 0, 0);
+      truck.dustPoint[w] = position;
+    }
   }
-  PhysicsWorld* world = nullptr;
+  SceneFrame scene;
 };
 
 TEST_F(PassTest, VehicleReflectionOnlyOnTheBody) {
   // the test light shader shows light5Color x RefInt: bright where the body is drawn
-  SetBodyPosition(trucks[0].body, Vec3(-1, -0.5f, -3));
-  carModels[0] = new Ms3dModel;
+  PlaceTruck(Vec3(-1, -0.5f, -3));
+  Ms3dModel body;
   Bytes file = SimpleMs3d();
-  ASSERT_TRUE(carModels[0]->LoadModelFromMemory(file.data(), long(file.size())));
+  ASSERT_TRUE(body.LoadModelFromMemory(file.data(), long(file.size())));
+  scene.trucks[0].bodyModel = &body;
   UseProgram(kLightSlot);
   lightningPhase = 0;
-  SetVehicleLights();
+  SetVehicleLights(scene.lights, 1.0f);
   SetUniform1f(kRefInt, 0.5f);
-  DrawVehicles();
+  DrawVehicles(scene);
   unsigned char rgb[3];
   ReadPixel(400, 300, rgb);
   EXPECT_GT(rgb[0], 70) << "the body is drawn with the reflection on";
@@ -589,16 +585,46 @@ TEST_F(PassTest, VehicleReflectionOnlyOnTheBody) {
   UnbindProgram();
 }
 
-TEST_F(PassTest, NoDustDuringTheCountdown) {
-  SetBodyPosition(trucks[0].body, Vec3(0, 0, -8));
-  viewerPoint = Vec3(0, 0, 0);
+// The record truck blends over the scene where the scene shows it, and hides nothing
+// drawn after it: it writes no depth.
+TEST_F(PassTest, GhostIsSeeThroughAndWritesNoDepth) {
+  Ms3dModel body;
+  Bytes file = SimpleMs3d();
+  ASSERT_TRUE(body.LoadModelFromMemory(file.data(), long(file.size())));
+  glDisable(GL_TEXTURE_2D);
+  SceneGhost ghost;
+  ghost.bodyModel = &body;
+  ghost.body = Mat4::FromTransform(Transform(Mat3::Identity(), Vec3(-1, -0.5f, -3)));
+  auto centre = [] {
+    unsigned char rgb[3];
+    ReadPixel(400, 300, rgb);
+    float depth = 0;
+    glReadPixels(400, 300, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    return std::pair<int, float>(rgb[0], depth);
+  };
+  glEnable(GL_DEPTH_TEST);
+  DrawGhost(ghost);
+  EXPECT_EQ(centre().first, 0) << "drawn while the scene hides it";
+  ghost.visible = true;
+  DrawGhost(ghost);
+  const auto [red, depth] = centre();
+  EXPECT_GT(red, 40) << "the ghost is drawn";
+  EXPECT_LT(red, 200) << "and seen through";
+  EXPECT_EQ(depth, 1.0f) << "the ghost wrote depth";
+}
+
+// The dust cloud moves on with every frame, and shows only at the wheels the scene
+// says throw it (not before the start, not off the dusty road: game/scene_frame.cpp).
+TEST_F(PassTest, DustMovesOnEveryFrameAndShowsOnlyWhereThrown) {
+  PlaceTruck(Vec3(0, 0, -8));
+  scene.camera.viewer = Vec3(0, 0, 0);
+  scene.step = 1.0f;
   ParticleEffect& dust = dustEffects[0];
   Bytes file = DustFile();
   ASSERT_TRUE(ParseEffect(dust, file.data(), long(file.size())));
   dust.respawn = true;
   dust.spawnAlpha = 1.0f;
   glDisable(GL_TEXTURE_2D);
-  for (int w = 0; w < 4; ++w) wheelSurface[w] = 0;
   auto litPixels = [] {
     std::vector<unsigned char> frame(800 * 600 * 4);
     glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
@@ -606,20 +632,26 @@ TEST_F(PassTest, NoDustDuringTheCountdown) {
     for (size_t i = 0; i < frame.size(); i += 4) lit += frame[i] > 20;
     return lit;
   };
-  frameStep = 1.0f;
-  raceCountdown = true;
-  UpdateWheelDust();
+  UpdateWheelDust(scene);
   EXPECT_EQ(litPixels(), 0);
   EXPECT_GT(dust.particles[0].alpha, 0.0f) << "advanced all the same";
-  raceCountdown = false;
-  UpdateWheelDust();
+  scene.trucks[0].dustShown[2] = true;
+  UpdateWheelDust(scene);
   EXPECT_GT(litPixels(), 100);
-  // a wheel off the dusty road throws none
+  // a truck that left the race throws none and its cloud stands still
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (int w = 0; w < 4; ++w) wheelSurface[w] = 1;
-  UpdateWheelDust();
+  scene.trucks[0].inRace = false;
+  const Vec3 velocity = dust.particles[0].velocity;
+  UpdateWheelDust(scene);
   EXPECT_EQ(litPixels(), 0);
-  for (int w = 0; w < 4; ++w) wheelSurface[w] = -67;
+  EXPECT_EQ(dust.particles[0].velocity.x, velocity.x);
+  EXPECT_EQ(dust.particles[0].velocity.z, velocity.z);
+  // back in, its grains (respawned every step by this file) blow along the drift
+  scene.trucks[0].inRace = true;
+  scene.trucks[0].dustDrift = Vec3(500, 0, 0);
+  UpdateWheelDust(scene);
+  EXPECT_GE(dust.particles[0].velocity.x, 499.0f);
+  EXPECT_LT(dust.particles[0].velocity.x, 520.0f);
 }
 
 namespace {

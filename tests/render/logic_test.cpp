@@ -58,12 +58,12 @@ TEST(ExtensionList, WholeEntriesOnly) {
 }
 
 TEST(Rain, DropsRespawnOnlyBelowFourUnderTheCentre) {
-  frameStep = 2.5f;  // a fall of exactly one unit
+  const Hundredths step = 2.5f;  // a fall of exactly one unit
   const Vec3 centre(10, 50, -20);
   rainDrops[0].position = Vec3(1, 47, 2);     // lands exactly on 46: stays
   rainDrops[1].position = Vec3(1, 46.5f, 2);  // lands on 45.5: respawned
   for (int i = 2; i < 1200; ++i) rainDrops[i].position = Vec3(0, 1000, 0);
-  MoveRainDrops(centre);
+  MoveRainDrops(centre, step);
   EXPECT_EQ(rainDrops[0].position.y, 46.0f);
   EXPECT_EQ(rainDrops[0].position.x, 1.0f);
   const Vec3& p = rainDrops[1].position;
