@@ -2,8 +2,8 @@
 // the rain, the camera swaying slowly, with the glow chain run on the picture.
 #include <cmath>
 
-#include "app/app.h"
 #include "race/race.h"
+#include "render/frame_passes.h"
 #include "render/render_local.h"
 #include "sim/sim.h"
 

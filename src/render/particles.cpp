@@ -2,7 +2,7 @@
 // and the particles' motion are in effect_file.cpp); the wheel dust of the four trucks.
 #include <cmath>
 
-#include "app/app.h"
+#include "game/frame_clock.h"
 #include "race/race.h"
 #include "render/render_local.h"
 #include "render/texture_slots.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "app/files.h"
+#include "platform/files.h"
 #include "render/gl.h"
 #include "render/render.h"
 

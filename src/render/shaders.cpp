@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/app.h"
-#include "app/platform.h"
+#include "game/frame_clock.h"
+#include "platform/platform.h"
 #include "race/race.h"
 #include "render/render_local.h"
 

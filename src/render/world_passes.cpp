@@ -3,7 +3,8 @@
 // and the rain.
 #include <cmath>
 
-#include "app/app.h"
+#include "game/frame_clock.h"
+#include "game/window.h"
 #include "math/random.h"
 #include "race/race.h"
 #include "render/render_local.h"

@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
 #include "audio/audio.h"
+#include "game/frame_clock.h"
 #include "render/render.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 namespace {

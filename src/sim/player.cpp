@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
 #include "audio/audio.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "race/race.h"
 #include "render/render.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 float throttle = 0;

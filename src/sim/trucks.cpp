@@ -2,7 +2,6 @@
 // boxes and four wheel sensors, and the righting of a stuck truck.
 #include <cmath>
 
-#include "app/app.h"
 #include "sim/sim.h"
 
 Truck trucks[4];

@@ -2,13 +2,14 @@
 // terrain, the per-frame advance and its destruction.
 #include <vector>
 
-#include "app/app.h"
 #include "audio/audio.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
 #include "math/random.h"
 #include "race/laps.h"
 #include "race/race.h"
 #include "render/render.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 namespace {

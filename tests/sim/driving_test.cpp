@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/app.h"
 #include "audio/audio.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "race/race.h"
 #include "render/render.h"
+#include "saves/saves.h"
 #include "scene_util.h"
 #include "sim/sim.h"
 

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/app.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "race/race.h"
+#include "saves/saves.h"
 #include "scene_util.h"
 #include "sim/sim.h"
 

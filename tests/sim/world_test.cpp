@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <set>
 
-#include "app/app.h"
 #include "audio/audio.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "math/random.h"
 #include "race/race.h"
+#include "saves/saves.h"
 #include "scene_util.h"
 #include "sim/sim.h"
 
