@@ -82,6 +82,7 @@ below[main.cpp]="main.h game ${below[game]}"
 is_pending() { [[ ",$pending," == *",$1,"* ]]; }
 
 pending_count=0
+declare -A pending_up=()
 layer_includes() {
   local layer="$1" files="$2" allowed="$layer ${below[$1]}" file line included folder
   while IFS=: read -r file line included; do
@@ -94,6 +95,7 @@ layer_includes() {
     if is_pending "$layer"; then
       echo "pending: $file:$line: $layer includes $included, which is not below it"
       pending_count=$((pending_count + 1))
+      pending_up[$layer]=1
     else
       echo "$file:$line: $layer includes $included, which is not below it"
       failed=1
@@ -142,6 +144,10 @@ check "render_local.h" '([^>"]*/)?render_local\.h' \
 check "the operating system" 'unistd\.h|fcntl\.h|sys/[^>"]*|dirent\.h|pwd\.h|signal\.h|csignal|poll\.h|spawn\.h' \
   'src/platform/platform_[^/]*|src/platform/paths\.cpp|tests/.*|bench/.*|fuzz/.*|content/.*'
 
+for layer in ${pending//,/ }; do
+  # a folder cut loose goes off the list (and off TH_LAYERS_NOT_ALONE in CMakeLists.txt)
+  [ -z "${pending_up[$layer]+set}" ] && echo "check_layers: $layer includes nothing above it any more: take it off --allow-pending"
+done
 if [ "$pending_count" -ne 0 ]; then
   echo "check_layers: $pending_count includes up the layers still pending in: $pending"
 fi
