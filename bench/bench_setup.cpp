@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app.h"
-#include "app/platform.h"
 #include "audio/audio.h"
 #include "game/game.h"
+#include "game/window.h"
+#include "platform/platform.h"
 #include "render/render.h"
+#include "saves/saves.h"
 
 namespace {
 

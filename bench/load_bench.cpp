@@ -14,11 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/platform.h"
 #include "audio/audio.h"
 #include "bench_setup.h"
 #include "game/game.h"
+#include "platform/platform.h"
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/app.h"
-#include "app/platform.h"
 #include "bench_setup.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "game/race_step.h"
 #include "game/race_times.h"
+#include "platform/platform.h"
+#include "platform/timer.h"
 #include "race/laps.h"
 #include "race/race.h"
 #include "render/gl.h"

@@ -19,18 +19,23 @@
 #include <thread>
 #include <vector>
 
-#include "app/app.h"
-#include "app/platform.h"
 #include "audio/audio.h"
 #include "bench_setup.h"
 #include "common/ppm.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "game/race_step.h"
+#include "game/window.h"
 #include "math/random.h"
+#include "platform/platform.h"
+#include "platform/timer.h"
 #include "race/race.h"
+#include "render/frame_passes.h"
 #include "render/gl.h"
 #include "render/render.h"
 #include "render/scene.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 namespace {

@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/app.h"
 #include "common/track_physics.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "game/race_step.h"
 #include "race/race.h"
 #include "render/render.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "render/render.h"
 
 // the window layer's one answer the reader may ask for: a refused file's box, read at once

@@ -13,15 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "game/game.h"
+#include "platform/platform.h"
+#include "saves/saves.h"
 
 // the window layer's answers: a display that offers up to 1024 x 768, boxes read at once
 bool IsDisplayModeAvailable(int width, int height) { return width <= 1024 && height <= 768; }
 MessageBoxAnswer PlatformMessageBox(const std::string&, const std::string&, MessageBoxButtons, MessageBoxIcon) {
   return MessageBoxAnswer::Ok;
 }
-bool optionsAccepted = false;
 
 namespace {
 

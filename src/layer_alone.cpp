@@ -1,3 +1,4 @@
-// An empty program: each bottom layer is linked into it whole, so that the build
-// fails when one of them calls up into the game (see CMakeLists.txt).
+// An empty program: each layer that calls nothing above it is linked into it whole,
+// so that the build fails when one of them calls up into the layers above (see
+// CMakeLists.txt).
 int main() { return 0; }

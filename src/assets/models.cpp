@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/files.h"
 #include "math/bytes.h"
+#include "platform/files.h"
 
 namespace {
 

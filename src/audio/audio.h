@@ -18,7 +18,7 @@ class SoundSample {
   SoundSample& operator=(const SoundSample&) = delete;
 
   void Load(const char* path, bool loop);
-  void Play();  // restarts a playing source; only when soundOn
+  void Play();  // restarts a playing source; only while samplesOn
   void Stop();
   void SetGain(float gain);
   void SetPitch(float pitch);
@@ -29,6 +29,10 @@ class SoundSample {
   unsigned int source = 0;
   unsigned int buffer = 0;
 };
+
+// The samples' switch: while off, Play starts nothing (gains and placements still go
+// through). The game keeps it at the player's sound setting; on at start.
+extern bool samplesOn;
 
 // The sixteen samples, whole run: loaded at start-up, released at shutdown.
 extern SoundSample

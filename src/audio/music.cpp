@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
 #include "audio/audio.h"
+#include "platform/platform.h"
 
 namespace {
 

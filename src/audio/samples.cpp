@@ -5,9 +5,9 @@
 #include <AL/alext.h>
 #include <AL/alut.h>
 
-#include "app/app.h"
 #include "audio/audio.h"
 
+bool samplesOn = true;
 SoundSample engineSound[4];
 SoundSample crashSound[4];
 SoundSample stSound;
@@ -80,7 +80,7 @@ void SoundSample::Load(const char* path, bool loop) {
 
 void SoundSample::Play() {
   // with sound switched off nothing starts; gains and placements still go through
-  if (!soundOn) return;
+  if (!samplesOn) return;
   alSourcePlay(source);  // a playing source starts again from its beginning
 }
 

@@ -2,10 +2,11 @@
 // results to the menus, and a new career. The results panel is drawn in results.cpp.
 #include <algorithm>
 
-#include "app/app.h"
 #include "audio/audio.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
 #include "race/race.h"
+#include "saves/saves.h"
 
 bool newCarWon = false;
 

@@ -3,12 +3,14 @@
 // every action back on its first key.
 #include <cmath>
 
-#include "app/app.h"
 #include "audio/audio.h"
 #include "game/game.h"
+#include "game/input.h"
+#include "game/saving.h"
 #include "render/gl.h"
 #include "render/render.h"
 #include "render/texture_slots.h"
+#include "saves/saves.h"
 
 int controlsRow = -1;
 int controlsWaiting = -1;

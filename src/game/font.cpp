@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/app.h"
 #include "game/game.h"
 #include "render/gl.h"
 #include "render/render.h"

@@ -6,14 +6,18 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/app.h"
 #include "audio/audio.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "game/race_step.h"
 #include "game/scene_frame.h"
+#include "game/window.h"
 #include "math/random.h"
 #include "race/race.h"
+#include "render/frame_passes.h"
 #include "render/render.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 int gameState = kMainMenuState;

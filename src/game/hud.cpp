@@ -1,9 +1,9 @@
 // The race HUD over the finished scene: the frame copy and its glow with the
 // dashboard and the top bar in one pass, the engine needle, speed, drift score, lap
 // and place.
-#include "app/app.h"
 #include "game/game.h"
 #include "game/race_times.h"
+#include "game/window.h"
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"

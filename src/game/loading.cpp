@@ -1,5 +1,4 @@
 // The loading screen: one of the two start-up pictures over the whole screen.
-#include "app/app.h"
 #include "game/game.h"
 #include "render/gl.h"
 #include "render/render.h"

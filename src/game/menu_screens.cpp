@@ -3,13 +3,16 @@
 // All in the fixed 800 x 600 space with the origin at the bottom left.
 #include <cmath>
 
-#include "app/app.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
 #include "game/race_times.h"
 #include "game/scene_frame.h"
+#include "game/window.h"
+#include "platform/platform.h"
 #include "render/gl.h"
 #include "render/render.h"
 #include "render/texture_slots.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 namespace {

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
 #include "audio/audio.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/input.h"
+#include "game/saving.h"
+#include "game/window.h"
 #include "math/random.h"
 #include "race/race.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 float menuAlpha = 0.0f;

@@ -1,9 +1,12 @@
 // The options screen's rows: resolution, colour depth, depth buffer, sound and
 // music. Sound and music act at once; the display settings wait for the next start.
 // The screen itself is drawn with the other menus (menu_screens.cpp).
-#include "app/app.h"
 #include "audio/audio.h"
 #include "game/game.h"
+#include "game/saving.h"
+#include "game/window.h"
+#include "platform/platform.h"
+#include "saves/saves.h"
 
 int optionsResolution = 1;
 bool optionsAccepted = false;
@@ -87,9 +90,11 @@ bool RowAction(int row) {
     ResetMenuHover();
     if (soundOn) {
       soundOn = false;
+      samplesOn = false;
       StopRaceSounds();
     } else {
       soundOn = true;
+      samplesOn = true;
     }
     return true;
   }

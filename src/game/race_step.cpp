@@ -3,11 +3,13 @@
 // passed on to the renderer.
 #include "game/race_step.h"
 
-#include "app/app.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "race/laps.h"
 #include "race/race.h"
 #include "render/render.h"
+#include "saves/saves.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/app.h"
 #include "game/game.h"
+#include "game/window.h"
 #include "race/laps.h"
 #include "race/race.h"
 #include "render/gl.h"

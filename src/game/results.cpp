@@ -1,6 +1,5 @@
 // The result of a race drawn over its last frames: the place and, after a career
 // race, the award; ten seconds after the finish the game returns to the menus.
-#include "app/app.h"
 #include "game/game.h"
 #include "game/race_times.h"
 #include "race/race.h"

@@ -2,10 +2,12 @@
 // ghost and the track and hands the renderer plain poses, models and points.
 #include "game/scene_frame.h"
 
-#include "app/app.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "race/laps.h"
 #include "race/race.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 SceneFrame sceneFrame;

@@ -1,8 +1,10 @@
 // The sounds of the simulation: the sim publishes what a step did (sim.h), the game
 // plays it here.
-#include "app/app.h"
 #include "audio/audio.h"
+#include "game/frame_clock.h"
+#include "game/input.h"
 #include "game/race_step.h"
+#include "saves/saves.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // the engine and player sounds.
 #include <cmath>
 
-#include "app/app.h"
 #include "audio/audio.h"
+#include "game/frame_clock.h"
 #include "race/race.h"
 #include "render/gl.h"
 #include "sim/sim.h"

@@ -1,5 +1,4 @@
 // The start countdown overlay: 3, 2, 1, go, drawn over the race view.
-#include "app/app.h"
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"

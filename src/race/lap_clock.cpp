@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/app.h"
 #include "race/laps.h"
 #include "race/race.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 float raceClock = 0.0f;
@@ -14,6 +14,8 @@ TruckLaps truckLaps[4];
 int lapClockTrack = 0;
 float newBestFlash = 0.0f;
 bool raceMemorySaved = true;
+bool newLapRecord = false;
+bool newRaceRecord = false;
 
 namespace {
 

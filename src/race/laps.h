@@ -1,13 +1,14 @@
-// Time and memory of a race: the lap clock of every truck, the records file (best
-// lap and best race per track), the ghost of the best lap and the course map's
-// projection. Drawing lives in game/ (HUD, results, map) and render/ (ghost).
+// Time and memory of a race: the lap clock of every truck, the records of this race,
+// the ghost of the best lap and the course map's projection (the records and ghost
+// files are in saves/records.h). Drawing lives in game/ (HUD, results, map) and
+// render/ (ghost).
 #pragma once
 #include <string>
 #include <vector>
 
-#include "app/files.h"
 #include "math/units.h"
 #include "math/vec.h"
+#include "saves/records.h"
 
 class Truck;
 
@@ -51,54 +52,12 @@ float PlayerCurrentLap();
 // "m:ss.hh" (minutes, seconds, hundredths) into out; "-:--.--" for a time <= 0.
 void FormatLapTime(float seconds, char* out, int size);
 
-// ---- records, whole run -------------------------------------------------------------
-// Best lap and best race per track, each with the vehicle that set it, kept in a
-// records file of their own beside the career.
-constexpr int kRecordTracks = 20;
-struct TrackTimes {
-  float bestLap = 0;  // game seconds, 0 = none
-  int lapVehicle = -1;
-  float bestRace = 0;  // four laps from the release, 0 = none
-  int raceVehicle = -1;
-};
-extern TrackTimes raceRecords[kRecordTracks];  // index track - 1
-extern bool recordsChanged;                    // a record set since the last save
+// ---- records of this race ------------------------------------------------------------
 // What the results announce: a record of this race (cleared at every race start).
 extern bool newLapRecord;
 extern bool newRaceRecord;
 
-// The records file's place: beside the career, wherever the saves go.
-std::string RecordsFilePath();
-// Missing, damaged or hostile file: no records (the file is replaced whole by the
-// next save). Never fails.
-void ReadRecords();
-// Reads the file the first time records are needed in a run (the track selection, a
-// race start); records set since are kept in memory even when a save failed.
-void EnsureRecordsRead();
-// Saves atomically when a record was set since the last save; false when a save
-// failed (the records stay in memory and the next race tries again).
-bool SaveRecordsIfChanged();
-// The byte image and its reader (bounded: every count and value checked before use).
-std::vector<unsigned char> EncodeRecords();
-bool DecodeRecords(const unsigned char* data, long size);
-
 // ---- ghost of the best lap ------------------------------------------------------------
-// The player's pose along a lap, sampled at least 25 times a game second.
-struct GhostSample {
-  float time = 0;  // game seconds since the lap began
-  Vec3 position;
-  Vec3 forward;  // body x axis in world space
-  Vec3 up;       // body y axis
-};
-constexpr float kGhostSampleSeconds = 0.04f;
-constexpr int kMaxGhostSamples = 8000;  // 320 s of lap; a longer lap keeps no ghost
-
-struct GhostLap {
-  int track = 0;
-  int vehicle = -1;
-  float lapTime = 0;
-  std::vector<GhostSample> samples;
-};
 extern GhostLap ghostRecording;  // the player's running lap
 extern GhostLap ghostReplay;     // the recorded best lap of this track (empty: none)
 extern bool ghostShown;          // G shows and hides it; kept for the run [true]
@@ -111,11 +70,7 @@ void GhostRecordEnd(const Vec3& position, const Vec3& forward, const Vec3& up, f
 // The replayed pose at a time into the lap, interpolated; false when there is none
 // (no ghost, or the time lies past its lap).
 bool GhostPoseAt(const GhostLap& lap, float time, GhostSample* pose);
-// The ghost of each track lives in a file of its own beside the records.
-std::string GhostFilePath(int track);
-std::vector<unsigned char> EncodeGhost(const GhostLap& lap);
-bool DecodeGhost(const unsigned char* data, long size, GhostLap* lap);
-bool SaveGhost(const GhostLap& lap);
+// At the load of a track: the ghost of the track's record lap, when its file holds it.
 void LoadGhost(int track);
 // Whether the ghost is drawn this frame (shown, a record lap of this track, the
 // player racing), and its pose at the player's time into the running lap.

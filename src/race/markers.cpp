@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
+#include "game/frame_clock.h"
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"

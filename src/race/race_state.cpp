@@ -1,5 +1,5 @@
 // The race state of one race: laps, the countdown, the finish and the player's place.
-#include "app/app.h"
+#include "game/frame_clock.h"
 #include "race/race.h"
 
 int lapsInRace = 4;

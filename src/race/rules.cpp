@@ -1,8 +1,8 @@
 // Checkpoints and laps of every truck; for the player also the place and the finish.
-#include "app/app.h"
 #include "audio/audio.h"
 #include "race/laps.h"
 #include "race/race.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 namespace {

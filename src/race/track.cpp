@@ -3,15 +3,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/app.h"
-#include "app/platform.h"
 #include "assets/models.h"
 #include "audio/audio.h"
 #include "game/game.h"
 #include "math/random.h"
+#include "platform/platform.h"
 #include "race/laps.h"
 #include "race/race.h"
 #include "render/render.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 Ms3dModel* trackCollisionModel = nullptr;

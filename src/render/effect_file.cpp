@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/platform.h"
 #include "math/bytes.h"
 #include "math/random.h"
+#include "platform/platform.h"
 #include "render/render_local.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the rain, the camera swaying slowly, with the glow chain run on the picture.
 #include <cmath>
 
-#include "app/app.h"
+#include "render/frame_passes.h"
 #include "render/render_local.h"
 
 Ms3dModel* garageModel = nullptr;

@@ -1,8 +1,9 @@
 // The glow: the finished picture shrunk to 256 x 256 through the tone mapping (its
 // two steps in one pass) and a two-pass blur, then laid over the picture additively.
 // Every step draws into the corner of the back buffer and copies from there.
-#include "app/app.h"
+#include "render/drawing_area.h"
 #include "render/render_local.h"
+#include "saves/saves.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 // menus' garage scene took the menus.
 #include <algorithm>
 
-#include "app/app.h"
+#include "render/drawing_area.h"
 #include "render/render_local.h"
 
 int renderCostLevel = 0;

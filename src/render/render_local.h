@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/files.h"
+#include "platform/files.h"
 #include "render/gl.h"
 #include "render/render.h"
 #include "render/scene.h"

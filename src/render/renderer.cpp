@@ -3,10 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/app.h"
-#include "app/platform.h"
 #include "math/random.h"
+#include "platform/platform.h"
+#include "platform/timer.h"
 #include "render/render_local.h"
+#include "saves/saves.h"
 
 bool multitextureAvailable = true;
 int maxTextureUnits = 1;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "render/render_local.h"
 
 PFNGLCREATEPROGRAMOBJECTARBPROC pglCreateProgramObjectARB = nullptr;

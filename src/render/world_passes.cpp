@@ -3,8 +3,8 @@
 // and the rain.
 #include <cmath>
 
-#include "app/app.h"
 #include "math/random.h"
+#include "render/drawing_area.h"
 #include "render/render_local.h"
 #include "render/texture_slots.h"
 

@@ -7,7 +7,7 @@
 
 #include "math/units.h"
 #include "math/vec.h"
-#include "sim/kit.h"
+#include "physics/kit.h"
 
 // Truck geometry and mass, shared by every vehicle.
 constexpr float kTruckMass = 100.0f;

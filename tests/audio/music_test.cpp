@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
 #include "audio/audio.h"
 #include "audio/recording.h"
 #include "common/files.h"
+#include "platform/platform.h"
 
 using namespace audiotest;
 

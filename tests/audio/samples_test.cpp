@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "audio/audio.h"
 #include "audio/recording.h"
 
@@ -22,14 +21,14 @@ const double kToneRms = kToneAmplitude / std::sqrt(2.0);
 class SampleTest : public testing::Test {
  protected:
   void SetUp() override {
-    soundOn = true;
+    samplesOn = true;
     ASSERT_TRUE(StartRecording());
     recording = true;
   }
   void TearDown() override {
     sample.Release();
     if (recording) StopRecording();
-    soundOn = true;
+    samplesOn = true;
   }
   std::vector<int16_t> Finish() {
     sample.Release();
@@ -137,7 +136,7 @@ TEST_F(SampleTest, SoundOffStartsNothingButGainAndPlacementStillApply) {
   ASSERT_TRUE(WriteWav(path, Sine(500.0f, kToneAmplitude, 0.1f, kRecordRate), kRecordRate));
   sample.Load(path.c_str(), true);
 
-  soundOn = false;
+  samplesOn = false;
   sample.SetGain(0.5f);
   sample.SetPositionVelocity(0, 0, 60, 1, 2, 3);
   const double offPlay = MixedSeconds();
@@ -153,7 +152,7 @@ TEST_F(SampleTest, SoundOffStartsNothingButGainAndPlacementStillApply) {
   EXPECT_FLOAT_EQ(vz, 3.0f);
 
   // switched on, the sample starts with the gain and place it got meanwhile
-  soundOn = true;
+  samplesOn = true;
   const double played = MixedSeconds();
   sample.Play();
   EXPECT_TRUE(sample.IsPlaying());
@@ -207,7 +206,7 @@ const TableEntry kTable[16] = {
 class SampleTableTest : public testing::Test {
  protected:
   void SetUp() override {
-    soundOn = true;
+    samplesOn = true;
     ASSERT_TRUE(OpenAudioDevice());
     ASSERT_EQ(mkdir(dir.File("base").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(dir.File("base/sound").c_str(), 0755), 0);

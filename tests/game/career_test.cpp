@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "audio/audio.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
 #include "game/game_util.h"
 #include "race/race.h"
+#include "saves/saves.h"
 
 using namespace fronttest;
 

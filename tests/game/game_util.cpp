@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
 #include "audio/audio.h"
 #include "common/wav.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "race/race.h"
+#include "saves/saves.h"
 
 namespace fronttest {
 

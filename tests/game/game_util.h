@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
 #include "common/files.h"
+#include "platform/platform.h"
 
 namespace fronttest {
 

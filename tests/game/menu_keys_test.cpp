@@ -4,11 +4,12 @@
 
 #include <string>
 
-#include "app/app.h"
-#include "app/platform.h"
-#include "app/prefs.h"
 #include "game/game.h"
 #include "game/game_util.h"
+#include "game/input.h"
+#include "platform/platform.h"
+#include "saves/prefs.h"
+#include "saves/saves.h"
 
 using namespace fronttest;
 

@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app.h"
 #include "audio/audio.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
 #include "game/game_util.h"
+#include "game/input.h"
+#include "game/window.h"
 #include "race/race.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 using namespace fronttest;

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app.h"
-#include "app/platform.h"
 #include "audio/audio.h"
 #include "common/bytes.h"
 #include "game/game.h"
 #include "game/game_util.h"
+#include "platform/platform.h"
+#include "saves/saves.h"
 
 using namespace fronttest;
 
@@ -38,7 +38,7 @@ class Options : public ::testing::Test {
     ASSERT_FALSE(IsDisplayModeAvailable(800, 600));
   }
   int SavedResolutionIndex() {
-    EXPECT_TRUE(WriteSettings());
+    EXPECT_TRUE(WriteSettings(optionsAccepted));
     std::vector<unsigned char> bytes = ReadFileBytes(kSettingsPath);
     EXPECT_EQ(bytes.size(), 24u);
     return bytes.size() < 4 ? -1 : testcommon::GetI32(bytes.data());

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "game/game.h"
 #include "game/game_util.h"
+#include "game/input.h"
 #include "race/race.h"
 #include "render/render.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 using namespace fronttest;

@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/platform.h"
-#include "app/prefs.h"
 #include "game/game.h"
 #include "game/game_util.h"
+#include "game/input.h"
+#include "game/saving.h"
 #include "math/bytes.h"
+#include "platform/platform.h"
 #include "race/laps.h"
 #include "race/race.h"
+#include "saves/prefs.h"
+#include "saves/saves.h"
 
 using namespace fronttest;
 

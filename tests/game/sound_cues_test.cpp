@@ -4,11 +4,13 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
-#include "app/app.h"
 #include "audio/audio.h"
+#include "game/frame_clock.h"
+#include "game/input.h"
 #include "game/race_step.h"
 #include "race/race.h"
 #include "render/render.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 namespace {

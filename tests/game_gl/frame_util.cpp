@@ -3,14 +3,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app.h"
-#include "app/platform.h"
 #include "audio/audio.h"
 #include "common/ppm.h"
 #include "game/game.h"
+#include "game/window.h"
+#include "platform/platform.h"
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"
+#include "saves/saves.h"
 
 Frame ReadFrame() {
   Frame f;

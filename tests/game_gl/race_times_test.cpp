@@ -13,16 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/platform.h"
 #include "audio/audio.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "game/race_step.h"
 #include "game_gl/frame_util.h"
+#include "platform/files.h"
+#include "platform/platform.h"
 #include "race/laps.h"
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 namespace {

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/platform.h"
 #include "audio/audio.h"
 #include "game/game.h"
 #include "game_gl/frame_util.h"
+#include "platform/platform.h"
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 namespace {

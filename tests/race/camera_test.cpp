@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/app.h"
+#include "game/frame_clock.h"
 #include "race/race.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "app/app.h"
-#include "app/platform.h"
+#include "game/frame_clock.h"
+#include "platform/platform.h"
 #include "race/race.h"
 #include "race/race_util.h"
 #include "render/gl.h"

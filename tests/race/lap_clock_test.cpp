@@ -7,13 +7,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/app.h"
-#include "app/platform.h"
 #include "audio/audio.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "game/race_step.h"
+#include "platform/platform.h"
 #include "race/laps.h"
 #include "race/race.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "common/files.h"
+#include "platform/files.h"
 #include "race/laps.h"
 #include "race/race.h"
 #include "sim/sim.h"

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/platform.h"
 #include "audio/audio.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
 #include "game/race_step.h"
+#include "platform/platform.h"
 #include "race/race.h"
 #include "render/render.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "render/gl.h"
 
 namespace fixture {

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/app.h"
-#include "app/platform.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/window.h"
+#include "platform/platform.h"
 #include "render/gl.h"
 #include "render/render.h"
+#include "saves/saves.h"
 
 namespace {
 

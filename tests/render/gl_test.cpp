@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/platform.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/window.h"
+#include "platform/platform.h"
 #include "render/fixtures.h"
 #include "render/render_local.h"
+#include "saves/saves.h"
 
 using namespace fixture;
 

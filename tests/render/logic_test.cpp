@@ -4,10 +4,11 @@
 
 #include <cmath>
 
-#include "app/app.h"
+#include "game/frame_clock.h"
 #include "math/random.h"
 #include "render/fixtures.h"
 #include "render/render_local.h"
+#include "saves/saves.h"
 
 using namespace fixture;
 

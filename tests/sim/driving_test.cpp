@@ -7,8 +7,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "race/race.h"
+#include "saves/saves.h"
 #include "scene_util.h"
 #include "sim/sim.h"
 

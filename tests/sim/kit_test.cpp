@@ -1,5 +1,5 @@
 // The physics kit on small scenes: every operation the game relies on.
-#include "sim/kit.h"
+#include "physics/kit.h"
 
 #include <gtest/gtest.h>
 

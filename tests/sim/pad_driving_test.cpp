@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/app.h"
-#include "app/platform.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "game/race_step.h"
+#include "platform/platform.h"
 #include "race/laps.h"
 #include "race/race.h"
+#include "saves/saves.h"
 #include "scene_util.h"
 #include "sim/sim.h"
 

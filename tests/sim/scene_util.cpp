@@ -1,7 +1,8 @@
 #include "scene_util.h"
 
-#include "app/app.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "sim/sim.h"
 
 void FlatWorld::Create(int surface, float half, int cells) {

@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "sim/kit.h"
+#include "physics/kit.h"
 
 // A flat square of side 2 * half at height y, split into cells x cells quads
 // (two triangles each), every triangle of the given surface class. The arrays are

@@ -6,8 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/app.h"
 #include "audio/audio.h"
+#include "game/frame_clock.h"
+#include "saves/saves.h"
 #include "scene_util.h"
 #include "sim/sim.h"
 

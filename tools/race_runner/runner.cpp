@@ -6,14 +6,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app.h"
-#include "app/platform.h"
 #include "audio/audio.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "game/race_step.h"
 #include "math/random.h"
+#include "platform/platform.h"
 #include "race/laps.h"
 #include "race/race.h"
+#include "saves/saves.h"
 #include "sim/sim.h"
 #include "standings.h"
 
