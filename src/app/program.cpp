@@ -82,6 +82,7 @@ void SaveEverything() {
   StoreDisplayPrefs();
   WritePrefs();
   WriteCareer();
+  SaveRaceMemory();  // the records and ghost of a race the game was closed in
 }
 
 int ProgramMain() {

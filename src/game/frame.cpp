@@ -64,6 +64,7 @@ void RaceFrame() {
 
   // race: the chase camera; render: the trucks and their wheels
   UpdateChaseCamera(0);
+  PlaceRaceListener(0);
   DrawTrucksPass();
   FramePassEnd(kPassTrucks);
 
@@ -105,6 +106,7 @@ void RaceFrame() {
 
   // sim: the race moves on, by no more than the capped step however long the frame
   StepSimulation();
+  PlayRaceCues();
   // race: the countdown; game: the results over the finished race
   if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) StartCountdown();
   if (raceFinished) DrawRaceResults();

@@ -71,5 +71,5 @@ void StartCountdown() {
     glPopMatrix();
     glPopAttrib();
   }
-  AdvanceCountdown();
+  AdvanceCountdown(RaceStep());
 }

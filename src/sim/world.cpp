@@ -123,7 +123,7 @@ void StepSimulation() {
   // a stalled frame moves the race on by the capped step, never by one huge step
   const Hundredths step = RaceStep();
   UpdatePlayer(step);
-  for (int i = 1; i < 4; ++i) UpdateOpponent(trucks[i], step);
+  for (int i = 1; i < 4; ++i) UpdateOpponent(trucks[i], step, carRating[0]);
   UpdateFrontWheelDirections();
   AdvanceWorld(physicsWorld, step * kKitSecondsPerFrameStep, kSubStepsPerFrame, nullptr);
   AdvanceLapClock(step);

@@ -47,7 +47,7 @@ struct Loop {
 void Frame(float step) {
   frameStep = step;
   StepSimulation();
-  if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown();
+  if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown(RaceStep());
 }
 
 class LapClock : public ::testing::Test {

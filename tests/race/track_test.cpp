@@ -56,7 +56,7 @@ class RealTrack : public ::testing::Test {
   void Frame() {
     StepSimulation();
     if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) {
-      AdvanceCountdown();
+      AdvanceCountdown(RaceStep());
     }
   }
   float Speed(int i) { return GetBodyVelocity(trucks[i].body).Length(); }
@@ -165,7 +165,7 @@ TEST_F(RealTrack, OpponentAboveItsLimitBrakesWithoutShifting) {
   Vec3 forward = GetBodyRotation(t.body).c[0];
   SetBodyVelocity(t.body, forward * 20.0f);
   const int gear = t.gear, wanted = t.wantedGear;
-  UpdateOpponent(t, frameStep);
+  UpdateOpponent(t, frameStep, carRating[0]);
   EXPECT_NEAR(t.driveForce, -(10.0f * (20.0f - 3.0f) + 120.0f), 0.5f);
   EXPECT_EQ(t.gear, gear);
   EXPECT_EQ(t.wantedGear, wanted);
@@ -184,7 +184,7 @@ TEST_F(RealTrack, BlockedOpponentReversesThenIsRightedTwoHigherInItsStartRotatio
     SetBodyVelocity(t.body, Vec3());
     SetBodyAngularMomentum(t.body, Vec3());
     before = GetBodyPosition(t.body);
-    UpdateOpponent(t, frameStep);
+    UpdateOpponent(t, frameStep, carRating[0]);
     ++frames;
     if (reversingFrom < 0 && t.aiReversing) {
       reversingFrom = frames;
@@ -213,7 +213,7 @@ TEST_F(RealTrack, SecondRaceInARowStartsTheOpponentsFresh) {
   for (int i = 0; i < int(3.5f / (0.01f * frameStep)); ++i) {
     SetBodyVelocity(blocked.body, Vec3());
     SetBodyAngularMomentum(blocked.body, Vec3());
-    UpdateOpponent(blocked, frameStep);
+    UpdateOpponent(blocked, frameStep, carRating[0]);
   }
   ASSERT_TRUE(blocked.aiReversing);
   ASSERT_GT(blocked.aiStuckTimer, 3.0f);
@@ -275,7 +275,10 @@ TEST_F(RealTrack, ListenerBehindThePlayerAndEnginesOnTheirTrucks) {
   ASSERT_TRUE(LoadTrack(3));
   while (raceCountdown) Frame();
   for (int f = 0; f < 120; ++f) Frame();
-  UpdateChaseCamera(0);
+  // the race places the camera; the game places the listener from its heading
+  Vec3 eye, centre;
+  ChaseCameraView(0, &eye, &centre);
+  PlaceRaceListener(0);
   const Vec3 p = GetBodyPosition(trucks[0].body);
   const float hx = cameraSmoothHeading[0], hz = cameraSmoothHeading[1];
   float lx, ly, lz;
@@ -305,10 +308,48 @@ TEST_F(RealTrack, ListenerBehindThePlayerAndEnginesOnTheirTrucks) {
   // a fast truck's sounds move at 25 at most
   Vec3 forward = GetBodyRotation(trucks[1].body).c[0];
   SetBodyVelocity(trucks[1].body, forward * 40.0f);
-  UpdateChaseCamera(0);
+  PlaceRaceListener(0);
   float vx, vy, vz;
   alGetSource3f(engineSound[1].source, AL_VELOCITY, &vx, &vy, &vz);
   EXPECT_NEAR(Vec3(vx, vy, vz).Length(), 25.0f, 1e-3f);
+}
+
+// The race's step sounds nothing itself: it leaves the checkpoint pass, the engine
+// speeds and the speeds for the dust, and the game plays and shows them after it.
+TEST_F(RealTrack, TheGamePlaysWhatTheRaceStepLeft) {
+  soundOn = true;
+  ASSERT_TRUE(LoadTrack(3));
+  while (raceCountdown) Frame();
+  for (int f = 0; f < 300; ++f) Frame();  // the opponents well under way
+  pointSound.Stop();
+
+  Truck& player = trucks[0];
+  const Vec3 at = waypoints[player.nextCheckpoint].position + Vec3(0, 1, 0);
+  PassCheckpoints(player, at);
+  ASSERT_TRUE(raceCues.checkpointPassed);
+  EXPECT_FALSE(pointSound.IsPlaying()) << "the race played the checkpoint sound itself";
+  PlayRaceCues();
+  EXPECT_TRUE(pointSound.IsPlaying());
+  EXPECT_FALSE(raceCues.checkpointPassed) << "played once";
+  float x, y, z;
+  alGetSource3f(pointSound.source, AL_POSITION, &x, &y, &z);
+  EXPECT_NEAR((Vec3(x, y, z) - at).Length(), 0.0f, 1e-3f) << "sounded where the truck passed";
+
+  for (int i = 1; i < 4; ++i) {
+    // the start grid set the engines silent; the game's cue made them heard, at the
+    // pitch of each truck's own engine speed
+    float pitch = 0, gain = 0;
+    alGetSourcef(engineSound[i].source, AL_PITCH, &pitch);
+    alGetSourcef(engineSound[i].source, AL_GAIN, &gain);
+    EXPECT_NEAR(pitch, EnginePitch(trucks[i].rpm), 1e-5f) << i;
+    EXPECT_GT(gain, 0.1f) << i;
+    // a truck on the move raises dust, one at a standstill none
+    EXPECT_GT(raceCues.dustSpeed[i], 8.0f) << i;
+    EXPECT_TRUE(dustEffects[i].respawn) << i;
+    raceCues.dustSpeed[i] = 0.0f;
+  }
+  PlayRaceCues();
+  for (int i = 1; i < 4; ++i) EXPECT_FALSE(dustEffects[i].respawn) << i;
 }
 
 }  // namespace

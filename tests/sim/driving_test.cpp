@@ -318,7 +318,7 @@ TEST_F(DrivingScene, ThePlayerPullsAwayFromAnOpponentOfTheSameRating) {
     for (int i = 0; i < 60 * 20; ++i) {
       frameStep = kFrame;
       UpdatePlayer(kFrame);
-      UpdateOpponent(opponent, kFrame);
+      UpdateOpponent(opponent, kFrame, carRating[0]);
       AdvanceFrame(kFrame);
       const float ahead =
           (GetBodyPosition(player().body).x - start.x) - (GetBodyPosition(opponent.body).x - opponentStart.x);
