@@ -24,8 +24,8 @@ bool ParseWaypoints(const unsigned char* data, long size);
 
 // ---- track and vehicle models ---------------------------------------------------
 extern Ms3dModel* trackCollisionModel;  // map.ms3d, never drawn; one race (ReadTrack to EndRace)
-// The drawn models: the game loads and releases them (game/race_track.cpp), the
-// renderer draws them; race never touches them.
+// The drawn models: the game loads and releases them (game/race_track.cpp) and the
+// renderer draws them; race only holds them, until the renderer is handed its models.
 extern Ms3dModel* trackVisualModel;  // mapvisual.ms3d; one race
 extern Ms3dModel* trackTreeModel;    // trees.ms3d; one race
 extern Ms3dModel* carModels[12];     // whole run from the end of loading

@@ -21,7 +21,7 @@ void ResetRaceClock() {
 // of every truck with this race's record flags and the ghost being recorded (the
 // track's records read, its ghost loaded), the camera's orbit after the finish, and
 // the cues not yet played. The trucks' own race fields are reset by the start grid
-// (sim's PlaceStartGrid, which also sets the camera's heading behind the grid).
+// (sim's PlaceStartGrid) and the camera's heading behind it by StartRace.
 //
 // Carried over on purpose, as the game's rules keep them: the records and a change to
 // them still to be saved (raceRecords, recordsChanged; they belong to the run, and a

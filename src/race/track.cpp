@@ -31,6 +31,15 @@ bool UsableGround(const Ms3dModel& model) {
   return true;
 }
 
+// The start grid's axes: level along the racing line from waypoint 0 to 1, and the
+// side to its left.
+void GridAxes(Vec3* direction, Vec3* side) {
+  Vec3 d = waypoints[1].position - waypoints[0].position;
+  d.y = 0;
+  *direction = d.Normalized();
+  *side = Vec3(0, 1, 0).Cross(*direction).Normalized();
+}
+
 }  // namespace
 
 bool TrackLoaded() { return trackCollisionModel != nullptr; }
@@ -68,6 +77,10 @@ void StartRace(int track) {
   SetUpRacePhysics();
   raceMusicIndex = GameRandom() % 4;
   ResetRaceState(track);
+  // the camera opens behind the grid, looking down the racing line
+  Vec3 direction, side;
+  GridAxes(&direction, &side);
+  SetCameraStart(direction, side);
 }
 
 void EndRace() {

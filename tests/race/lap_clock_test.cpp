@@ -72,9 +72,9 @@ class LapClock : public ::testing::Test {
   void TearDown() override {
     UnloadTrack();
     for (int k = 0; k < 256; ++k) keys[k] = false;
-    // nothing of these laps is left to be saved by a later test's race
-    recordsChanged = false;
-    for (TrackTimes& r : raceRecords) r = TrackTimes();
+    // nothing of these laps is left to be saved by a later test's race: the records
+    // as the saves hold them (none of these laps was written)
+    ReadRecords();
     raceMemorySaved = true;
     messageBoxHook = nullptr;
   }

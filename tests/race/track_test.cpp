@@ -88,6 +88,8 @@ TEST_F(RealTrack, LoadResetsTheRaceAndUnloadReleasesIt) {
   playerPlace = 1;
   musicFade = 1.0f;
   newCarWon = true;
+  cameraHeading[0] = cameraSmoothHeading[0] = 0.0f;  // the last race's camera, looking elsewhere
+  cameraHeading[1] = cameraSmoothHeading[1] = -1.0f;
   ASSERT_TRUE(LoadTrack(7));
   EXPECT_TRUE(boxes.empty()) << boxes.front();
   ASSERT_TRUE(TrackLoaded());
@@ -111,6 +113,13 @@ TEST_F(RealTrack, LoadResetsTheRaceAndUnloadReleasesIt) {
   EXPECT_EQ(raceTimer, 0.0f);
   EXPECT_FALSE(newCarWon);
   EXPECT_EQ(musicFade, -1.5f);
+  // the camera looks down the racing line from far behind the grid
+  Vec3 line = waypoints[1].position - waypoints[0].position;
+  line.y = 0.0f;
+  line.Normalize();
+  EXPECT_NEAR(cameraHeading[0], line.x, 1e-5f);
+  EXPECT_NEAR(cameraHeading[1], line.z, 1e-5f);
+  EXPECT_NEAR(cameraSmoothHeading[0] * line.x + cameraSmoothHeading[1] * line.z, 3.0f, 1e-4f);
 
   raceTimer = 4.0f;
   UnloadTrack();
