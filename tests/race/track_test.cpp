@@ -2,6 +2,10 @@
 // real physics world.
 #include <gtest/gtest.h>
 
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <AL/al.h>
 
 #include <cmath>
@@ -80,6 +84,60 @@ TEST_F(RealTrack, RefusedTrackLoadsNothingAndNamesTheTrack) {
     EXPECT_EQ(waypoints[0].position.x, first.x);
   }
   EXPECT_EQ(gameState, 22);  // the menus stay where they were
+}
+
+// The race's own part of a load takes a track only with its ground and its racing line,
+// and says which of them it refused, with nothing changed.
+TEST_F(RealTrack, TheRaceReadsATrackOnlyWithGroundAndRacingLine) {
+  ASSERT_TRUE(LoadTrack(1));
+  const int last = lastWaypoint;
+  const Vec3 first = waypoints[0].position;
+  UnloadTrack();
+  char home[PATH_MAX];
+  ASSERT_NE(getcwd(home, sizeof home), nullptr);
+  char pattern[] = "/tmp/th_track.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern, real = std::string(home) + "/base/maps/4";
+  ASSERT_EQ(mkdir((folder + "/base").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((folder + "/base/maps").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((folder + "/base/maps/4").c_str(), 0755), 0);
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  struct Case {
+    const char* what;
+    bool ground, line;
+    const char* refused;
+  } cases[] = {{"neither", false, false, "map.ms3d"},
+               {"no racing line", true, false, "points/level.ai"},
+               {"no ground", false, true, "map.ms3d"},
+               {"both", true, true, nullptr}};
+  for (const Case& c : cases) {
+    unlink("base/maps/4/map.ms3d");
+    unlink("base/maps/4/points");
+    if (c.ground) {
+      ASSERT_EQ(symlink((real + "/map.ms3d").c_str(), "base/maps/4/map.ms3d"), 0);
+    }
+    if (c.line) {
+      ASSERT_EQ(symlink((real + "/points").c_str(), "base/maps/4/points"), 0);
+    }
+    const char* refused = "";
+    EXPECT_EQ(ReadTrack(4, &refused), c.refused == nullptr) << c.what;
+    if (c.refused) {
+      EXPECT_STREQ(refused, c.refused) << c.what;
+      EXPECT_FALSE(TrackLoaded()) << c.what;
+      EXPECT_EQ(lastWaypoint, last) << c.what << ": the table of the last track stays";
+      EXPECT_EQ(waypoints[0].position.x, first.x) << c.what;
+    } else {
+      EXPECT_EQ(refused, nullptr);
+      EXPECT_TRUE(TrackLoaded());
+      EXPECT_GT(trackCollisionModel->triangleCount, 0);
+      EXPECT_EQ(trackVisualModel, nullptr) << "the race reads no drawn model";
+    }
+  }
+  EndRace();
+  EXPECT_FALSE(TrackLoaded());
+  ASSERT_EQ(chdir(home), 0);
+  const std::string command = "rm -rf '" + folder + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 TEST_F(RealTrack, LoadResetsTheRaceAndUnloadReleasesIt) {
