@@ -71,7 +71,7 @@ void BM_RaceFrameGhostOrMap(benchmark::State& state) {
     frameStep = 1.67f;
     DriveByKeys(trucks[0]);
     StepRaceWorld(RaceStep());
-    if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown();
+    if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown(RaceStep());
   }
   GhostSample pose;
   if (!GhostVisible(&pose)) {

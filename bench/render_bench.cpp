@@ -95,7 +95,7 @@ void SimulateFrames(int count) {
     frameStep = 1.67f;
     DriveByKeys(trucks[0]);
     StepRaceWorld(RaceStep());
-    if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown();
+    if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown(RaceStep());
     glLoadIdentity();
     UpdateChaseCamera(0);
     MoveRainDrops(GetBodyPosition(trucks[0].body), frameStep);

@@ -72,6 +72,7 @@ void RaceFrame() {
   // race: the chase camera; render: the trucks and their wheels
   UpdateChaseCamera(0);
   FillRaceCamera(sceneFrame);
+  PlaceRaceListener(0);
   DrawTrucksPass(sceneFrame);
   FramePassEnd(kPassTrucks);
 

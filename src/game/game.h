@@ -59,6 +59,23 @@ void FinishLoadingPhase();
 // The common tail's thunder rule: raises thunderTimer by r * 0.002 * frameStep.
 void UpdateThunder(int randomValue);
 
+// ---- a race's track and what its steps leave, on the game's side ---------------------
+// The whole track load: the race's part (race's ReadTrack and StartRace), the track's
+// drawn models, fresh rain and the race's music; newCarWon cleared, the music fading in
+// from silence. False when the track cannot be raced: nothing is loaded, and the
+// player has been told which track and file.
+bool LoadTrack(int track);
+// The race ended (its records saved), the race's sounds stopped, the drawn models and
+// the race's music released; the menu music is due again when the menus follow.
+void UnloadTrack();
+void LoadVehicleModels();
+// After each race step: the checkpoint sound, the opponents' engines and their wheel
+// dust, from what the step left in raceCues.
+void PlayRaceCues();
+// The listener behind the followed truck and the race's sounds on their trucks, from
+// the chase camera's heading of this frame.
+void PlaceRaceListener(int truckIndex);
+
 // ---- text output --------------------------------------------------------------------
 extern float textAlpha;             // [1]
 extern int textColor;               // 0 white, 1 red, 2 green [0]

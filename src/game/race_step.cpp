@@ -16,7 +16,7 @@ namespace {
 class GameRaceDrivers : public RaceDrivers {
  public:
   void PlayerDriven(Truck& player) override { PassCheckpoints(player, GetBodyPosition(player.body)); }
-  void DriveOpponent(Truck& opponent, Hundredths step) override { UpdateOpponent(opponent, step); }
+  void DriveOpponent(Truck& opponent, Hundredths step) override { UpdateOpponent(opponent, step, carRating[0]); }
 };
 
 GameRaceDrivers raceDrivers;
@@ -46,6 +46,7 @@ void StepRaceWorld(Hundredths step) {
   StepSimulation(step, PlayerControls(), CurrentRaceStage(), raceDrivers);
   AdvanceLapClock(step);
   PlaySimCues(TakeSimEvents());
+  PlayRaceCues();
   HandSimToRenderer();
 }
 

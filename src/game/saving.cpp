@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "game/window.h"
 #include "platform/platform.h"
+#include "race/laps.h"
 #include "saves/prefs.h"
 #include "saves/saves.h"
 
@@ -63,4 +64,5 @@ void SaveEverything() {
   StoreDisplayPrefs();
   WritePrefs();
   WriteCareer();
+  SaveRaceMemory();  // the records and ghost of a race the game was closed in
 }

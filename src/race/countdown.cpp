@@ -1,4 +1,5 @@
 // The start countdown overlay: 3, 2, 1, go, drawn over the race view.
+#include "game/frame_clock.h"
 #include "race/race.h"
 #include "render/gl.h"
 #include "render/render.h"
@@ -70,5 +71,5 @@ void StartCountdown() {
     glPopMatrix();
     glPopAttrib();
   }
-  AdvanceCountdown();
+  AdvanceCountdown(RaceStep());
 }

@@ -2,7 +2,6 @@
 // release after the countdown. The player's laps also feed the records and the ghost.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "race/laps.h"
 #include "race/race.h"
@@ -57,15 +56,7 @@ void KeepPlayerRace(float total) {
 
 }  // namespace
 
-void StartLapClock(int track) {
-  // a game closed in the middle of a race never unloads its track: its records are
-  // saved on the way out (registered after every global is made, so this runs before
-  // any of them is taken down)
-  static bool savedAtExit = false;
-  if (!savedAtExit) {
-    savedAtExit = true;
-    std::atexit([] { SaveRaceMemory(); });
-  }
+void ResetLapClock(int track) {
   raceClock = 0.0f;
   for (TruckLaps& t : truckLaps) t = TruckLaps();
   lapClockTrack = track;
@@ -73,6 +64,8 @@ void StartLapClock(int track) {
   newLapRecord = false;
   newRaceRecord = false;
   EnsureRecordsRead();
+  // the last race's record ghost went with its end (EndLapClock); this one's replaces it
+  ghostSavePending = false;
   LoadGhost(track);
   GhostStartLap();
 }

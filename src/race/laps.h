@@ -13,7 +13,7 @@
 class Truck;
 
 // ---- lap clock, one race ---------------------------------------------------------
-// Every time here is in game seconds of simulation (0.01 per hundredth of frameStep
+// Every time here is in game seconds of simulation (0.01 per hundredth of a race step
 // the world was advanced by): a frame the race stands in (pause, a stalled frame, the
 // countdown) adds nothing, whatever the frame rate.
 constexpr int kLapsKept = 4;  // the laps of a race; later laps (opponents rolling on) are not kept
@@ -31,18 +31,19 @@ extern TruckLaps truckLaps[4];  // per truck slot
 extern int lapClockTrack;       // track of the race being timed (1-based), 0 none
 extern float newBestFlash;      // game seconds the player's new best lap still flashes
 
-// At the load of a track: every clock at zero; the track's records and ghost are read.
-void StartLapClock(int track);
-// After each advance of the race world by frameStep hundredths (the race step).
+// Part of ResetRaceState: every clock at zero, no record of this race yet; the track's
+// records and ghost are read.
+void ResetLapClock(int track);
+// After each advance of the race world by a race step (hundredths).
 void AdvanceLapClock(Hundredths frameTime);
 // A truck reached the lap line (before its lap count rises); lapsBegun is its count
 // before this pass. Times the lap it ends, and for the player keeps the records.
 void LapLinePassed(int truckIndex, int lapsBegun);
 // False for races that are not the player's (the race runner's): nothing is written.
 extern bool raceMemorySaved;
-// At the finish and when the race is left: the records and the new record lap's ghost
-// saved. False when a save failed (the first failure of a run is told in a box), or
-// when there is no save folder at all (told at the start).
+// At the finish, when the race is left and in the game's ordered shutdown (a game
+// closed in the middle of a race): the records and the new record lap's ghost saved. False when a save failed (the
+// first failure of a run is told in a box), or when there is no save folder at all (told at the start).
 bool SaveRaceMemory();
 // When the track is unloaded: the records saved, and the clock keeps none till the next.
 void EndLapClock();

@@ -1,25 +1,16 @@
 // Opponent driving: each frame the situation of trucks 1 to 3 becomes the same commands
-// the player's keys give truck 0 (drive force, steering, gear), plus the engine sound,
-// the hold before the start and the roll-out after the finish.
-#include <algorithm>
+// the player's keys give truck 0 (drive force, steering, gear), plus the engine speed,
+// the hold before the start and the roll-out after the finish. The engine's sound is the
+// game's, from the engine speed.
 #include <cmath>
 
-#include "audio/audio.h"
-#include "game/game.h"
 #include "race/race.h"
-#include "render/render.h"
 #include "sim/sim.h"
 
-namespace {
-
-float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
-
-}  // namespace
-
-void UpdateOpponent(Truck& truck, Hundredths frameTime) {
+void UpdateOpponent(Truck& truck, Hundredths frameTime, float powerRating) {
   RigidBody* body = truck.body;
   if (body == nullptr) return;
-  const float power = 1.05f * carRating[0];
+  const float power = 1.05f * powerRating;
   const bool running = !raceCountdown && !raceFinished;
 
   // wheel rotation of the front wheel drawn spinning, on top of the dynamics' rolling
@@ -33,11 +24,6 @@ void UpdateOpponent(Truck& truck, Hundredths frameTime) {
 
   // engine
   UpdateEngineSpeed(truck, speed, frameTime);
-  if (truck.index >= 0 && truck.index < 4) {
-    float pitch = EnginePitch(truck.rpm);
-    engineSound[truck.index].SetGain(Clamp(pitch * 0.4f, 0.15f, 1.0f));
-    engineSound[truck.index].SetPitch(pitch);
-  }
 
   // target and speed limit, from the angles before this frame's waypoint advance
   const Vec3 position = GetBodyPosition(body);

@@ -1,5 +1,6 @@
-// Track, opponents and race: track and vehicle loading, waypoints, opponent
-// driving, race rules, the chase camera and listener, route markers.
+// Track, opponents and race: the race's part of a track load, waypoints, opponent
+// driving, race rules, the chase camera, route markers, and what a step leaves for
+// the game to play and show.
 #pragma once
 #include "math/units.h"
 #include "math/vec.h"
@@ -23,23 +24,33 @@ bool ReadWaypointFile(int track);
 bool ParseWaypoints(const unsigned char* data, long size);
 
 // ---- track and vehicle models ---------------------------------------------------
-extern Ms3dModel* trackCollisionModel;  // map.ms3d, never drawn; one race
-extern Ms3dModel* trackVisualModel;     // mapvisual.ms3d; one race
-extern Ms3dModel* trackTreeModel;       // trees.ms3d; one race
-extern Ms3dModel* carModels[12];        // whole run from the end of loading
-extern Ms3dModel* wheelModels[12];      // each vehicle's wheel; from the end of loading, whole run
-extern int raceMusicIndex;              // 0..3
-// False when the track cannot be raced (its collision model or its waypoints
-// refused): nothing is loaded, and the player has been told which track and file.
-bool LoadTrack(int track);
+extern Ms3dModel* trackCollisionModel;  // map.ms3d, never drawn; one race (ReadTrack to EndRace)
+// The drawn models: the game loads and releases them (game/race_track.cpp) and the
+// renderer draws them; race only holds them, until the renderer is handed its models.
+extern Ms3dModel* trackVisualModel;  // mapvisual.ms3d; one race
+extern Ms3dModel* trackTreeModel;    // trees.ms3d; one race
+extern Ms3dModel* carModels[12];     // whole run from the end of loading
+extern Ms3dModel* wheelModels[12];   // each vehicle's wheel; from the end of loading, whole run
+extern int raceMusicIndex;           // 0..3, the piece the race is run to; picked at StartRace
+
+// The race's part of a track load, in two steps around the game's own (drawn models,
+// rain, music): ReadTrack, then StartRace.
+// ReadTrack takes the collision model and the waypoints of track n. False when the
+// track cannot be raced (either file missing or damaged, *refusedFile names which:
+// "map.ms3d" or "points/level.ai", below base/maps/n/): then nothing has changed.
+bool ReadTrack(int track, const char** refusedFile);
+// The physics world on the track read, the start grid, the race's music piece, and
+// the per-race reset (ResetRaceState).
+void StartRace(int track, int playerVehicle);
+// The lap clock's last save, the world and the collision model released, the race
+// clock back to its start. Nothing when no track is loaded.
+void EndRace();
 // The collision model's triangles with their surface classes, as the physics takes
 // them; none without a model.
 TrackGround CollisionGround(const Ms3dModel* model);
-// The race's physics on the waypoints and trackCollisionModel loaded: the grid
-// behind waypoint 0 with the player in playerVehicle, the ground, the camera's opening.
+// The race's physics on the waypoints and trackCollisionModel read: the grid behind
+// waypoint 0 with the player in playerVehicle, the ground, the camera's opening.
 void SetUpTrackPhysics(int playerVehicle);
-void UnloadTrack();
-void LoadVehicleModels();
 bool TrackLoaded();
 
 // ---- race rules ------------------------------------------------------------------
@@ -49,17 +60,20 @@ extern bool raceFinished;   // player completed the last lap
 extern float raceTimer;     // seconds of countdown, or since the finish
 extern int playerPlace;     // 1..4
 // The race clock before a start: countdown running, no finish, raceTimer 0 (at a
-// load and an unload).
+// start and at the end of a race).
 void ResetRaceClock();
-// A new race: the clock as above, four laps, the player placed last (at a load).
-void ResetRaceState();
+// A new race on a track: every per-race global of race/ back to a race's start in one
+// go (see race_state.cpp for the list, and for what carries over between races).
+void ResetRaceState(int track);
 void StartCountdown();
-// Advances raceTimer and releases the trucks, as StartCountdown does, without drawing.
-void AdvanceCountdown();
+// Advances raceTimer by a race step (hundredths) and releases the trucks after 6 s.
+void AdvanceCountdown(Hundredths step);
 void PassCheckpoints(Truck& truck, const Vec3& position);
 
 // ---- opponents --------------------------------------------------------------------
-void UpdateOpponent(Truck& truck, Hundredths frameTime);
+// One race step of an opponent. powerRating is the player's truck's power rating
+// (0..1): the opponents drive trucks 1.05 times as strong.
+void UpdateOpponent(Truck& truck, Hundredths frameTime, float powerRating);
 // The opponents' driving rules, step by step (the race runner drives truck 0 by them):
 // steering command for the angle to the target: 1.2 x angle within +-0.7
 float OpponentSteer(float steerAngle);
@@ -76,6 +90,16 @@ bool UpdateStuckTimer(float speed, bool running, Hundredths frameTime, float* st
 bool UpdateReverseTimer(float speed, bool running, Hundredths frameTime, float* reverseTimer, bool* reversing);
 // drive force (and wanted gear) below the limit, the brake force at or above it
 float OpponentDriveForce(float speed, float limit, bool forward, float power, float driveForce, int* wantedGear);
+
+// ---- what a race step leaves for the game -----------------------------------------
+// The race plays no sound and shows nothing itself: its steps leave here what the
+// game then plays and hands to the renderer (game/race_cues.cpp). Cleared at a start.
+struct RaceCues {
+  bool checkpointPassed = false;  // the player reached a checkpoint or the line; the game clears it
+  Vec3 checkpointPosition;        // where the player's truck was then
+  Vec3 checkpointVelocity;        // and how fast it went
+};
+extern RaceCues raceCues;
 
 // ---- chase camera and listener -----------------------------------------------------
 extern float cameraHeading[2];        // target heading (x, z)

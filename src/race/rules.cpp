@@ -1,5 +1,4 @@
 // Checkpoints and laps of every truck; for the player also the place and the finish.
-#include "audio/audio.h"
 #include "race/laps.h"
 #include "race/race.h"
 #include "saves/saves.h"
@@ -27,9 +26,10 @@ void PassCheckpoints(Truck& truck, const Vec3& position) {
 
   const bool player = truck.index == 0;
   if (player) {
-    Vec3 v = truck.body ? GetBodyVelocity(truck.body) : Vec3();
-    pointSound.SetPositionVelocity(position.x, position.y, position.z, v.x, v.y, v.z);
-    if (soundOn) pointSound.Play();
+    // the game sounds the pass where the truck is
+    raceCues.checkpointPassed = true;
+    raceCues.checkpointPosition = position;
+    raceCues.checkpointVelocity = truck.body ? GetBodyVelocity(truck.body) : Vec3();
   }
   if (next == 0) {
     LapLinePassed(truck.index, truck.laps);

@@ -83,4 +83,3 @@ void ScreenToMenu(int pixelX, int pixelY, int width, int height, int* menuX, int
   *menuX = int(std::floor(x));
   *menuY = int(std::floor(y));
 }
-

@@ -144,7 +144,10 @@ void StopMenuSounds() {
 }
 
 void ResetFrontState() {
+  // no race, and the race's state as a start leaves it (tests set places and laps
+  // without one): the game's own unload and the race's one reset
   UnloadTrack();
+  ResetRaceState(0);
   boxTexts.clear();
   resolutionIndex = 1;
   screenWidth = 800;

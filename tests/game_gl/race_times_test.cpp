@@ -107,7 +107,7 @@ class RaceTimes : public ::testing::Test {
       frameStep = 1.67f;
       DriveByKeys(trucks[0], bold);
       StepRaceWorld(RaceStep());
-      if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown();
+      if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown(RaceStep());
     }
   }
   // A frame as the game draws it, after two that let the glow settle; the race

@@ -92,17 +92,16 @@ TEST(CameraHeading, OrbitsAfterTheFinish) {
 // ---- start countdown ------------------------------------------------------------------
 
 TEST(Countdown, ReleasesAfterSixSecondsAndEndsAfterTen) {
-  ResetRaceState();
-  frameStep = 2.0f;
+  ResetRaceState(0);
   int frames = 0;
   while (raceCountdown && frames < 1000) {
-    AdvanceCountdown();
+    AdvanceCountdown(2.0f);
     ++frames;
   }
   EXPECT_NEAR(frames, 301, 1);  // 0.02 s a frame: more than 6 s
   EXPECT_GT(raceTimer, 6.0f);
   while (raceTimer > 0.0f && frames < 1000) {
-    AdvanceCountdown();
+    AdvanceCountdown(2.0f);
     ++frames;
   }
   EXPECT_NEAR(frames, 501, 1);
@@ -112,15 +111,16 @@ TEST(Countdown, ReleasesAfterSixSecondsAndEndsAfterTen) {
 
 TEST(Countdown, LongFramesAdvanceItByTheCappedStepOnly) {
   // a slow machine's long frames still count the countdown down, 0.065 s a frame at
-  // most, so that it neither stands nor jumps to the release
+  // most, so that it neither stands nor jumps to the release (the frame driver hands it
+  // the race step of the frame)
   struct Case {
     float frameStep, advance;
   } cases[] = {{1.0f, 0.01f}, {6.4f, 0.064f}, {6.5f, 0.065f}, {9.5f, 0.065f}, {30.0f, 0.065f}, {500.0f, 0.065f}};
   for (const Case& c : cases) {
-    ResetRaceState();
+    ResetRaceState(0);
     raceTimer = 5.95f;
     frameStep = c.frameStep;
-    AdvanceCountdown();
+    AdvanceCountdown(RaceStep());
     EXPECT_NEAR(raceTimer, 5.95f + c.advance, 1e-5f) << c.frameStep;
     EXPECT_EQ(raceCountdown, raceTimer <= 6.0f) << c.frameStep;
   }

@@ -50,7 +50,7 @@ struct Loop {
 void Frame(float step) {
   frameStep = step;
   StepRaceWorld(RaceStep());
-  if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown();
+  if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown(RaceStep());
 }
 
 class LapClock : public ::testing::Test {
@@ -75,9 +75,9 @@ class LapClock : public ::testing::Test {
   void TearDown() override {
     UnloadTrack();
     for (int k = 0; k < 256; ++k) keys[k] = false;
-    // nothing of these laps is left to be saved by a later test's race
-    recordsChanged = false;
-    for (TrackTimes& r : raceRecords) r = TrackTimes();
+    // nothing of these laps is left to be saved by a later test's race: the records
+    // as the saves hold them (none of these laps was written)
+    ReadRecords();
     raceMemorySaved = true;
     messageBoxHook = nullptr;
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "game/saving.h"
 #include "platform/files.h"
 #include "race/laps.h"
 #include "race/race.h"
@@ -48,19 +49,20 @@ class RecordsFile : public ::testing::Test {
     folder = pattern;
     ASSERT_EQ(mkdir((folder + "/base").c_str(), 0755), 0);
     ASSERT_EQ(chdir(folder.c_str()), 0);
-    for (TrackTimes& r : raceRecords) r = TrackTimes();
-    recordsChanged = false;
+    // a run with no records file and no race yet, as the game starts one
+    ReadRecords();
+    ResetRaceState(0);
     raceMemorySaved = true;
   }
   void TearDown() override {
+    // the same for the tests that follow: this folder's files gone, nothing left to save
+    const std::string files = "rm -rf '" + folder + "/base'";
+    ASSERT_EQ(std::system(files.c_str()), 0);
+    ReadRecords();
+    ResetRaceState(0);
     ASSERT_EQ(chdir(home), 0);
     std::string command = "rm -rf '" + folder + "'";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", folder.c_str());
-    for (TrackTimes& r : raceRecords) r = TrackTimes();
-    recordsChanged = false;
-    lapClockTrack = 0;
-    ghostReplay = GhostLap();
-    ghostRecording = GhostLap();
   }
   // A file with two tracks' records, as the game writes it.
   std::vector<unsigned char> TwoRecords() {
@@ -247,7 +249,7 @@ TEST_F(RecordsFile, GhostFilesRoundTripAndHostileOnesAreRefused) {
 
 TEST_F(RecordsFile, ThePlayersLapsSetTheRecordsAndTheGhost) {
   // the lap clock alone, no world: the pass of the line and the clock between
-  StartLapClock(5);
+  ResetRaceState(5);
   raceCountdown = false;
   raceFinished = false;
   trucks[0].vehicle = 6;
@@ -290,7 +292,7 @@ TEST_F(RecordsFile, ThePlayersLapsSetTheRecordsAndTheGhost) {
   EXPECT_GE(float(ghostReplay.samples.size()), 20.0f * 40.75f);
 
   // the next race on the track: slower laps announce nothing, the records stay
-  StartLapClock(5);
+  ResetRaceState(5);
   EXPECT_FALSE(newLapRecord);
   EXPECT_FALSE(newRaceRecord);
   EXPECT_EQ(truckLaps[0].lapCount, 0);
@@ -312,21 +314,21 @@ TEST_F(RecordsFile, ThePlayersLapsSetTheRecordsAndTheGhost) {
   EXPECT_FLOAT_EQ(raceRecords[4].bestLap, 40.75f);
 }
 
-TEST_F(RecordsFile, AGameClosedInTheMiddleOfARaceKeepsItsRecords) {
-  // the child process: a lap record, then the program ends without unloading its track
-  EXPECT_EXIT(
-      {
-        StartLapClock(7);
-        raceCountdown = false;
-        trucks[0].vehicle = 5;
-        trucks[0].body = nullptr;
-        LapLinePassed(0, 0);
-        for (float t = 0.0f; t < 39.0f; t += 0.0167f) GhostRecordStep(Vec3(t, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), t);
-        raceClock = 39.0f;
-        LapLinePassed(0, 1);
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+TEST_F(RecordsFile, AGameClosedInTheMiddleOfARaceKeepsItsRecordsThroughTheShutdownsSave) {
+  // a lap record in a race that is never finished nor unloaded
+  ResetRaceState(7);
+  raceCountdown = false;
+  trucks[0].vehicle = 5;
+  trucks[0].body = nullptr;
+  LapLinePassed(0, 0);
+  for (float t = 0.0f; t < 39.0f; t += 0.0167f) GhostRecordStep(Vec3(t, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), t);
+  raceClock = 39.0f;
+  LapLinePassed(0, 1);
+  EXPECT_TRUE(ReadAll(RecordsFilePath()).empty()) << "a lap in the middle of a race writes nothing yet";
+
+  // what the ordered shutdown (and a lost display) saves on the way out
+  SaveEverything();
+  for (TrackTimes& r : raceRecords) r = TrackTimes();
   ReadRecords();
   EXPECT_FLOAT_EQ(raceRecords[6].bestLap, 39.0f);
   EXPECT_EQ(raceRecords[6].lapVehicle, 5);

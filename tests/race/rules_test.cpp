@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "race/laps.h"
 #include "race/race.h"
 #include "race/race_util.h"
 #include "sim/sim.h"
@@ -12,7 +13,7 @@ class Checkpoints : public ::testing::Test {
   void SetUp() override {
     // 40 waypoints 8 apart, checkpoints at 10, 20 and 30 (and the lap line at 0)
     ASSERT_TRUE(UseWaypoints(StraightWaypoints(40, 8.0f, 10)));
-    ResetRaceState();
+    ResetRaceState(0);
     raceCountdown = false;
     for (int i = 0; i < 4; ++i) {
       trucks[i].index = i;
@@ -134,6 +135,58 @@ TEST(Markers, FadeInOverTheirFirstTenUnitsBetweenTenAndAHundred) {
     float distance, alpha;
   } cases[] = {{0, 0}, {5, 0}, {10, 0}, {10.5f, 0.05f}, {15, 0.5f}, {20, 1}, {50, 1}, {99.9f, 1}, {100, 0}, {150, 0}};
   for (const Case& c : cases) EXPECT_NEAR(MarkerAlpha(c.distance), c.alpha, 1e-5f) << c.distance;
+}
+
+// A race start leaves nothing of the race before it, and keeps what the game keeps for
+// the whole run.
+TEST(RaceStart, LeavesNothingOfTheLastRaceAndKeepsWhatTheRunKeeps) {
+  ResetRaceState(0);  // (the first start of a run reads the records)
+  // the end of a race the race runner kept going
+  raceCountdown = false;
+  raceFinished = true;
+  raceTimer = 7.0f;
+  playerPlace = 1;
+  lapsInRace = 1 << 20;
+  raceClock = 170.0f;
+  truckLaps[2].lapCount = 4;
+  truckLaps[0].bestLap = 40.0f;
+  newBestFlash = 1.0f;
+  newLapRecord = newRaceRecord = true;
+  cameraOrbitAngle = 3.0f;
+  raceCues.checkpointPassed = true;
+  ghostRecording.samples.resize(3);
+  // and what the run keeps
+  const TrackTimes record = raceRecords[3];
+  raceRecords[3] = {40.0f, 2, 170.0f, 2};
+  ghostShown = false;
+  cameraMode = 1;
+
+  ResetRaceState(4);
+  EXPECT_TRUE(raceCountdown);
+  EXPECT_FALSE(raceFinished);
+  EXPECT_EQ(raceTimer, 0.0f);
+  EXPECT_EQ(playerPlace, 4);
+  EXPECT_EQ(lapsInRace, 4);
+  EXPECT_EQ(raceClock, 0.0f);
+  EXPECT_EQ(lapClockTrack, 4);
+  for (const TruckLaps& t : truckLaps) {
+    EXPECT_EQ(t.lapCount, 0);
+    EXPECT_EQ(t.bestLap, 0.0f);
+  }
+  EXPECT_EQ(newBestFlash, 0.0f);
+  EXPECT_FALSE(newLapRecord);
+  EXPECT_FALSE(newRaceRecord);
+  EXPECT_EQ(cameraOrbitAngle, 0.0f);
+  EXPECT_FALSE(raceCues.checkpointPassed);
+  EXPECT_TRUE(ghostRecording.samples.empty());
+
+  EXPECT_EQ(raceRecords[3].bestLap, 40.0f);
+  EXPECT_FALSE(ghostShown);
+  EXPECT_EQ(cameraMode, 1);
+  raceRecords[3] = record;
+  ghostShown = true;
+  cameraMode = 0;
+  ResetRaceState(0);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // real physics world.
 #include <gtest/gtest.h>
 
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <AL/al.h>
 
 #include <cmath>
@@ -58,7 +62,7 @@ class RealTrack : public ::testing::Test {
   void Frame() {
     StepRaceWorld(RaceStep());
     if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) {
-      AdvanceCountdown();
+      AdvanceCountdown(RaceStep());
     }
   }
   float Speed(int i) { return GetBodyVelocity(trucks[i].body).Length(); }
@@ -84,12 +88,68 @@ TEST_F(RealTrack, RefusedTrackLoadsNothingAndNamesTheTrack) {
   EXPECT_EQ(gameState, 22);  // the menus stay where they were
 }
 
+// The race's own part of a load takes a track only with its ground and its racing line,
+// and says which of them it refused, with nothing changed.
+TEST_F(RealTrack, TheRaceReadsATrackOnlyWithGroundAndRacingLine) {
+  ASSERT_TRUE(LoadTrack(1));
+  const int last = lastWaypoint;
+  const Vec3 first = waypoints[0].position;
+  UnloadTrack();
+  char home[PATH_MAX];
+  ASSERT_NE(getcwd(home, sizeof home), nullptr);
+  char pattern[] = "/tmp/th_track.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern, real = std::string(home) + "/base/maps/4";
+  ASSERT_EQ(mkdir((folder + "/base").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((folder + "/base/maps").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((folder + "/base/maps/4").c_str(), 0755), 0);
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  struct Case {
+    const char* what;
+    bool ground, line;
+    const char* refused;
+  } cases[] = {{"neither", false, false, "map.ms3d"},
+               {"no racing line", true, false, "points/level.ai"},
+               {"no ground", false, true, "map.ms3d"},
+               {"both", true, true, nullptr}};
+  for (const Case& c : cases) {
+    unlink("base/maps/4/map.ms3d");
+    unlink("base/maps/4/points");
+    if (c.ground) {
+      ASSERT_EQ(symlink((real + "/map.ms3d").c_str(), "base/maps/4/map.ms3d"), 0);
+    }
+    if (c.line) {
+      ASSERT_EQ(symlink((real + "/points").c_str(), "base/maps/4/points"), 0);
+    }
+    const char* refused = "";
+    EXPECT_EQ(ReadTrack(4, &refused), c.refused == nullptr) << c.what;
+    if (c.refused) {
+      EXPECT_STREQ(refused, c.refused) << c.what;
+      EXPECT_FALSE(TrackLoaded()) << c.what;
+      EXPECT_EQ(lastWaypoint, last) << c.what << ": the table of the last track stays";
+      EXPECT_EQ(waypoints[0].position.x, first.x) << c.what;
+    } else {
+      EXPECT_EQ(refused, nullptr);
+      EXPECT_TRUE(TrackLoaded());
+      EXPECT_GT(trackCollisionModel->triangleCount, 0);
+      EXPECT_EQ(trackVisualModel, nullptr) << "the race reads no drawn model";
+    }
+  }
+  EndRace();
+  EXPECT_FALSE(TrackLoaded());
+  ASSERT_EQ(chdir(home), 0);
+  const std::string command = "rm -rf '" + folder + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
 TEST_F(RealTrack, LoadResetsTheRaceAndUnloadReleasesIt) {
   raceFinished = true;
   raceTimer = 7.0f;
   playerPlace = 1;
   musicFade = 1.0f;
   newCarWon = true;
+  cameraHeading[0] = cameraSmoothHeading[0] = 0.0f;  // the last race's camera, looking elsewhere
+  cameraHeading[1] = cameraSmoothHeading[1] = -1.0f;
   ASSERT_TRUE(LoadTrack(7));
   EXPECT_TRUE(boxes.empty()) << boxes.front();
   ASSERT_TRUE(TrackLoaded());
@@ -113,6 +173,13 @@ TEST_F(RealTrack, LoadResetsTheRaceAndUnloadReleasesIt) {
   EXPECT_EQ(raceTimer, 0.0f);
   EXPECT_FALSE(newCarWon);
   EXPECT_EQ(musicFade, -1.5f);
+  // the camera looks down the racing line from far behind the grid
+  Vec3 line = waypoints[1].position - waypoints[0].position;
+  line.y = 0.0f;
+  line.Normalize();
+  EXPECT_NEAR(cameraHeading[0], line.x, 1e-5f);
+  EXPECT_NEAR(cameraHeading[1], line.z, 1e-5f);
+  EXPECT_NEAR(cameraSmoothHeading[0] * line.x + cameraSmoothHeading[1] * line.z, 3.0f, 1e-4f);
 
   raceTimer = 4.0f;
   UnloadTrack();
@@ -167,7 +234,7 @@ TEST_F(RealTrack, OpponentAboveItsLimitBrakesWithoutShifting) {
   Vec3 forward = GetBodyRotation(t.body).c[0];
   SetBodyVelocity(t.body, forward * 20.0f);
   const int gear = t.gear, wanted = t.wantedGear;
-  UpdateOpponent(t, frameStep);
+  UpdateOpponent(t, frameStep, carRating[0]);
   EXPECT_NEAR(t.driveForce, -(10.0f * (20.0f - 3.0f) + 120.0f), 0.5f);
   EXPECT_EQ(t.gear, gear);
   EXPECT_EQ(t.wantedGear, wanted);
@@ -186,7 +253,7 @@ TEST_F(RealTrack, BlockedOpponentReversesThenIsRightedTwoHigherInItsStartRotatio
     SetBodyVelocity(t.body, Vec3());
     SetBodyAngularMomentum(t.body, Vec3());
     before = GetBodyPosition(t.body);
-    UpdateOpponent(t, frameStep);
+    UpdateOpponent(t, frameStep, carRating[0]);
     ++frames;
     if (reversingFrom < 0 && t.aiReversing) {
       reversingFrom = frames;
@@ -215,7 +282,7 @@ TEST_F(RealTrack, SecondRaceInARowStartsTheOpponentsFresh) {
   for (int i = 0; i < int(3.5f / (0.01f * frameStep)); ++i) {
     SetBodyVelocity(blocked.body, Vec3());
     SetBodyAngularMomentum(blocked.body, Vec3());
-    UpdateOpponent(blocked, frameStep);
+    UpdateOpponent(blocked, frameStep, carRating[0]);
   }
   ASSERT_TRUE(blocked.aiReversing);
   ASSERT_GT(blocked.aiStuckTimer, 3.0f);
@@ -277,7 +344,10 @@ TEST_F(RealTrack, ListenerBehindThePlayerAndEnginesOnTheirTrucks) {
   ASSERT_TRUE(LoadTrack(3));
   while (raceCountdown) Frame();
   for (int f = 0; f < 120; ++f) Frame();
-  UpdateChaseCamera(0);
+  // the race places the camera; the game places the listener from its heading
+  Vec3 eye, centre;
+  ChaseCameraView(0, &eye, &centre);
+  PlaceRaceListener(0);
   const Vec3 p = GetBodyPosition(trucks[0].body);
   const float hx = cameraSmoothHeading[0], hz = cameraSmoothHeading[1];
   float lx, ly, lz;
@@ -307,10 +377,43 @@ TEST_F(RealTrack, ListenerBehindThePlayerAndEnginesOnTheirTrucks) {
   // a fast truck's sounds move at 25 at most
   Vec3 forward = GetBodyRotation(trucks[1].body).c[0];
   SetBodyVelocity(trucks[1].body, forward * 40.0f);
-  UpdateChaseCamera(0);
+  PlaceRaceListener(0);
   float vx, vy, vz;
   alGetSource3f(engineSound[1].source, AL_VELOCITY, &vx, &vy, &vz);
   EXPECT_NEAR(Vec3(vx, vy, vz).Length(), 25.0f, 1e-3f);
+}
+
+// The race's step sounds nothing itself: it leaves the checkpoint pass, the engine
+// speeds and the speeds for the dust, and the game plays and shows them after it.
+TEST_F(RealTrack, TheGamePlaysWhatTheRaceStepLeft) {
+  soundOn = true;
+  ASSERT_TRUE(LoadTrack(3));
+  while (raceCountdown) Frame();
+  for (int f = 0; f < 300; ++f) Frame();  // the opponents well under way
+  pointSound.Stop();
+
+  Truck& player = trucks[0];
+  const Vec3 at = waypoints[player.nextCheckpoint].position + Vec3(0, 1, 0);
+  PassCheckpoints(player, at);
+  ASSERT_TRUE(raceCues.checkpointPassed);
+  EXPECT_FALSE(pointSound.IsPlaying()) << "the race played the checkpoint sound itself";
+  PlayRaceCues();
+  EXPECT_TRUE(pointSound.IsPlaying());
+  EXPECT_FALSE(raceCues.checkpointPassed) << "played once";
+  float x, y, z;
+  alGetSource3f(pointSound.source, AL_POSITION, &x, &y, &z);
+  EXPECT_NEAR((Vec3(x, y, z) - at).Length(), 0.0f, 1e-3f) << "sounded where the truck passed";
+
+  for (int i = 1; i < 4; ++i) {
+    // the start grid set the engines silent; the game's cue made them heard, at the
+    // pitch of each truck's own engine speed
+    float pitch = 0, gain = 0;
+    alGetSourcef(engineSound[i].source, AL_PITCH, &pitch);
+    alGetSourcef(engineSound[i].source, AL_GAIN, &gain);
+    EXPECT_NEAR(pitch, EnginePitch(trucks[i].rpm), 1e-5f) << i;
+    EXPECT_GT(gain, 0.1f) << i;
+  }
+  // (the wheel dust is the sim's: tests/sim and tests/game/sound_cues_test.cpp)
 }
 
 }  // namespace

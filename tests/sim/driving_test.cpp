@@ -313,7 +313,7 @@ TEST_F(DrivingScene, ThePlayerPullsAwayFromAnOpponentOfTheSameRating) {
     float lead = 0;
     for (int i = 0; i < 60 * 20; ++i) {
       Drive();
-      UpdateOpponent(opponent, kFrame);
+      UpdateOpponent(opponent, kFrame, carRating[0]);
       AdvanceFrame(kFrame);
       const float ahead =
           (GetBodyPosition(player().body).x - start.x) - (GetBodyPosition(opponent.body).x - opponentStart.x);

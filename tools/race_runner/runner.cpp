@@ -337,7 +337,7 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
     // the race frame's simulation step and countdown, without any drawing
     if (dt < 6.5f) StepRaceWorld(RaceStep());
     if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) {
-      AdvanceCountdown();
+      AdvanceCountdown(RaceStep());
     }
     now += seconds;
     ++report->frames;
