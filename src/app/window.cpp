@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "render/gl.h"
 #include "render/render.h"
+#include "render/ui.h"
 #include "sim/sim.h"
 
 bool fullscreen = true;

@@ -12,6 +12,7 @@
 #include "math/random.h"
 #include "race/race.h"
 #include "render/ghost_draw.h"
+#include "render/race_overlay.h"
 #include "render/render.h"
 #include "sim/sim.h"
 
@@ -62,8 +63,9 @@ void RaceFrame() {
   raceMusic.SetGain(MusicGain());
   pointSound.SetGain(MusicGain());
 
-  // race: the chase camera; render: the trucks and their wheels
-  UpdateChaseCamera(0);
+  // race: the chase camera; render: its look-at, the trucks and their wheels
+  const ChaseView view = UpdateChaseCamera(0);
+  LookFromTo(view.eye, view.centre);
   DrawTrucksPass();
   FramePassEnd(kPassTrucks);
 
@@ -105,9 +107,12 @@ void RaceFrame() {
 
   // sim: the race moves on, by no more than the capped step however long the frame
   StepSimulation();
-  // race: the countdown; game: the results over the finished race
-  if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) StartCountdown();
+  // the countdown and the results over the race as they stand, then their steps
+  const bool countdownShown = (raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished;
+  if (countdownShown) DrawCountdown();
   if (raceFinished) DrawRaceResults();
+  if (countdownShown) AdvanceCountdown();
+  if (raceFinished) AdvanceRaceResults();
 }
 
 // The menu frame: the garage scene behind the menus, then the menus.

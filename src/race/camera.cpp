@@ -5,7 +5,6 @@
 #include "app/app.h"
 #include "audio/audio.h"
 #include "race/race.h"
-#include "render/gl.h"
 #include "sim/sim.h"
 
 int cameraMode = 0;
@@ -39,13 +38,12 @@ void ChaseCameraView(int truckIndex, Vec3* eye, Vec3* centre) {
   cameraEye = Vec3(p.x - 8.0f * hx, p.y + 3.2f, p.z - 8.0f * hz);
 }
 
-void UpdateChaseCamera(int truckIndex) {
-  Vec3 eye, centre;
-  ChaseCameraView(truckIndex, &eye, &centre);
-  gluLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, 0.0, 1.0, 0.0);
+ChaseView UpdateChaseCamera(int truckIndex) {
+  ChaseView view;
+  ChaseCameraView(truckIndex, &view.eye, &view.centre);
 
   RigidBody* body = trucks[truckIndex].body;
-  if (body == nullptr) return;
+  if (body == nullptr) return view;
   const Vec3 p = GetBodyPosition(body);
   const float hx = cameraSmoothHeading[0], hz = cameraSmoothHeading[1];
   Vec3 listenerVelocity = trucks[0].body ? SoundVelocity(GetBodyVelocity(trucks[0].body)) : Vec3();
@@ -67,4 +65,5 @@ void UpdateChaseCamera(int truckIndex) {
       PlaceSound(rainSound, pj, vj);
     }
   }
+  return view;
 }

@@ -46,9 +46,12 @@ extern int playerPlace;     // 1..4
 void ResetRaceClock();
 // A new race: the clock as above, four laps, the player placed last (at a load).
 void ResetRaceState();
-void StartCountdown();
-// Advances raceTimer and releases the trucks, as StartCountdown does, without drawing.
+// The countdown's step: advances raceTimer by the race's step and releases the trucks
+// after six seconds.
 void AdvanceCountdown();
+// The countdown's picture at raceTimer t: number 3, 2 or 1 (0 for the start) and its
+// alpha; false while none shows.
+bool CountdownPicture(float t, int* number, float* alpha);
 void PassCheckpoints(Truck& truck, const Vec3& position);
 
 // ---- opponents --------------------------------------------------------------------
@@ -80,12 +83,31 @@ extern Vec3 viewerPoint;              // 6 behind, 2.5 above the truck
 void SetCameraStart(const Vec3& direction, const Vec3& side);
 // Orbit angle, target heading and its smoothing from the followed truck's velocity.
 void UpdateCameraHeading(Vec3 velocity, Hundredths frameTime);
-// Computes eye and centre of the view; UpdateChaseCamera applies them with a look-at.
+// Computes eye and centre of the view, turning the heading by the race's step.
 void ChaseCameraView(int truckIndex, Vec3* eye, Vec3* centre);
-void UpdateChaseCamera(int truckIndex);
+// The same, and the listener and the trucks' sounds placed for the frame; the view
+// is for the renderer's look-at.
+struct ChaseView {
+  Vec3 eye, centre;
+};
+ChaseView UpdateChaseCamera(int truckIndex);
 
 // ---- route markers -----------------------------------------------------------------
 extern float markerPhase;  // radians, the route markers' pulse; grows while they are drawn, whole run
-void DrawRouteMarkers();
 // The alpha of a marker at distance d (0 when not drawn).
 float MarkerAlpha(float distance);
+// A waypoint's marker as the player's truck sees it: where it stands, its heading in
+// degrees about y from +x toward the next waypoint, half the climb to the previous and
+// to the next waypoint, its alpha, and whether it is a checkpoint (and the next one).
+struct RouteMarker {
+  Vec3 position;
+  float heading;
+  float risePrev, riseNext;
+  float alpha;
+  bool checkpoint, nextCheckpoint;
+};
+// The markers shown, from the last waypoint down (at most capacity); the count.
+int CollectRouteMarkers(RouteMarker* out, int capacity);
+// Moves the checkpoints' pulse on by the frame's step (once a drawn frame); the
+// squares' size factor, 1 +- 0.15.
+float StepMarkerPulse();

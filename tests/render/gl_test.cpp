@@ -16,6 +16,7 @@
 #include "race/race.h"
 #include "render/fixtures.h"
 #include "render/render_local.h"
+#include "render/ui.h"
 #include "sim/sim.h"
 
 using namespace fixture;
