@@ -90,8 +90,9 @@ void SimulateFrames(int count) {
     DriveByKeys(trucks[0]);
     StepSimulation();
     if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown();
-    glLoadIdentity();
-    UpdateChaseCamera(0);
+    Vec3 eye, centre;
+    ChaseCameraView(0, RaceStep(), &eye, &centre);
+    PlaceRaceListener(0);
     MoveRainDrops(GetBodyPosition(trucks[0].body));
   }
 }

@@ -63,9 +63,12 @@ void RaceFrame() {
   raceMusic.SetGain(MusicGain());
   pointSound.SetGain(MusicGain());
 
-  // race: the chase camera; render: its look-at, the trucks and their wheels
-  const ChaseView view = UpdateChaseCamera(0);
-  LookFromTo(view.eye, view.centre);
+  // race: the chase camera; render: its look-at, the trucks and their wheels; game:
+  // the listener with it
+  Vec3 viewEye, viewCentre;
+  ChaseCameraView(0, RaceStep(), &viewEye, &viewCentre);
+  LookFromTo(viewEye, viewCentre);
+  PlaceRaceListener(0);
   DrawTrucksPass();
   FramePassEnd(kPassTrucks);
 

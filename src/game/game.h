@@ -119,6 +119,9 @@ void DrawHud();
 // start countdown's picture at raceTimer, for the renderer to draw.
 void DrawRouteMarkers();
 void DrawCountdown();
+// The listener behind the followed truck where the chase camera has turned, the
+// trucks' engines and the player's own sounds on their trucks.
+void PlaceRaceListener(int truckIndex);
 // Needle travel in degrees for an engine speed: 0 at 1000 and below, at most 280.
 float NeedleAngle(float rpm);
 // The place and the award over the finished race; draws only.

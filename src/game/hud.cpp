@@ -81,7 +81,7 @@ void DrawHud() {
 void DrawRouteMarkers() {
   static RouteMarker markers[kMaxWaypoints];
   static RouteMarkerQuad quads[kMaxWaypoints];
-  const float pulse = StepMarkerPulse();
+  const float pulse = StepMarkerPulse(frameStep);
   const int count = CollectRouteMarkers(markers, kMaxWaypoints);
   for (int i = 0; i < count; ++i) {
     const RouteMarker& m = markers[i];

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
 #include "race/race.h"
 #include "sim/sim.h"
 
@@ -15,8 +14,8 @@ float MarkerAlpha(float distance) {
   return std::min(1.0f, (distance - 10.0f) * 0.1f);
 }
 
-float StepMarkerPulse() {
-  markerPhase += 0.075f * frameStep;
+float StepMarkerPulse(Hundredths frameTime) {
+  markerPhase += 0.075f * frameTime;
   return 1.0f + 0.15f * std::sin(markerPhase);
 }
 

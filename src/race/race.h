@@ -83,14 +83,9 @@ extern Vec3 viewerPoint;              // 6 behind, 2.5 above the truck
 void SetCameraStart(const Vec3& direction, const Vec3& side);
 // Orbit angle, target heading and its smoothing from the followed truck's velocity.
 void UpdateCameraHeading(Vec3 velocity, Hundredths frameTime);
-// Computes eye and centre of the view, turning the heading by the race's step.
-void ChaseCameraView(int truckIndex, Vec3* eye, Vec3* centre);
-// The same, and the listener and the trucks' sounds placed for the frame; the view
-// is for the renderer's look-at.
-struct ChaseView {
-  Vec3 eye, centre;
-};
-ChaseView UpdateChaseCamera(int truckIndex);
+// The heading turned by this step of the race (not the wall clock), then eye and
+// centre of the view for the renderer's look-at; viewerPoint and cameraEye with them.
+void ChaseCameraView(int truckIndex, Hundredths step, Vec3* eye, Vec3* centre);
 
 // ---- route markers -----------------------------------------------------------------
 extern float markerPhase;  // radians, the route markers' pulse; grows while they are drawn, whole run
@@ -110,4 +105,4 @@ struct RouteMarker {
 int CollectRouteMarkers(RouteMarker* out, int capacity);
 // Moves the checkpoints' pulse on by the frame's step (once a drawn frame); the
 // squares' size factor, 1 +- 0.15.
-float StepMarkerPulse();
+float StepMarkerPulse(Hundredths frameTime);

@@ -186,8 +186,9 @@ TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
   // where the ghost stands on the screen: the race view's projection and camera
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  const ChaseView view = UpdateChaseCamera(0);
-  LookFromTo(view.eye, view.centre);
+  Vec3 eye, centre;
+  ChaseCameraView(0, RaceStep(), &eye, &centre);
+  LookFromTo(eye, centre);
   GLdouble modelView[16], projection[16], sx = 0, sy = 0, sz = 0;
   GLint viewport[4];
   glGetDoublev(GL_MODELVIEW_MATRIX, modelView);

@@ -261,7 +261,7 @@ TEST_F(RealTrack, ChaseViewBehindAndAboveTheTruckModeZeroEyeForTheLights) {
     cameraHeading[0] = cameraSmoothHeading[0] = hx;
     cameraHeading[1] = cameraSmoothHeading[1] = hz;
     Vec3 eye, centre;
-    ChaseCameraView(0, &eye, &centre);
+    ChaseCameraView(0, RaceStep(), &eye, &centre);
     EXPECT_NEAR((eye - c.eye).Length(), 0.0f, 1e-4f) << c.mode;
     EXPECT_NEAR((centre - c.centre).Length(), 0.0f, 1e-4f) << c.mode;
     // the lights and the world passes always get the nearer eye
@@ -275,7 +275,7 @@ TEST_F(RealTrack, ListenerBehindThePlayerAndEnginesOnTheirTrucks) {
   ASSERT_TRUE(LoadTrack(3));
   while (raceCountdown) Frame();
   for (int f = 0; f < 120; ++f) Frame();
-  UpdateChaseCamera(0);
+  PlaceRaceListener(0);
   const Vec3 p = GetBodyPosition(trucks[0].body);
   const float hx = cameraSmoothHeading[0], hz = cameraSmoothHeading[1];
   float lx, ly, lz;
@@ -305,7 +305,7 @@ TEST_F(RealTrack, ListenerBehindThePlayerAndEnginesOnTheirTrucks) {
   // a fast truck's sounds move at 25 at most
   Vec3 forward = GetBodyRotation(trucks[1].body).c[0];
   SetBodyVelocity(trucks[1].body, forward * 40.0f);
-  UpdateChaseCamera(0);
+  PlaceRaceListener(0);
   float vx, vy, vz;
   alGetSource3f(engineSound[1].source, AL_VELOCITY, &vx, &vy, &vz);
   EXPECT_NEAR(Vec3(vx, vy, vz).Length(), 25.0f, 1e-3f);
