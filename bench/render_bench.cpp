@@ -17,6 +17,7 @@
 #include <ctime>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "audio/audio.h"
@@ -96,8 +97,9 @@ void SimulateFrames(int count) {
     DriveByKeys(trucks[0]);
     StepRaceWorld(RaceStep());
     if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) AdvanceCountdown(RaceStep());
-    glLoadIdentity();
-    UpdateChaseCamera(0);
+    Vec3 eye, centre;
+    ChaseCameraView(0, RaceStep(), &eye, &centre);
+    PlaceRaceListener(0);
     MoveRainDrops(GetBodyPosition(trucks[0].body), frameStep);
   }
 }
@@ -331,6 +333,93 @@ void BM_FixedFrames(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FixedFrames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Not a measurement: with TH_SCREENS_DIR set, fixed frames of the 2D layer over the
+// race and the menus, for bench/frame_diff like the fixed frames above: the loading
+// pictures, the countdown's "3" and start, the results with a won vehicle, and every
+// menu screen. Run it alone, in a process of its own.
+void BM_ScreenFrames(benchmark::State& state) {
+  const char* dir = std::getenv("TH_SCREENS_DIR");
+  if (!dir) {
+    state.SkipWithError("set TH_SCREENS_DIR to write the screens");
+    return;
+  }
+  if (!StartGame()) {
+    state.SkipWithError("no GL context or no base/");
+    return;
+  }
+  const std::string folder = dir;
+  for (auto _ : state) {
+    UseResolution(1);
+    SeedGameRandom(1);
+    ScatterRainDrops();
+    frameStep = 1.67f;
+    // the loading phase's two pictures
+    startupPhase = true;
+    for (float t : {1.0f, 7.5f}) {
+      startupTime = t;
+      DrawFrame();
+      SaveFrame(folder + (t < 7.0f ? "/loading_0.ppm" : "/loading_1.ppm"));
+      PlatformSwapBuffers();
+    }
+    startupPhase = false;
+
+    // the race: the countdown at "3" and at the start, then the results
+    struct RaceShot {
+      const char* name;
+      int frames;  // simulated frames before the picture
+      bool finished;
+    };
+    const RaceShot raceShots[] = {{"countdown_3", 205, false}, {"countdown_go", 390, false}, {"results", 900, true}};
+    for (const RaceShot& shot : raceShots) {
+      SeedGameRandom(7);
+      if (!LoadTrack(1)) {
+        state.SkipWithError("the track did not load");
+        return;
+      }
+      gameState = 0;
+      SimulateFrames(shot.frames);
+      if (shot.finished) {
+        careerRace = careerAwardPending = false;  // a practice race: nothing saved
+        raceFinished = true;
+        raceTimer = 2.0f;
+        playerPlace = 2;
+        newCarWon = true;
+      }
+      cloudScroll = 0;
+      thunderTimer = 0;
+      lightningPhase = 0;
+      for (int frame = 0; frame < 4; ++frame) {
+        DrawFrame();
+        if (frame == 3) SaveFrame(folder + "/" + shot.name + ".ppm");
+        PlatformSwapBuffers();
+      }
+      keys[kKeyLeft] = keys[kKeyUp] = keys[kKeyRight] = keys[kKeyDown] = false;
+      newCarWon = false;
+      UnloadTrack();
+    }
+
+    // every menu screen, settled
+    const std::pair<int, const char*> menus[] = {
+        {kMainMenuState, "main"},      {kQuitConfirmState, "quit"},     {kCompetitionsStartState, "start"},
+        {kCompetitionState, "career"}, {kSelectCarState, "select_car"}, {kSelectTrackState, "select_track"},
+        {kPauseState, "pause"},        {kOptionsState, "options"},      {kControlsState, "controls"}};
+    for (const auto& menu : menus) {
+      gameState = shownMenu = menu.first;
+      menuFade = 0.0f;
+      menuItem = 0;
+      menuClock = 40;
+      lightningPhase = 0;
+      for (int frame = 0; frame < 30; ++frame) {
+        DrawFrame();
+        if (frame == 29) SaveFrame(folder + "/menu_" + menu.second + ".ppm");
+        PlatformSwapBuffers();
+      }
+    }
+    gameState = shownMenu = kMainMenuState;
+  }
+}
+BENCHMARK(BM_ScreenFrames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_MenuFrame(benchmark::State& state) {
   if (!StartGame()) {

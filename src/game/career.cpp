@@ -1,5 +1,5 @@
-// Career progression: the award of a finished career race, the return from the
-// results to the menus, and a new career. The results panel is drawn in results.cpp.
+// Career progression: the results' step (the award of a finished career race and the
+// return to the menus), and a new career. The results panel is drawn in results.cpp.
 #include <algorithm>
 
 #include "audio/audio.h"
@@ -36,6 +36,9 @@ void GiveCareerAward() {
 
 void AdvanceRaceResults() {
   raceTimer += frameStep * 0.01f;
+  // the award comes with the panel, a second after the finish, whether or not a
+  // frame shows it; a frame long enough to end the results still gives it
+  if (careerAwardPending && raceTimer > 1.0f) GiveCareerAward();
   if (raceTimer <= 10.0f) return;
   if (careerRace) {
     gameState = kCompetitionState;

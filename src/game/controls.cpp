@@ -7,9 +7,7 @@
 #include "game/game.h"
 #include "game/input.h"
 #include "game/saving.h"
-#include "render/gl.h"
-#include "render/render.h"
-#include "render/texture_slots.h"
+#include "render/ui.h"
 #include "saves/saves.h"
 
 int controlsRow = -1;
@@ -62,11 +60,7 @@ bool ControlsTakeKey(int key) {
 }
 
 void DrawControlsScreen() {
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4f(1, 1, 1, 1);
-  glBindTexture(GL_TEXTURE_2D, tgaTextures[kTgaPanel].texture);
-  DrawOverlayQuad(110, 140, 690, 600);
+  DrawPanel(110, 140, 690, 600);
 
   DrawCarousel(13, 2);
   textAlpha = menuAlpha;

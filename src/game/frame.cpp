@@ -16,6 +16,7 @@
 #include "math/random.h"
 #include "race/race.h"
 #include "render/frame_passes.h"
+#include "render/race_overlay.h"
 #include "render/render.h"
 #include "saves/saves.h"
 #include "sim/sim.h"
@@ -69,8 +70,11 @@ void RaceFrame() {
   raceMusic.SetGain(MusicGain());
   pointSound.SetGain(MusicGain());
 
-  // race: the chase camera; render: the trucks and their wheels
-  UpdateChaseCamera(0);
+  // race: the chase camera; render: its look-at, the trucks and their wheels; game:
+  // the listener with it
+  Vec3 viewEye, viewCentre;
+  ChaseCameraView(0, RaceStep(), &viewEye, &viewCentre);
+  LookFromTo(viewEye, viewCentre);
   FillRaceCamera(sceneFrame);
   PlaceRaceListener(0);
   DrawTrucksPass(sceneFrame);
@@ -112,9 +116,12 @@ void RaceFrame() {
 
   // sim: the race moves on, by no more than the capped step however long the frame
   StepRaceWorld(RaceStep());
-  // race: the countdown; game: the results over the finished race
-  if ((raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) StartCountdown();
+  // the countdown and the results over the race as they stand, then their steps
+  const bool countdownShown = (raceCountdown || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished;
+  if (countdownShown) DrawCountdown();
   if (raceFinished) DrawRaceResults();
+  if (countdownShown) AdvanceCountdown(RaceStep());
+  if (raceFinished) AdvanceRaceResults();
 }
 
 // The menu frame: the garage scene behind the menus, then the menus.

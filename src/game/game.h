@@ -69,28 +69,25 @@ bool LoadTrack(int track);
 // the race's music released; the menu music is due again when the menus follow.
 void UnloadTrack();
 void LoadVehicleModels();
-// After each race step: the checkpoint sound, the opponents' engines and their wheel
-// dust, from what the step left in raceCues.
+// After each race step: the checkpoint sound and the opponents' engines, from what
+// the step left in raceCues.
 void PlayRaceCues();
 // The listener behind the followed truck and the race's sounds on their trucks, from
 // the chase camera's heading of this frame.
 void PlaceRaceListener(int truckIndex);
 
 // ---- text output --------------------------------------------------------------------
-extern float textAlpha;             // [1]
-extern int textColor;               // 0 white, 1 red, 2 green [0]
-extern unsigned int smallFontBase;  // first display list of the small font; from BuildFonts, whole run
-extern unsigned int largeFontBase;  // the same for the large font
-void BuildFonts();
-void DestroyFonts();
+// (the fonts themselves are the renderer's: BuildFonts and DrawTextAt in render/ui.h)
+extern float textAlpha;  // [1]
+extern int textColor;    // 0 white, 1 red, 2 green [0]
 void PrintText(int x, int y, int set, const char* format, ...);
 void PrintLargeText(int x, int y, int set, const char* format, ...);
 
 // ---- menus --------------------------------------------------------------------------
 void DrawMenus();
 void DrawCarousel(int defaultIcon, int count);
-void DrawArrowButton(bool hovered, int slot, bool mirrored);
-void DrawSelectButton(bool hovered);
+// An arrow button's frame (slot 0 left, 1 right): its hover growth and its glow's sway.
+void UpdateArrowButton(bool hovered, int slot);
 // Left button down in a menu state; true when it hit a menu control.
 bool MenuClick();
 void MenuHoverUpdate();
@@ -135,12 +132,18 @@ void FollowMenuSelection();
 
 // ---- race HUD, results, loading screen ----------------------------------------------
 void DrawHud();
+// The route markers about the player's truck (their pulse moves on a step) and the
+// start countdown's picture at raceTimer, for the renderer to draw.
+void DrawRouteMarkers();
+void DrawCountdown();
 // Needle travel in degrees for an engine speed: 0 at 1000 and below, at most 280.
 float NeedleAngle(float rpm);
+// The place and the award over the finished race; draws only.
 void DrawRaceResults();
 void StartNewCareer();
 // The career award of a finished career race (once; saves the career at once).
 void GiveCareerAward();
-// The results' clock: advances raceTimer and returns to the menus after 10 s.
+// The results' step, once a race frame while raceFinished: advances raceTimer, gives
+// the award one second after the finish and returns to the menus after 10 s.
 void AdvanceRaceResults();
 void DrawLoadingScreen(int mode);

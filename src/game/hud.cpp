@@ -1,13 +1,15 @@
 // The race HUD over the finished scene: the frame copy and its glow with the
 // dashboard and the top bar in one pass, the engine needle, speed, drift score, lap
-// and place.
+// and place; the route markers and the start countdown as the race shows them.
+#include "game/frame_clock.h"
 #include "game/game.h"
 #include "game/race_times.h"
 #include "game/window.h"
 #include "race/race.h"
-#include "render/gl.h"
+#include "render/race_overlay.h"
 #include "render/render.h"
 #include "render/texture_slots.h"
+#include "render/ui.h"
 #include "sim/sim.h"
 
 namespace {
@@ -28,23 +30,6 @@ int FixedHudLayers(const OverlayEdges& edges, CompositeLayer* out) {
   return n;
 }
 
-// A layer pair: the first texture darkens what lies below (multiplying), the
-// second adds its light on top.
-void MultiplyThenAdd(int darkSlot, int lightSlot, float x0, float y0, float x1, float y1) {
-  glDisable(GL_LIGHTING);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glColor4f(1, 1, 1, 1);
-  glBlendFunc(GL_DST_COLOR, GL_ZERO);
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[darkSlot]);
-  DrawOverlayQuad(x0, y0, x1, y1);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[lightSlot]);
-  DrawOverlayQuad(x0, y0, x1, y1);
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-}
-
 }  // namespace
 
 float NeedleAngle(float rpm) {
@@ -62,25 +47,9 @@ void DrawHud() {
   const OverlayEdges edges = OverlayEdgesNow();
   CompositeLayer layers[4];
   CompositeFrame(layers, FixedHudLayers(edges, layers));
-  glEnable(GL_TEXTURE_2D);
-  float a = NeedleAngle(trucks[0].rpm);
   const float toRight = edges.right - 800.0f;
   const int toRightText = int(toRight), toLeftText = int(edges.left);
-
-  // unrotated the needle points up; at rest it lies 135.5 degrees to the left
-  glLoadIdentity();
-  glTranslatef(toRight, 0, 0);
-  glTranslatef(706, 94, 0);
-  glRotatef(135.5f - a, 0, 0, 1);
-  MultiplyThenAdd(kBmpNeedleShade, kBmpNeedleGlow, -9, -18, 9, 91);
-  glRotatef(-(135.5f - a), 0, 0, 1);
-  glTranslatef(-706, -94, 0);
-  glTranslatef(-toRight, 0, 0);
-
-  PopProjection();
-  glLoadIdentity();
-  glEnable(GL_BLEND);
-  glDisable(GL_LIGHTING);
+  DrawHudDial(toRight, NeedleAngle(trucks[0].rpm));
 
   PrintText(682 + toRightText, 35, 0, "%2i", int(playerSpeed * 6.5f));
   PrintText(677 + toRightText, 20, 1, "km/h");
@@ -108,5 +77,34 @@ void DrawHud() {
   PrintLargeText(615 + toRightText, 566, 0, "       /%1i", 4);
   DrawLapTimes();
   DrawCourseMap();
-  glDisable(GL_BLEND);
+}
+
+void DrawRouteMarkers() {
+  static RouteMarker markers[kMaxWaypoints];
+  static RouteMarkerQuad quads[kMaxWaypoints];
+  const float pulse = StepMarkerPulse(frameStep);
+  const int count = CollectRouteMarkers(markers, kMaxWaypoints);
+  for (int i = 0; i < count; ++i) {
+    const RouteMarker& m = markers[i];
+    RouteMarkerQuad& q = quads[i];
+    q.position = m.position;
+    q.heading = m.heading;
+    q.risePrev = m.risePrev;
+    q.riseNext = m.riseNext;
+    q.squareHalf = m.checkpoint ? 2.8f * pulse : 0.0f;
+    // the checkpoints passed and those further on dark green, the next one and the
+    // strips orange
+    const bool dark = m.checkpoint && !m.nextCheckpoint;
+    q.rgba[0] = dark ? 0.0f : 1.0f;
+    q.rgba[1] = dark ? 0.25f : 0.5f;
+    q.rgba[2] = 0.0f;
+    q.rgba[3] = m.alpha;
+  }
+  DrawRouteMarkerQuads(quads, count);
+}
+
+void DrawCountdown() {
+  int number = 0;
+  float alpha = 0.0f;
+  if (CountdownPicture(raceTimer, &number, &alpha)) DrawCountdownPicture(number, alpha);
 }

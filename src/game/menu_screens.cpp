@@ -9,15 +9,13 @@
 #include "game/scene_frame.h"
 #include "game/window.h"
 #include "platform/platform.h"
-#include "render/gl.h"
 #include "render/render.h"
 #include "render/texture_slots.h"
+#include "render/ui.h"
 #include "saves/saves.h"
 #include "sim/sim.h"
 
 namespace {
-
-void BindTga(int slot) { glBindTexture(GL_TEXTURE_2D, tgaTextures[slot].texture); }
 
 // Icon of a carousel position of the menu shown; -1 where the menu has no entry.
 int MenuIcon(int menu, int position, int count) {
@@ -63,29 +61,6 @@ int BackgroundLayer(CompositeLayer* layer) {
   if (slot < 0) return 0;
   *layer = {0, 0, 800, 600, 0.0f, 1.0f, 0, 0, tgaTextures[slot].texture};
   return 1;
-}
-
-void DrawBackground() {
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  // the main menu's background with the title fades over the plain one; a layer
-  // drawn at alpha 0 leaves every pixel as it was, and costs a full screen of
-  // blending on a software renderer: it is left out
-  float plainAlpha = 1.0f;
-  if (shownMenu == kMainMenuState) {
-    if (menuAlpha > 0.0f) {
-      glColor4f(1, 1, 1, menuAlpha);
-      BindTga(kTgaTitleBackground);
-      DrawOverlayQuad(0, 0, 800, 600);
-    }
-    plainAlpha = 1.0f - menuAlpha;
-  }
-  if (plainAlpha > 0.0f) {
-    glColor4f(1, 1, 1, plainAlpha);
-    BindTga(kTgaBackground);
-    DrawOverlayQuad(0, 0, 800, 600);
-  }
-  glColor4f(1, 1, 1, 1);
 }
 
 void PrintTitle(int x, const char* title) {
@@ -156,21 +131,11 @@ void DrawPauseMenu() {
     PrintText(330, 15, 1, "     Exit");
 }
 
-void DrawCursor() {
-  // the texts leave depth testing on; the cursor stays above the garage's depths
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4f(1, 1, 1, 1);
-  BindTga(kTgaCursor);
-  DrawOverlayQuad(float(mouseX), float(580 - mouseY), float(mouseX + 20), float(600 - mouseY));
-}
-
 }  // namespace
 
 void DrawMenus() {
   menuClock += 0.2f * frameStep;
-  glColor4f(1, 1, 1, 1);
+  ResetDrawColour();
   DrawMenuGarage();
   StepMenuTransition();
   // pushes the menu projection and puts the garage picture and its glow on screen,
@@ -178,15 +143,16 @@ void DrawMenus() {
   CompositeLayer background;
   int layers = BackgroundLayer(&background);
   CompositeFrame(&background, layers);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_TEXTURE_2D);
-  if (layers) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1, 1, 1, 1);
-  } else {
-    DrawBackground();
+  // otherwise the main menu's background with the title fades over the plain one
+  float titleAlpha = 0.0f, plainAlpha = 0.0f;
+  if (!layers) {
+    plainAlpha = 1.0f;
+    if (shownMenu == kMainMenuState) {
+      titleAlpha = menuAlpha;
+      plainAlpha = 1.0f - menuAlpha;
+    }
   }
+  DrawMenuBackgrounds(titleAlpha, plainAlpha);
   switch (shownMenu) {
     case kMainMenuState:
       DrawMainMenu();
@@ -223,115 +189,60 @@ void DrawMenus() {
   int x = 0, y = 0;
   PlatformGetCursorPos(&x, &y);
   UpdateMenuMouse(x, y);
-  DrawCursor();
-
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  PopProjection();
-  glLoadIdentity();
+  DrawMenuCursor(float(mouseX), float(mouseY));
+  EndUiLayer();
 }
 
 void DrawCarousel(int defaultIcon, int count) {
   menuItemCount = count;
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   GlideCarousel();
-
-  glPushMatrix();
-  glTranslatef(0, 75, 0);
-  BindTga(kTgaMenuIcons);
-  for (int i = -2; i <= count + 1; ++i) {
+  // two icons beyond each end fade out at the sides
+  CarouselIcon icons[64];
+  int shown = 0;
+  for (int i = -2; i <= count + 1 && shown < 64; ++i) {
     float d = std::fabs(float(i - menuItem) * 100.0f + carouselOffset);
     if (d > 250.0f) d = 250.0f;
     float alpha = (250.0f - d) * 0.02f;
-    float s = 1.0f - (d < 200.0f ? d : 200.0f) * 0.0025f;
-    float centre = float(i - menuItem) * 75.0f + 400.0f + carouselOffset;
-
-    int icon = 31;
+    CarouselIcon& c = icons[shown++];
+    c.scale = 1.0f - (d < 200.0f ? d : 200.0f) * 0.0025f;
+    c.centre = float(i - menuItem) * 75.0f + 400.0f + carouselOffset;
+    c.icon = 31;
     if (i >= 0 && i < count) {
-      icon = MenuIcon(shownMenu, i, count);
-      if (icon < 0) icon = defaultIcon;
+      c.icon = MenuIcon(shownMenu, i, count);
+      if (c.icon < 0) c.icon = defaultIcon;
     }
-    if (i == menuItem) {
-      float r = (100.0f - std::fabs(carouselOffset)) * 0.01f;
-      glColor4f(1, 0.5f + 0.5f * r, r, alpha * menuAlpha);
-    } else {
-      glColor4f(1, 0.5f, 0, alpha * menuAlpha);
-    }
-    glPushMatrix();
-    glTranslatef(centre, 0, 0);
-    glScalef(s, s, 1);
-    DrawOverlayQuad(-41, -41, 41, 41, float(icon) / 32.0f, float(icon + 1) / 32.0f);
-    glPopMatrix();
+    // the item on show lights up as it comes to rest
+    float r = i == menuItem ? (100.0f - std::fabs(carouselOffset)) * 0.01f : 0.0f;
+    c.rgba[0] = 1.0f;
+    c.rgba[1] = i == menuItem ? 0.5f + 0.5f * r : 0.5f;
+    c.rgba[2] = r;
+    c.rgba[3] = alpha * menuAlpha;
   }
-
-  glPushMatrix();
-  glTranslatef(120, 0, 0);
-  DrawArrowButton(hoverLeft, 0, false);
-  glPopMatrix();
-  glPushMatrix();
-  glTranslatef(540, 0, 0);
-  DrawArrowButton(hoverRight, 1, true);
-  glPopMatrix();
-  glPushMatrix();
-  glTranslatef(330, 0, 0);
-  DrawSelectButton(hoverSelect);
-  glPopMatrix();
-  glPopMatrix();
+  UpdateArrowButton(hoverLeft, 0);
+  UpdateArrowButton(hoverRight, 1);
+  AnimateButton(2, hoverSelect);
+  CarouselButtons buttons;
+  for (int k = 0; k < 3; ++k) buttons.scale[k] = buttonScale[k];
+  buttons.wobble[0] = buttonWobble[0];
+  buttons.wobble[1] = buttonWobble[1];
+  buttons.selectLit = hoverSelect;
+  DrawMenuCarousel(icons, shown, buttons);
 
   textAlpha = menuAlpha;
   textColor = 0;
-  glDisable(GL_BLEND);
-  glColor4f(1, 1, 1, 1);
 }
 
-void DrawArrowButton(bool hovered, int slot, bool mirrored) {
+void UpdateArrowButton(bool hovered, int slot) {
   if (slot < 0 || slot > 1) return;
   AnimateButton(slot, hovered);
   // one phase for both arrows: it advances twice a frame
   wobblePhase += 0.075f * frameStep;
   buttonWobble[slot] = std::sin(wobblePhase) * 25.0f * (1.0f - buttonScale[slot]);
-
-  float s0 = mirrored ? 1.0f : 0.0f;
-  float s1 = mirrored ? 0.0f : 1.0f;
-  glPushMatrix();
-  glTranslatef(70, 0, 0);
-  glScalef(buttonScale[slot], buttonScale[slot], 1);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4f(1, 1, 1, 1);
-  float w = buttonWobble[slot];
-  BindTga(kTgaArrowGlow);
-  DrawOverlayQuad(-60 + w, -30, 60 + w, 30, s0, s1);
-  BindTga(kTgaArrow);
-  DrawOverlayQuad(-60, -30, 60, 30, s0, s1);
-  glPopMatrix();
-}
-
-void DrawSelectButton(bool hovered) {
-  AnimateButton(2, hovered);
-  glPushMatrix();
-  glTranslatef(70, 0, 0);
-  glScalef(buttonScale[2], buttonScale[2], 1);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  if (hovered)
-    glColor4f(1, 1, 1, 1);
-  else
-    glColor4f(1, 0.5f, 0, 1);
-  BindTga(kTgaSelectRing);
-  DrawOverlayQuad(-40, -40, 40, 40);
-  glPopMatrix();
 }
 
 void DrawOptionsScreen() {
   static const char* const resolutions[] = {"640x480", "800x600", "1024x768", "1280x1024", "1600x1200", "Desktop"};
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4f(1, 1, 1, 1);
-  BindTga(kTgaPanel);
-  DrawOverlayQuad(110, 140, 690, 600);
+  DrawPanel(110, 140, 690, 600);
 
   DrawCarousel(13, 3);
   textAlpha = menuAlpha;

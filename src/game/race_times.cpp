@@ -8,8 +8,7 @@
 #include "game/window.h"
 #include "race/laps.h"
 #include "race/race.h"
-#include "render/gl.h"
-#include "render/render.h"
+#include "render/ui.h"
 #include "sim/sim.h"
 
 namespace {
@@ -52,13 +51,6 @@ void UpdateMapCache() {
   mapCache.first = waypoints[0].position;
 }
 
-void Square(float x, float y, float half) {
-  glVertex2f(x - half, y - half);
-  glVertex2f(x + half, y - half);
-  glVertex2f(x + half, y + half);
-  glVertex2f(x - half, y + half);
-}
-
 }  // namespace
 
 void ResultOrder(int order[4]) {
@@ -98,45 +90,19 @@ void DrawCourseMap() {
   // the results take the lower half of the screen after the finish
   if (!courseMapShown || lastWaypoint < 1 || raceFinished) return;
   UpdateMapCache();
-  PushOverlayProjection();
-  glPushMatrix();
-  glLoadIdentity();
-  glTranslatef(OverlayEdgesNow().left, 0, 0);  // in the screen's corner, however wide
-  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_FOG);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-
-  const float half = 0.5f * kMapSize + 6.0f;
-  glColor4f(0.0f, 0.0f, 0.0f, 0.45f);
-  glBegin(GL_QUADS);
-  Square(kMapX, kMapY, half);
-  glEnd();
-
-  glLineWidth(1.5f);
-  glColor4f(0.85f, 0.85f, 0.8f, 0.85f);
-  glBegin(GL_LINE_LOOP);
-  for (size_t i = 0; i + 1 < mapCache.line.size(); i += 2) glVertex2f(mapCache.line[i], mapCache.line[i + 1]);
-  glEnd();
-  glLineWidth(1.0f);
-
   // the opponents first, the player's larger dot on top
-  glBegin(GL_QUADS);
+  MapDot dots[4];
+  int dotCount = 0;
   for (int k = 3; k >= 0; --k) {
     if (!trucks[k].body) continue;
-    float x, y;
-    ProjectCourseMap(mapCache.fit, GetBodyPosition(trucks[k].body), &x, &y);
-    glColor4f(kTruckColours[k][0], kTruckColours[k][1], kTruckColours[k][2], 1.0f);
-    Square(x, y, k == 0 ? 4.0f : 3.0f);
+    MapDot& d = dots[dotCount++];
+    ProjectCourseMap(mapCache.fit, GetBodyPosition(trucks[k].body), &d.x, &d.y);
+    d.half = k == 0 ? 4.0f : 3.0f;
+    for (int c = 0; c < 3; ++c) d.rgb[c] = kTruckColours[k][c];
   }
-  glEnd();
-
-  glPopAttrib();
-  glPopMatrix();
-  PopProjection();
+  // in the screen's corner, however wide
+  DrawCourseMapPanel(OverlayEdgesNow().left, kMapX, kMapY, 0.5f * kMapSize + 6.0f, mapCache.line.data(),
+                     int(mapCache.line.size() / 2), dots, dotCount);
 }
 
 void DrawResultTimes() {
@@ -144,19 +110,7 @@ void DrawResultTimes() {
   int order[4];
   ResultOrder(order);
   // a dark panel under the lines, so that they read over the moving scene
-  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4f(0.0f, 0.0f, 0.0f, 0.55f);
-  glBegin(GL_QUADS);
-  glVertex2f(150, 86);
-  glVertex2f(650, 86);
-  glVertex2f(650, 228);
-  glVertex2f(150, 228);
-  glEnd();
-  glPopAttrib();
+  DrawDarkPanel(150, 86, 650, 228, 0.55f);
   PrintText(170, 206, 1, "      Truck        Time     Best lap");
   for (int row = 0; row < 4; ++row) {
     const int k = order[row];
@@ -191,26 +145,7 @@ void DrawTrackRecords(int track) {
   FormatLapTime(r.bestRace, race, sizeof race);
   // the track's name sits at the foot of the screen and the carousel above it: the
   // records go just over the menu panel, on a dark strip over the garage floor
-  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
-  PushOverlayProjection();
-  glPushMatrix();
-  glLoadIdentity();
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4f(0.0f, 0.0f, 0.0f, 0.6f);
-  glBegin(GL_QUADS);
-  glVertex2f(230, 160);
-  glVertex2f(570, 160);
-  glVertex2f(570, 206);
-  glVertex2f(230, 206);
-  glEnd();
-  glPopMatrix();
-  PopProjection();
-  glPopAttrib();
-  glEnable(GL_BLEND);
+  DrawDarkPanel(230, 160, 570, 206, 0.6f);
   if (r.bestLap > 0.0f)
     PrintText(245, 186, 1, "Best lap  %8s  car %2i", lap, r.lapVehicle + 1);
   else

@@ -1,39 +1,18 @@
-// The result of a race drawn over its last frames: the place and, after a career
-// race, the award; ten seconds after the finish the game returns to the menus.
+// The result of a race drawn over its last frames: after the first second the place
+// and, after a career race, the vehicle it won. What the result gives and when the
+// game returns to the menus is the results' step in career.cpp.
 #include "game/game.h"
 #include "game/race_times.h"
 #include "race/race.h"
-#include "render/gl.h"
-#include "render/render.h"
-#include "render/texture_slots.h"
+#include "render/ui.h"
 
 void DrawRaceResults() {
-  glLoadIdentity();
-  PushOverlayProjection();
-
+  BeginUiLayer();
   if (raceTimer > 1.0f) {
-    if (careerAwardPending) GiveCareerAward();
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1, 1, 1, 1);
-    glBindTexture(GL_TEXTURE_2D, tgaTextures[kTgaPanel].texture);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(144, 236);
-    glTexCoord2f(1, 0);
-    glVertex2f(656, 236);
-    glTexCoord2f(1, 1);
-    glVertex2f(656, 364);
-    glTexCoord2f(0, 1);
-    glVertex2f(144, 364);
-    glEnd();
+    DrawPanel(144, 236, 656, 364);
     PrintLargeText(280, 290, 1, "%1i place!", playerPlace);
     if (newCarWon) PrintLargeText(230, 250, 1, "You win new vehicle!");
     DrawResultTimes();
   }
-
-  PopProjection();
-  glLoadIdentity();
-  AdvanceRaceResults();
+  EndUiLayer();
 }

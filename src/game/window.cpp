@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "render/drawing_area.h"
 #include "render/render.h"
+#include "render/ui.h"
 #include "saves/prefs.h"
 #include "saves/saves.h"
 #include "sim/sim.h"

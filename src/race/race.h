@@ -65,9 +65,12 @@ void ResetRaceClock();
 // A new race on a track: every per-race global of race/ back to a race's start in one
 // go (see race_state.cpp for the list, and for what carries over between races).
 void ResetRaceState(int track);
-void StartCountdown();
-// Advances raceTimer by a race step (hundredths) and releases the trucks after 6 s.
+// The countdown's step: advances raceTimer by the race's step (hundredths) and
+// releases the trucks after six seconds.
 void AdvanceCountdown(Hundredths step);
+// The countdown's picture at raceTimer t: number 3, 2 or 1 (0 for the start) and its
+// alpha; false while none shows.
+bool CountdownPicture(float t, int* number, float* alpha);
 void PassCheckpoints(Truck& truck, const Vec3& position);
 
 // ---- opponents --------------------------------------------------------------------
@@ -111,12 +114,26 @@ extern Vec3 viewerPoint;              // 6 behind, 2.5 above the truck
 void SetCameraStart(const Vec3& direction, const Vec3& side);
 // Orbit angle, target heading and its smoothing from the followed truck's velocity.
 void UpdateCameraHeading(Vec3 velocity, Hundredths frameTime);
-// Computes eye and centre of the view; UpdateChaseCamera applies them with a look-at.
-void ChaseCameraView(int truckIndex, Vec3* eye, Vec3* centre);
-void UpdateChaseCamera(int truckIndex);
+// The heading turned by this step of the race (not the wall clock), then eye and
+// centre of the view for the renderer's look-at; viewerPoint and cameraEye with them.
+void ChaseCameraView(int truckIndex, Hundredths step, Vec3* eye, Vec3* centre);
 
 // ---- route markers -----------------------------------------------------------------
 extern float markerPhase;  // radians, the route markers' pulse; grows while they are drawn, whole run
-void DrawRouteMarkers();
 // The alpha of a marker at distance d (0 when not drawn).
 float MarkerAlpha(float distance);
+// A waypoint's marker as the player's truck sees it: where it stands, its heading in
+// degrees about y from +x toward the next waypoint, half the climb to the previous and
+// to the next waypoint, its alpha, and whether it is a checkpoint (and the next one).
+struct RouteMarker {
+  Vec3 position;
+  float heading;
+  float risePrev, riseNext;
+  float alpha;
+  bool checkpoint, nextCheckpoint;
+};
+// The markers shown, from the last waypoint down (at most capacity); the count.
+int CollectRouteMarkers(RouteMarker* out, int capacity);
+// Moves the checkpoints' pulse on by the frame's step (once a drawn frame); the
+// squares' size factor, 1 +- 0.15.
+float StepMarkerPulse(Hundredths frameTime);

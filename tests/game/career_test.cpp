@@ -1,6 +1,7 @@
 // The career award after a race, the results' return to the menus, a new career.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,47 @@ TEST_F(Career, ResultsReturnToTheMenusTenSecondsAfterTheFinish) {
     EXPECT_FALSE(careerAwardPending);
     EXPECT_FALSE(TrackLoaded());
     EXPECT_TRUE(clickSound.IsPlaying());
+  }
+}
+
+// The award is the results' step, not their picture: it comes a second after the
+// finish with no frame drawn at all (a window that shows nothing), is saved at once,
+// and a single step long enough to end the results still gives it.
+TEST_F(Career, ResultsStepGivesAndSavesTheAwardWithoutAFrameDrawn) {
+  struct Case {
+    const char* what;
+    float frameStep;
+    int stepsBeforeAward;  // steps that leave the award pending
+    int stateAfterAward;
+  };
+  const Case cases[] = {
+      {"a second of 60 frames a second", 1.67f, 59, 0},
+      {"one frame of 12 s ends the results", 1200.0f, 0, 2},
+  };
+  for (const Case& c : cases) {
+    ResetFrontState();
+    std::remove(kCareerPath);
+    selectedTrack = 1;
+    ASSERT_TRUE(LoadTrack(1)) << c.what;
+    gameState = 0;
+    careerRace = careerAwardPending = true;
+    raceFinished = true;
+    raceTimer = 0.0f;
+    playerPlace = 1;
+    frameStep = c.frameStep;
+    for (int i = 0; i < c.stepsBeforeAward; ++i) AdvanceRaceResults();
+    EXPECT_TRUE(careerAwardPending) << c.what;
+    EXPECT_EQ(careerPoints, 0) << c.what;
+    EXPECT_TRUE(ReadFileBytes(kCareerPath).empty()) << c.what << ": nothing saved before the award";
+    AdvanceRaceResults();
+    EXPECT_FALSE(careerAwardPending) << c.what;
+    EXPECT_EQ(careerPoints, 100) << c.what;
+    EXPECT_EQ(tracksOpen, 2) << c.what;
+    EXPECT_EQ(ReadFileBytes(kCareerPath), CareerBytes()) << c.what << ": saved with the award";
+    EXPECT_EQ(gameState, c.stateAfterAward) << c.what;
+    for (int i = 0; i < 3; ++i) AdvanceRaceResults();
+    EXPECT_EQ(careerPoints, 100) << c.what << ": once";
+    StopMenuSounds();
   }
 }
 

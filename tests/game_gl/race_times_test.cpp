@@ -24,6 +24,7 @@
 #include "race/laps.h"
 #include "race/race.h"
 #include "render/gl.h"
+#include "render/race_overlay.h"
 #include "render/render.h"
 #include "saves/saves.h"
 #include "sim/sim.h"
@@ -189,7 +190,9 @@ TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
   // where the ghost stands on the screen: the race view's projection and camera
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  UpdateChaseCamera(0);
+  Vec3 eye, centre;
+  ChaseCameraView(0, RaceStep(), &eye, &centre);
+  LookFromTo(eye, centre);
   GLdouble modelView[16], projection[16], sx = 0, sy = 0, sz = 0;
   GLint viewport[4];
   glGetDoublev(GL_MODELVIEW_MATRIX, modelView);

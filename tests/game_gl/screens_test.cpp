@@ -143,20 +143,26 @@ TEST_F(Screens, ResultsPanelAwardOnceThenBackToTheMenus) {
   EXPECT_EQ(careerPoints, 0) << "no award in the first second";
   EXPECT_TRUE(careerAwardPending);
 
+  // the results' picture alone gives nothing, however often it is drawn
   raceTimer = 1.05f;
-  Frame f = DrawRaceFrame();
+  for (int i = 0; i < 2; ++i) DrawRaceResults();
+  EXPECT_EQ(careerPoints, 0);
+  EXPECT_TRUE(careerAwardPending);
+  EXPECT_EQ(raceTimer, 1.05f);
+
+  // the race frame's step gives it, and the next frame shows what it won
+  DrawRaceFrame();
   EXPECT_EQ(careerPoints, 100);
   EXPECT_EQ(tracksOpen, 2);
   EXPECT_TRUE(carUnlocked[4]);
   EXPECT_TRUE(newCarWon);
   EXPECT_FALSE(careerAwardPending);
+  Frame f = DrawRaceFrame();
   // "1 place!" at (280, 290) and "You win new vehicle!" at (230, 250), large font
   EXPECT_GT(Share(f, 280, 290, 110, 27, White), 0.05);
   EXPECT_GT(Share(f, 230, 250, 260, 27, White), 0.05);
   EXPECT_LT(Share(before, 230, 250, 260, 27, White), 0.01) << "nothing there before the second";
   KeepFrame(f, "results");
-
-  DrawRaceFrame();
   EXPECT_EQ(careerPoints, 100) << "the award comes once";
   EXPECT_EQ(careerMoney, 350 + 750);
 

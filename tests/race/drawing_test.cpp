@@ -1,11 +1,12 @@
-// The route markers and the countdown overlay drawn on a real GL context (Mesa,
-// offscreen), read back from the frame. No textures are loaded: the quads show their
-// plain colour.
+// The route markers and the countdown overlay, as the race works them out and the
+// renderer draws them, on a real GL context (Mesa, offscreen), read back from the
+// frame. No textures are loaded: the quads show their plain colour.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "game/frame_clock.h"
+#include "game/game.h"
 #include "platform/platform.h"
 #include "race/race.h"
 #include "race/race_util.h"
@@ -142,11 +143,10 @@ TEST_F(MarkersOnScreen, CountdownPicturesFadeInAtTheirPlaces) {
       {7.75f, 400, 370, 0.0f},   // below it
       {8.5f, 400, 444, 0.0f},
   };
-  frameStep = 0.0f;  // keep raceTimer where it is put
   for (const Case& c : cases) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     raceTimer = c.t;
-    StartCountdown();
+    DrawCountdown();
     EXPECT_NEAR(OverlayBrightness(c.x, c.y), c.brightness, 0.03f) << c.t << " at " << c.x << ", " << c.y;
   }
   // the overlay leaves the matrices and the blending as it found them
@@ -157,11 +157,11 @@ TEST_F(MarkersOnScreen, CountdownPicturesFadeInAtTheirPlaces) {
   float m[16];
   glGetFloatv(GL_PROJECTION_MATRIX, m);
   EXPECT_NEAR(m[0], 2.0f / 140.0f, 1e-6f);  // the top view's projection
-  // and it advances the countdown
+  // drawing leaves the countdown where it is: the race step advances it
   frameStep = 2.0f;
-  raceTimer = 1.0f;
-  StartCountdown();
-  EXPECT_NEAR(raceTimer, 1.02f, 1e-6f);
+  raceTimer = 3.5f;
+  DrawCountdown();
+  EXPECT_EQ(raceTimer, 3.5f);
 }
 
 }  // namespace

@@ -330,7 +330,7 @@ TEST_F(RealTrack, ChaseViewBehindAndAboveTheTruckModeZeroEyeForTheLights) {
     cameraHeading[0] = cameraSmoothHeading[0] = hx;
     cameraHeading[1] = cameraSmoothHeading[1] = hz;
     Vec3 eye, centre;
-    ChaseCameraView(0, &eye, &centre);
+    ChaseCameraView(0, RaceStep(), &eye, &centre);
     EXPECT_NEAR((eye - c.eye).Length(), 0.0f, 1e-4f) << c.mode;
     EXPECT_NEAR((centre - c.centre).Length(), 0.0f, 1e-4f) << c.mode;
     // the lights and the world passes always get the nearer eye
@@ -344,9 +344,6 @@ TEST_F(RealTrack, ListenerBehindThePlayerAndEnginesOnTheirTrucks) {
   ASSERT_TRUE(LoadTrack(3));
   while (raceCountdown) Frame();
   for (int f = 0; f < 120; ++f) Frame();
-  // the race places the camera; the game places the listener from its heading
-  Vec3 eye, centre;
-  ChaseCameraView(0, &eye, &centre);
   PlaceRaceListener(0);
   const Vec3 p = GetBodyPosition(trucks[0].body);
   const float hx = cameraSmoothHeading[0], hz = cameraSmoothHeading[1];

@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "render/fixtures.h"
 #include "render/render_local.h"
+#include "render/ui.h"
 #include "saves/saves.h"
 
 using namespace fixture;

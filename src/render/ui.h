@@ -1,0 +1,76 @@
+// The 2D layer over the picture: text, the HUD's dial and course map, panels, the
+// menus' backgrounds, carousel, buttons and cursor, the loading pictures. The game
+// decides what is shown, where and in which colour; these functions only draw it,
+// in the fixed 800 x 600 design space (origin bottom left) whatever the display's size.
+#pragma once
+
+// ---- text ----------------------------------------------------------------------------
+// One glyph sheet drawn through two sets of 256 display lists, a small and a large
+// font; glyph set 0 or 1 picks the sheet's upper or lower half.
+constexpr int kSmallFont = 0;
+constexpr int kLargeFont = 1;
+extern unsigned int smallFontBase;  // first display list of the small font; from BuildFonts, whole run
+extern unsigned int largeFontBase;  // the same for the large font
+void BuildFonts();
+void DestroyFonts();
+// A line of text with its lower left corner at (x, y), at most 255 bytes, in the colour
+// rgb (null: the current colour) at this alpha. Depth testing is on and blending off
+// afterwards; the small font leaves the colour opaque white, the large one its own.
+void DrawTextAt(int font, int x, int y, int set, const char* text, const float* rgb, float alpha);
+
+// ---- layers and panels -----------------------------------------------------------------
+// Around a part of the layer drawn in the design space: the model-view matrix reset and
+// the overlay projection pushed; at the end the projection popped and the model-view
+// matrix reset again.
+void BeginUiLayer();
+void EndUiLayer();
+// The current colour back to opaque white, what the garage and the menus start from.
+void ResetDrawColour();
+// The panel picture behind the results, the options and the controls, over the box.
+void DrawPanel(float x0, float y0, float x1, float y1);
+// A dark see-through box (black at this alpha) in its own overlay projection, so that
+// text reads over the moving scene; the state is left as it was.
+void DrawDarkPanel(float x0, float y0, float x1, float y1, float alpha);
+// Picture 0 or 1 of the loading phase over the whole screen.
+void DrawLoadingPicture(int picture);
+
+// ---- HUD -------------------------------------------------------------------------------
+// The dial's needle, turned needleDegrees from rest, with the dashboard moved right by
+// shiftRight (a screen wider than 4:3). Ends the layer the composite of the HUD opened:
+// the projection popped, model-view identity, lighting off.
+void DrawHudDial(float shiftRight, float needleDegrees);
+// A dot of the course map: centre, half width and colour.
+struct MapDot {
+  float x, y, half;
+  float rgb[3];
+};
+// The course map moved right by shiftRight: a dark square of half side panelHalf about
+// (centreX, centreY), the racing line through pointCount (x, y) pairs, then the dots in
+// order (the last on top). In its own overlay projection; the state is left as it was.
+void DrawCourseMapPanel(float shiftRight, float centreX, float centreY, float panelHalf, const float* line,
+                        int pointCount, const MapDot* dots, int dotCount);
+
+// ---- menus -----------------------------------------------------------------------------
+// The menus' backgrounds after the composite: the title picture and the plain one at
+// these alphas (0: left out), alpha blending on for what follows.
+void DrawMenuBackgrounds(float titleAlpha, float plainAlpha);
+// One icon of the carousel: its centre across the screen, its size factor, the icon
+// strip's entry and its colour.
+struct CarouselIcon {
+  float centre, scale;
+  int icon;
+  float rgba[4];
+};
+// The carousel's buttons: the arrows' and the select button's size factors (left,
+// right, select), the sideways sway of the arrows' glow, the select ring's colour.
+struct CarouselButtons {
+  float scale[3];
+  float wobble[2];
+  bool selectLit;
+};
+// The carousel row 75 units up: the icons in order, then the two arrows and the
+// select button. Leaves blending off and the colour opaque white.
+void DrawMenuCarousel(const CarouselIcon* icons, int count, const CarouselButtons& buttons);
+// The cursor with its top left corner at (x, y) of the design space; leaves depth
+// testing on and blending off.
+void DrawMenuCursor(float x, float y);
