@@ -120,6 +120,5 @@ void WriteTelemetry() {
   field(" accepted=%d", optionsAccepted ? 1 : 0);
   field("%s", "\n");
   if (length <= 0 || length >= int(sizeof line)) return;
-  // a reader never sees half a line; written every frame, so not synced to disk
-  SaveFileAtomically(path, line, (unsigned long)length, false);
+  WriteTelemetryLine(path, line, (unsigned long)length);
 }

@@ -84,13 +84,7 @@ void FinishReflectionImage(double fieldOfView) {
 void SetFrameProjection(double fieldOfView) {
   int width, height;
   DrawingAreaSize(&width, &height);
-  if (height == 0) height = 1;
-  glViewport(0, 0, width, height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(fieldOfView, double(width) / double(height), 0.1, 15000.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  SetViewProjection(width, height, fieldOfView);
 }
 
 void DrawRaceReflection(const SceneFrame& scene) {

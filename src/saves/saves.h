@@ -94,3 +94,6 @@ bool CareerCouldComeFromPlay(const unsigned char* data, long size);
 // SaveCopyFolder). False when missing, not a regular file, or longer than that.
 bool ReadBoundedSaveFile(const std::string& path, long maxBytes, std::vector<unsigned char>* bytes);
 // SaveFileAtomically, with which all of them are written, is a service of platform.h.
+// The telemetry line of the end-to-end tests, replacing the file whole so that a reader
+// never sees half a line; written every frame, so not synced to disk.
+bool WriteTelemetryLine(const char* path, const char* line, unsigned long length);

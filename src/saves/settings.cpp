@@ -377,3 +377,7 @@ void UnlockSaveFolder() {
   PlatformUnlockFolder(saveFolderLock);
   saveFolderLock = -1;
 }
+
+bool WriteTelemetryLine(const char* path, const char* line, unsigned long length) {
+  return SaveFileAtomically(path, line, length, false);
+}
