@@ -145,7 +145,7 @@ check "the operating system" 'unistd\.h|fcntl\.h|sys/[^>"]*|dirent\.h|pwd\.h|sig
   'src/platform/platform_[^/]*|src/platform/paths\.cpp|tests/.*|bench/.*|fuzz/.*|content/.*'
 
 for layer in ${pending//,/ }; do
-  # a folder cut loose goes off the list (and off TH_LAYERS_NOT_ALONE in CMakeLists.txt)
+  # a folder cut loose goes off the list
   [ -z "${pending_up[$layer]+set}" ] && echo "check_layers: $layer includes nothing above it any more: take it off --allow-pending"
 done
 if [ "$pending_count" -ne 0 ]; then

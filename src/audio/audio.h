@@ -36,12 +36,12 @@ extern bool samplesOn;
 
 // The sixteen samples, whole run: loaded at start-up, released at shutdown.
 extern SoundSample
-    engineSound[4];  // each truck's engine under load (player's: sim/player.cpp, others: race/opponents.cpp)
-extern SoundSample crashSound[4];    // four strengths of a crash (sim/dynamics.cpp)
-extern SoundSample stSound;          // the player's tyre skid, gain skidVolume (sim/player.cpp)
-extern SoundSample pointSound;       // a checkpoint passed (race/rules.cpp), at the music's gain
-extern SoundSample enginePassSound;  // the player's engine coasting (sim/player.cpp)
-extern SoundSample gearSound;        // the click of a gear change (sim/player.cpp)
+    engineSound[4];  // each truck's engine under load (player's: game/sound_cues.cpp, others: game/race_cues.cpp)
+extern SoundSample crashSound[4];    // four strengths of a crash (game/sound_cues.cpp)
+extern SoundSample stSound;          // the player's tyre skid, gain skidVolume (game/sound_cues.cpp)
+extern SoundSample pointSound;       // a checkpoint passed (game/race_cues.cpp), at the music's gain
+extern SoundSample enginePassSound;  // the player's engine coasting (game/sound_cues.cpp)
+extern SoundSample gearSound;        // the click of a gear change (game/sound_cues.cpp)
 extern SoundSample thunderSound;     // thunder with the lightning (game/frame.cpp)
 extern SoundSample rainSound;        // the rain, looped in every frame (game/frame.cpp)
 extern SoundSample clickSound;       // a menu item picked (game/)

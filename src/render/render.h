@@ -87,8 +87,9 @@ void CreateWhiteTexture();
 
 // ---- shader programs and the light set ---------------------------------------------
 extern unsigned int lightProgram, blurProgram, hdrProgram, treesProgram, skyProgram;  // GL programs, whole run
-// The headlights as the dynamics place them, per truck slot (world space). The
-// passes do not read them: the game copies them into the frame's SceneLights.
+// The headlights of each truck slot (world space), handed over by the race step
+// (HandSimToRenderer) and kept between races; the passes read the SceneLights the
+// game fills from them.
 extern Vec3 headlightPos[4];
 extern Vec3 headlightDir[4];   // their beam axes, world space
 extern Mat4 lightSpaceMatrix;  // placement of the model about to be drawn
