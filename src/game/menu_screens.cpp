@@ -1,14 +1,21 @@
 // The menu frame's drawing: the garage behind, every menu screen with its texts,
 // the carousel with its arrows and select button, the options panel, the cursor.
 // All in the fixed 800 x 600 space with the origin at the bottom left.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
+#include "game/figures.h"
 #include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/names.h"
 #include "game/race_times.h"
 #include "game/scene_frame.h"
 #include "game/window.h"
 #include "platform/platform.h"
+#include "race/laps.h"
+#include "race/race.h"
 #include "render/render.h"
 #include "render/texture_slots.h"
 #include "render/ui.h"
@@ -101,22 +108,107 @@ void DrawCompetitionMenu() {
   PrintItem(items, 3);
 }
 
+// A line of the small font centred on x (its glyphs are 10 units apart).
+void PrintCentred(int x, int y, const char* text) { PrintText(x - 5 * int(std::strlen(text)), y, 1, "%s", text); }
+
+// The figures of the truck on show in the top left corner: a bar for each against
+// the best of the twelve trucks, and its number.
+void DrawVehicleFigures(int vehicle) {
+  VehicleFigures shown = FiguresOf(vehicle), best;
+  for (int v = 0; v < kNamedVehicles; ++v) {
+    const VehicleFigures f = FiguresOf(v);
+    best.power = std::max(best.power, f.power);
+    best.topSpeed = std::max(best.topSpeed, f.topSpeed);
+    best.mass = std::max(best.mass, f.mass);
+    best.grip = std::max(best.grip, f.grip);
+  }
+  struct Row {
+    const char* label;
+    float value, best;
+    const char* format;
+  };
+  const Row rows[] = {
+      {"Power", shown.power * 100.0f, best.power * 100.0f, "%3.0f"},
+      {"Top speed", shown.topSpeed, best.topSpeed, "%3.0f km/h"},
+      {"Mass", shown.mass, best.mass, "%3.0f"},
+      {"Grip", shown.grip, best.grip, "%3.0f"},
+  };
+  DrawDarkPanel(14, 486, 380, 590, 0.6f * menuAlpha);
+  FigureBar bars[4];
+  for (int k = 0; k < 4; ++k) {
+    const int y = 564 - 24 * k;
+    PrintText(26, y, 1, "%s", rows[k].label);
+    PrintText(270, y, 1, rows[k].format, rows[k].value);
+    bars[k] = {128.0f,
+               float(y) + 1.0f,
+               130.0f,
+               10.0f,
+               rows[k].best > 0.0f ? rows[k].value / rows[k].best : 0.0f,
+               {1.0f, 0.55f, 0.1f}};
+  }
+  DrawFigureBars(bars, 4, menuAlpha);
+}
+
 void DrawSelectCar() {
   DrawCarousel(8, SelectCarCount());
   PrintTitle(210, "Select car");
-  PrintText(330, 15, 1, "  Vehicle %2i", menuItem + 1);
+  if (menuItem >= 0 && menuItem < kNamedVehicles) {
+    PrintCentred(400, 15, VehicleName(menuItem));
+    DrawVehicleFigures(menuItem);
+  }
   FollowMenuSelection();
+}
+
+// A small map of a track's course beside its records, read from its own file into a
+// table of the screen's (a race's table stays as it is), projected once per track.
+struct TrackPreview {
+  int track = -1;
+  float lapMetres = 0;
+  std::vector<float> line;  // x, y pairs in menu units
+};
+
+constexpr float kPreviewX = 636.0f, kPreviewY = 216.0f, kPreviewSize = 100.0f;
+
+const TrackPreview& PreviewOf(int track) {
+  static TrackPreview preview;
+  if (preview.track == track) return preview;
+  static Waypoint points[kMaxWaypoints];
+  preview = TrackPreview();
+  preview.track = track;
+  const int count = ReadTrackWaypoints(track, points);
+  if (count < 2) return preview;
+  preview.lapMetres = LapLengthMetres(points, count);
+  std::vector<Vec3> positions(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) positions[size_t(i)] = points[i].position;
+  const CourseMapFit fit = FitCourseMap(positions.data(), count, kPreviewX, kPreviewY, kPreviewSize);
+  for (const Vec3& p : positions) {
+    float x, y;
+    ProjectCourseMap(fit, p, &x, &y);
+    preview.line.push_back(x);
+    preview.line.push_back(y);
+  }
+  return preview;
 }
 
 void DrawSelectTrack() {
   UpdateCarRatings();
   DrawCarousel(7, tracksOpen + 1);
   PrintTitle(210, "Select track");
-  if (menuItem < tracksOpen) PrintText(350, 15, 1, " Track %2i", menuItem + 1);
-  if (menuItem < tracksOpen)
-    DrawTrackRecords(menuItem + 1);
-  else
+  if (menuItem < tracksOpen) {
+    const int track = menuItem + 1;
+    PrintCentred(400, 15, TrackName(track));
+    DrawTrackRecords(track);
+    const TrackPreview& preview = PreviewOf(track);
+    if (preview.lapMetres > 0.0f) PrintText(245, 206, 1, "Lap length  %5.0f m", preview.lapMetres);
+    if (preview.line.size() >= 4) {
+      // the start, where the line begins
+      MapDot start = {preview.line[0], preview.line[1], 3.0f, {1.0f, 0.55f, 0.1f}};
+      DrawCourseMapPanel(0.0f, kPreviewX, kPreviewY, 0.5f * kPreviewSize + 6.0f, preview.line.data(),
+                         int(preview.line.size() / 2), &start, 1);
+    }
+  } else {
     PrintText(350, 15, 1, "   Back");
+  }
   FollowMenuSelection();
 }
 

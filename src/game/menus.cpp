@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/audio.h"
+#include "game/figures.h"
 #include "game/frame_clock.h"
 #include "game/game.h"
 #include "game/input.h"
@@ -325,12 +326,7 @@ int SelectCarCount() {
 
 void UpdateCarRatings() {
   int car = selectedCar >= 0 && selectedCar < 18 ? selectedCar : 0;
-  int upgrades = 0;
-  for (int u = 0; u < 6; ++u) upgrades += carUpgrades[car][u];
-  for (int k = 0; k < 3; ++k) {
-    float rating = vehicleTable[car][k] + 0.05f * float(upgrades);
-    carRating[k] = rating > 1.0f ? 1.0f : rating;
-  }
+  for (int k = 0; k < 3; ++k) carRating[k] = UpgradedRating(car, k);
 }
 
 void FollowMenuSelection() {

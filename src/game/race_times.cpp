@@ -145,7 +145,7 @@ void DrawTrackRecords(int track) {
   FormatLapTime(r.bestRace, race, sizeof race);
   // the track's name sits at the foot of the screen and the carousel above it: the
   // records go just over the menu panel, on a dark strip over the garage floor
-  DrawDarkPanel(230, 160, 570, 206, 0.6f);
+  DrawDarkPanel(230, 160, 570, 226, 0.6f);
   if (r.bestLap > 0.0f)
     PrintText(245, 186, 1, "Best lap  %8s  car %2i", lap, r.lapVehicle + 1);
   else

@@ -22,6 +22,9 @@ extern int lastWaypoint;                   // index of the last entry
 // that is not a finite number.
 bool ReadWaypointFile(int track);
 bool ParseWaypoints(const unsigned char* data, long size);
+// Track n's waypoints into a table of the caller's (kMaxWaypoints entries), the loaded
+// race's table untouched: the number read, 0 when the file is refused as above.
+int ReadTrackWaypoints(int track, Waypoint* out);
 
 // ---- track and vehicle models ---------------------------------------------------
 extern Ms3dModel* trackCollisionModel;  // map.ms3d, never drawn; one race (ReadTrack to EndRace)

@@ -50,6 +50,18 @@ struct MapDot {
 void DrawCourseMapPanel(float shiftRight, float centreX, float centreY, float panelHalf, const float* line,
                         int pointCount, const MapDot* dots, int dotCount);
 
+// ---- selection screens -------------------------------------------------------------
+// A bar of a figure: lower left corner, size, the filled share 0..1 from the left and
+// its colour.
+struct FigureBar {
+  float x, y, width, height;
+  float fill;
+  float rgb[3];
+};
+// The bars at this alpha, each filled share over a dim track of the rest. In its own
+// overlay projection; the state is left as it was.
+void DrawFigureBars(const FigureBar* bars, int count, float alpha);
+
 // ---- menus -----------------------------------------------------------------------------
 // The menus' backgrounds after the composite: the title picture and the plain one at
 // these alphas (0: left out), alpha blending on for what follows.

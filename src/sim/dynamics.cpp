@@ -11,14 +11,10 @@ namespace {
 constexpr float kFrontStiffness = 1000.0f;  // per unit of sensor depth
 constexpr float kRearStiffness = 1200.0f;
 constexpr float kDamping = 110.0f;  // per unit of point speed along the line
-constexpr float kSidewaysForce = 150.0f;
 constexpr float kGripLoss = 0.18f;
 constexpr float kFrontGripFloor = 0.6f;
 constexpr float kRearGripFloor = 0.35f;
 constexpr float kSteerDriveLoss = 0.005f;
-constexpr float kLimiterSpeed = 25.0f;
-constexpr float kLimiterRate = 50.0f;
-constexpr float kAirDrag = 1.5f;
 constexpr float kCrawlDrag = 100.0f;
 constexpr float kWheelSpinRate = kPi / 4.0f;  // per unit of rolling speed per 1/100 s
 constexpr float kRearSlideSeconds = 0.25f;    // game seconds over which the rear slide is judged
@@ -26,7 +22,7 @@ constexpr float kRearSlideSeconds = 0.25f;    // game seconds over which the rea
 float RollingDrag(int surface) {
   switch (surface) {
     case 0:
-      return 0.1f;  // road
+      return kRoadRollingDrag;
     case 1:
       return 3.0f;  // verge
     case 2:

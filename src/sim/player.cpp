@@ -15,9 +15,6 @@ float cameraFovSpeed = 0;
 
 namespace {
 
-// The drive force (x power) of gears 1 to 5 under the accelerator.
-constexpr float kGearDrive[5] = {200.0f, 150.0f, 100.0f, 80.0f, 60.0f};
-
 // a force against the motion: full above speed 1, fading with the root of the speed below
 float AgainstMotion(float full, float speed, bool ahead) {
   float f = speed >= 1.0f ? full : full * std::sqrt(speed);
@@ -52,7 +49,7 @@ void UpdatePlayer(Hundredths step, const PlayerInputs& in, const RaceStage& stag
 
   cameraFovSpeed = s;
   playerSpeed = s;
-  float power = in.rating * 1.35f;
+  float power = in.rating * kPowerPerRating;
 
   UpdateEngineSpeed(t, s, step);
 

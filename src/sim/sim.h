@@ -187,6 +187,18 @@ float EnginePitch(float rpm);  // the engine sound's pitch at an engine speed
 // 8000 rpm with the ratios of the engine), the fifth above the fourth's.
 constexpr float kGearTopSpeed[4] = {9.0f, 12.9f, 18.0f, 22.0f};
 int GearForSpeed(float speed);  // 1..5
+// Under the accelerator each rear wheel on the ground drives with kGearDrive of the
+// gear in use times the truck's power (its rating times kPowerPerRating).
+constexpr float kGearDrive[5] = {200.0f, 150.0f, 100.0f, 80.0f, 60.0f};
+constexpr float kPowerPerRating = 1.35f;
+// Above kLimiterSpeed each rear wheel's drive falls by kLimiterRate per unit of speed.
+constexpr float kLimiterSpeed = 25.0f;
+constexpr float kLimiterRate = 50.0f;
+// The body's drag: rolling (per surface, per speed squared) and air (per speed).
+constexpr float kRoadRollingDrag = 0.1f;
+constexpr float kAirDrag = 1.5f;
+// The most sideways force a wheel holds the ground with, before the grip factors.
+constexpr float kSidewaysForce = 150.0f;
 // A truck's wheel dust, 0..1: none below speed 2, full from speed 12.
 float WheelDustLevel(float speed);
 // Held still on the start grid: no drive to speak of, wheels straight, no motion.
@@ -212,3 +224,12 @@ void ResetPlayerDriving();
 // engine, the skid and the drift meter, the hold on the grid and the stop after the
 // finish. Publishes the engine and skid on trucks[0] and a gear change in simEvents.
 void UpdatePlayer(Hundredths step, const PlayerInputs& inputs, const RaceStage& stage);
+
+// ---- a truck's figures -------------------------------------------------------------
+// The net push along a truck of this power rating driven straight on a flat road at
+// this speed under the accelerator: both rear wheels' drive in the gear the gearbox
+// picks, less the limiter above its speed, less the body's rolling and air drag.
+float FlatRoadPull(float speed, float rating);
+// The speed a truck of this rating settles at on a flat road, to a hundredth of a
+// unit: the first speed at which the pull no longer drives it faster.
+float FlatRoadTopSpeed(float rating);

@@ -174,3 +174,61 @@ TEST_F(Screens, ResultsPanelAwardOnceThenBackToTheMenus) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Orange(int r, int g, int b) { return r > 200 && g > 90 && g < 180 && b < 60; }
+bool Pale(int r, int g, int b) { return r > 150 && g > 150 && b > 130; }
+
+// A menu screen at rest on an item, drawn by the real frame.
+Frame DrawMenuAt(int state, int item) {
+  gameState = shownMenu = state;
+  menuFade = 1.0f;
+  menuItem = item;
+  carouselOffset = 0;
+  EXPECT_TRUE(RenderFrame());
+  return ReadFrame();
+}
+
+TEST_F(Screens, SelectCarShowsEachTrucksFiguresAsBars) {
+  FillVehicleTable();
+  // the first truck is the weakest of the four a career starts with, the fourth the
+  // strongest; all weigh and grip the same
+  Frame weak = DrawMenuAt(21, 0);
+  Frame strong = DrawMenuAt(21, 3);
+  KeepFrame(strong, "select_car_figures");
+  auto bar = [](const Frame& f, int row) { return CountPixels(f, 128, 566 - 24 * row, 130, 8, Orange); };
+  for (int row = 0; row < 4; ++row) EXPECT_GT(bar(weak, row), 8 * 90) << "row " << row << " filled";
+  EXPECT_GT(bar(strong, 0), bar(weak, 0) + 8 * 6) << "power";
+  EXPECT_GT(bar(strong, 1), bar(weak, 1) + 8 * 6) << "top speed";
+  EXPECT_NEAR(bar(strong, 2), bar(weak, 2), 8) << "mass";
+  EXPECT_NEAR(bar(strong, 3), bar(weak, 3), 8) << "grip";
+}
+
+TEST_F(Screens, SelectTrackMapsTheCourseOfTheTrackOnShowAndLeavesTheRaceAlone) {
+  StartRace();
+  const int raceLast = lastWaypoint;
+  const Vec3 raceFirst = waypoints[0].position;
+  tracksOpen = 3;
+  Frame first = DrawMenuAt(22, 0);
+  Frame third = DrawMenuAt(22, 2);
+  KeepFrame(first, "select_track_map");
+  // the racing line in the panel beside the records, a different one per track
+  const int x0 = 586, y0 = 166, side = 100;
+  EXPECT_GT(CountPixels(first, x0, y0, side, side, Pale), 150);
+  EXPECT_GT(CountPixels(third, x0, y0, side, side, Pale), 150);
+  int differ = 0;
+  for (int y = y0; y < y0 + side; ++y)
+    for (int x = x0; x < x0 + side; ++x)
+      differ += Pale(first.At(x, y)[0], first.At(x, y)[1], first.At(x, y)[2]) !=
+                Pale(third.At(x, y)[0], third.At(x, y)[1], third.At(x, y)[2]);
+  EXPECT_GT(differ, 100) << "track 3's course is not track 1's";
+  // the lap length over the records
+  EXPECT_GT(CountPixels(first, 245, 206, 200, 12, White), 40);
+  // the loaded race kept its own line
+  EXPECT_EQ(lastWaypoint, raceLast);
+  EXPECT_EQ(waypoints[0].position.x, raceFirst.x);
+  EXPECT_EQ(waypoints[0].position.z, raceFirst.z);
+}
+
+}  // namespace

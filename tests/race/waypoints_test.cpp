@@ -151,4 +151,24 @@ TEST_F(WaypointFiles, MissingOrDamagedFilesAreRefused) {
   EXPECT_FLOAT_EQ(waypoints[0].position.x, 2);
 }
 
+TEST_F(WaypointFiles, AnotherTracksLineIsReadBesideTheRaceTableLeavingItAlone) {
+  Write(2, WaypointFileBytes({{2, 0, 0, 0}, {3, 0, 0, 0}, {4, 0, 0, 0}}));
+  Write(9, WaypointFileBytes({{9, 1, 5, 0}, {10, 0, 0, 1}}));
+  std::vector<unsigned char> cut = WaypointFileBytes({{1, 0, 0, 0}, {1, 0, 0, 0}});
+  cut.resize(cut.size() - 1);
+  Write(6, cut);
+  ASSERT_TRUE(ReadWaypointFile(2));
+  static Waypoint other[kMaxWaypoints];
+  ASSERT_EQ(ReadTrackWaypoints(9, other), 2);
+  EXPECT_FLOAT_EQ(other[0].position.z, 5);
+  EXPECT_EQ(other[1].isCheckpoint, 1);
+  // the same refusals as the race's own read
+  EXPECT_EQ(ReadTrackWaypoints(6, other), 0);
+  EXPECT_EQ(ReadTrackWaypoints(5, other), 0);
+  EXPECT_EQ(ReadTrackWaypoints(31, other), 0);
+  EXPECT_EQ(lastWaypoint, 2);
+  EXPECT_FLOAT_EQ(waypoints[0].position.x, 2);
+  EXPECT_FLOAT_EQ(waypoints[2].position.x, 4);
+}
+
 }  // namespace
