@@ -25,9 +25,9 @@ bool ParseLine(const char* p, const char* end, NameTable* table) {
   while (end > p && IsBlank(end[-1])) --end;
   if (p == end || *p == '#') return false;
   int limit = 0;
-  char (*slots)[kLongestName + 1] = nullptr;
-  for (const auto& [word, count, rows] : {std::tuple{"vehicle", kNamedVehicles, table->vehicles},
-                                          std::tuple{"track", kNamedTracks, table->tracks}}) {
+  char(*slots)[kLongestName + 1] = nullptr;
+  for (const auto& [word, count, rows] :
+       {std::tuple{"vehicle", kNamedVehicles, table->vehicles}, std::tuple{"track", kNamedTracks, table->tracks}}) {
     const size_t n = std::strlen(word);
     if (size_t(end - p) > n && std::strncmp(p, word, n) == 0 && IsBlank(p[n])) {
       p += n;

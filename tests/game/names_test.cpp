@@ -22,25 +22,26 @@ namespace {
 TEST(NamesFile, TakesTheLinesItCanTrustAndPassesOverTheRest) {
   const std::string longest(kLongestName, 'x');
   const std::string tooLong(kLongestName + 1, 'y');
-  const std::string text = "# a note = not a name\n"
-                           "vehicle 1 = Ember Courier\n"
-                           "  track 20 =   Gloaming Downs  \r\n"
-                           "vehicle 12=" +
-                           longest +
-                           "\n"
-                           "vehicle 13 = One Too Many\n"
-                           "track 0 = Nowhere\n"
-                           "track 3 Sedgemire\n"
-                           "track 4 =\n"
-                           "track 5 = " +
-                           tooLong +
-                           "\n"
-                           "track 6 = Caf\xc3\xa9\n"
-                           "trackx 7 = Glued\n"
-                           "vehicle 1000002 = Overflow\n"
-                           "track 2 = First\n"
-                           "track 2 = Second\n"
-                           "vehicle 2 = Last line, no end";
+  const std::string text =
+      "# a note = not a name\n"
+      "vehicle 1 = Ember Courier\n"
+      "  track 20 =   Gloaming Downs  \r\n"
+      "vehicle 12=" +
+      longest +
+      "\n"
+      "vehicle 13 = One Too Many\n"
+      "track 0 = Nowhere\n"
+      "track 3 Sedgemire\n"
+      "track 4 =\n"
+      "track 5 = " +
+      tooLong +
+      "\n"
+      "track 6 = Caf\xc3\xa9\n"
+      "trackx 7 = Glued\n"
+      "vehicle 1000002 = Overflow\n"
+      "track 2 = First\n"
+      "track 2 = Second\n"
+      "vehicle 2 = Last line, no end";
   NameTable table;
   ParseNames(text.data(), long(text.size()), &table);
   EXPECT_STREQ(table.vehicles[0], "Ember Courier");
