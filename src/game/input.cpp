@@ -141,7 +141,7 @@ void PadHold(int key, bool down) {
 }
 
 // The latch is held by the single-press actions' keys, wherever the player put them;
-// a driving key (on Z, R, space or any other) never holds it.
+// a driving key (on Z, space or any other) never holds it.
 bool AnyLatchKeyHeld(const bool* held) {
   for (int action : {kActCamera, kActFps, kActGhost, kActRecover})
     if (keyBinding[action] && held[keyBinding[action]]) return true;

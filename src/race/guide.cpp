@@ -93,8 +93,27 @@ void RecoveryPlace(const Truck& player, Vec3* position, Vec3* direction) {
   int next = player.nextCheckpoint;
   if (next < 0 || next >= count) next = 0;
   const int last = CheckpointBefore(next);
-  *position = waypoints[last].position + Vec3(0, 0.5f, 0);
   *direction = Flat(waypoints[(last + 1) % count].position - waypoints[last].position);
+  // on the line at the checkpoint, or beside it or a little back when another truck
+  // stands there: two bodies put into each other fly apart
+  const Vec3 left = Vec3(0, 1, 0).Cross(*direction).Normalized();
+  const Vec3 ahead = direction->Normalized();
+  const Vec3 back = ahead * -1.0f;
+  const Vec3 tries[] = {Vec3(), left * 4.0f, left * -4.0f, back * 9.0f, back * 9.0f + left * 4.0f};
+  const Vec3 at = waypoints[last].position + Vec3(0, 0.5f, 0);
+  *position = at;
+  for (const Vec3& offset : tries) {
+    bool clear = true;
+    for (const Truck& other : trucks) {
+      if (&other == &player || !other.body) continue;
+      const Vec3 d = Flat(GetBodyPosition(other.body) - (at + offset));
+      if (std::fabs(d.Dot(ahead)) < kRecoveryClearAhead && std::fabs(d.Dot(left)) < kRecoveryClearSide) clear = false;
+    }
+    if (clear) {
+      *position = at + offset;
+      return;
+    }
+  }
 }
 
 bool RequestPlayerRecovery() {

@@ -83,7 +83,7 @@ int CheckpointBefore(int checkpoint);
 enum class GuideState { kNone, kMissed, kWrongWay };
 struct PlayerGuide {
   GuideState state = GuideState::kNone;
-  int checkpoint = -1;           // while missed: waypoint index of the checkpoint to take
+  int checkpoint = -1;           // waypoint index of the checkpoint to take (the next one)
   Vec3 checkpointPosition;       // and where it is
   float checkpointBearing = 0;   // radians from the truck's heading to it, > 0 to the left
   float checkpointDistance = 0;  // horizontal distance to it
@@ -108,7 +108,11 @@ void ResetPlayerGuide();                      // part of ResetRaceState
 // and that leg's horizontal direction (unit) into *along.
 float DistanceToRacingLine(const Vec3& p, Vec3* along);
 // Where a recovery puts the player: the last checkpoint passed, facing along the line
-// there; before the first pass of the lap line, the truck's place on the start grid.
+// there (beside it or a little back while another truck's centre is closer than these
+// along and across the line); before the first pass of the lap line, the truck's place
+// on the start grid.
+constexpr float kRecoveryClearAhead = 7.0f;
+constexpr float kRecoveryClearSide = 3.5f;
 void RecoveryPlace(const Truck& player, Vec3* position, Vec3* direction);
 // The recovery key: starts the fade; false (nothing done) during the countdown, after
 // the finish, while a recovery runs or without a truck.

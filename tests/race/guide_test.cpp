@@ -203,6 +203,42 @@ TEST_F(Recovery, BeforeTheLineBackOnTheGrid) {
   EXPECT_GT(GetBodyRotation(t.body).c[0].Dot(gridForward), 0.999f);
 }
 
+TEST_F(Recovery, BesideOrBehindATruckStandingAtTheCheckpoint) {
+  const Vec3 cp = waypoints[15].position + Vec3(0, 0.5f, 0);
+  const Vec3 ahead = Along(15), left = Left(15);
+  struct Case {
+    const char* what;
+    std::vector<Vec3> others;  // where opponents 1.. stand
+    Vec3 placed;
+  };
+  const Case cases[] = {
+      {"nobody near", {}, cp},
+      {"one ten ahead", {cp + ahead * 10}, cp},
+      {"one on the checkpoint: beside it", {cp}, cp + left * 4},
+      {"one a little to the left: to the right", {cp + left * 2}, cp - left * 4},
+      {"three abreast: behind them", {cp, cp + left * 4, cp - left * 4}, cp - ahead * 9},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    for (int i = 1; i < 4; ++i) {
+      const Vec3 far = i <= int(c.others.size()) ? c.others[i - 1] : cp + ahead * 200 + left * (30 * i);
+      trucks[i].PlaceStanding(far, ahead);
+    }
+    Vec3 p, d;
+    RecoveryPlace(trucks[0], &p, &d);
+    EXPECT_LT((p - c.placed).Length(), 1e-3f) << c.what;
+    TearDown();
+  }
+  // put back beside a truck on the checkpoint: both stand still, nothing flies apart
+  SetUp();
+  trucks[1].PlaceStanding(cp, ahead);
+  Wreck();
+  ASSERT_TRUE(RequestPlayerRecovery());
+  Steps(200);
+  for (int i : {0, 1}) EXPECT_LT(GetBodyVelocity(trucks[i].body).Length(), 0.5f) << i;
+  EXPECT_LT((GetBodyPosition(trucks[1].body) - cp).Length(), 1.0f);
+}
+
 TEST_F(Recovery, RefusedOnTheGridAfterTheFinishAndAFinishInTheDarkStays) {
   for (int finished = 0; finished < 2; ++finished) {
     SetUp();
