@@ -22,12 +22,12 @@ bool keys[256];
 bool keyLatch = false;
 bool showFps = false;
 float padSteer = 0.0f;
-int keyBinding[kActionCount] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyEscape, 'C', 'F', 'G'};
-const char* const kActionNames[kActionCount] = {"accelerate", "brake",  "left", "right",
-                                                "pause",      "camera", "fps",  "ghost"};
+int keyBinding[kActionCount] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyEscape, 'C', 'F', 'G', 'R'};
+const char* const kActionNames[kActionCount] = {"accelerate", "brake", "left",  "right",  "pause",
+                                                "camera",     "fps",   "ghost", "recover"};
 
 namespace {
-const int kDefaultKeys[kActionCount] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyEscape, 'C', 'F', 'G'};
+const int kDefaultKeys[kActionCount] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyEscape, 'C', 'F', 'G', 'R'};
 }  // namespace
 
 bool ActionHeld(int action) {
@@ -141,9 +141,9 @@ void PadHold(int key, bool down) {
 }
 
 // The latch is held by the single-press actions' keys, wherever the player put them;
-// a driving key (on Z, R, space or any other) never holds it.
+// a driving key (on Z, space or any other) never holds it.
 bool AnyLatchKeyHeld(const bool* held) {
-  for (int action : {kActCamera, kActFps, kActGhost})
+  for (int action : {kActCamera, kActFps, kActGhost, kActRecover})
     if (keyBinding[action] && held[keyBinding[action]]) return true;
   return false;
 }
@@ -176,6 +176,11 @@ void ApplyLoopKeys(const bool* held) {
     ghostShown = !ghostShown;          // the ghost of the best lap
     SetPrefBool("ghost", ghostShown);  // and so it stays at the next start
     PrefsChanged();
+    keyLatch = true;
+  }
+  const int recoverKey = keyBinding[kActRecover];
+  if (recoverKey && held[recoverKey] && !keyLatch && gameState == kRaceState) {
+    RequestPlayerRecovery();  // refused during the countdown and after the finish
     keyLatch = true;
   }
   // one latch for every single-press key: while any is held, 'C' and 'F' wait
@@ -257,7 +262,15 @@ constexpr float kTriggerPressed = 0.25f;
 int stickMenuSide = 0;  // -1 or 1 while the stick is pushed aside in the menus
 
 // A pad part holds the key its action is on at the press, and lets go of that one.
-enum PadHoldSlot { kPadHoldAccelerate, kPadHoldBrake, kPadHoldPause, kPadHoldCamera, kPadHoldGhost, kPadHoldSlots };
+enum PadHoldSlot {
+  kPadHoldAccelerate,
+  kPadHoldBrake,
+  kPadHoldPause,
+  kPadHoldCamera,
+  kPadHoldGhost,
+  kPadHoldRecover,
+  kPadHoldSlots
+};
 int padHoldingKey[kPadHoldSlots];
 
 void PadHoldAction(int slot, int action, bool down) {
@@ -303,6 +316,9 @@ void PadButton(int button, bool down) {
       break;
     case kPadX:
       PadHoldAction(kPadHoldGhost, kActGhost, down);
+      break;
+    case kPadBack:
+      PadHoldAction(kPadHoldRecover, kActRecover, down);
       break;
     case kPadDpadLeft:
       PadHold(kKeyLeft, down);

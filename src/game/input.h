@@ -7,14 +7,25 @@
 extern bool windowActive;   // the message loop renders only while set
 extern bool quitRequested;  // set by "     Yes" in the quit confirmation
 extern bool keys[256];      // held keys by virtual-key code
-extern bool keyLatch;       // single-press latch of the camera, frame-rate and ghost keys
+extern bool keyLatch;       // single-press latch of the camera, frame-rate, ghost and recovery keys
 extern bool showFps;        // FPS counter visible
 // The pad's left stick across, past its dead zone: -1 full left .. 1 full right.
 extern float padSteer;
 
 // The actions the player can put on other keys, and the key each is on (a
 // virtual-key code, 0 while unbound). Saved in prefs.txt as key.<name>.
-enum Action { kActAccelerate, kActBrake, kActLeft, kActRight, kActPause, kActCamera, kActFps, kActGhost, kActionCount };
+enum Action {
+  kActAccelerate,
+  kActBrake,
+  kActLeft,
+  kActRight,
+  kActPause,
+  kActCamera,
+  kActFps,
+  kActGhost,
+  kActRecover,  // back on the road at the last checkpoint
+  kActionCount
+};
 extern int keyBinding[kActionCount];
 extern const char* const kActionNames[kActionCount];  // "accelerate" ... as in prefs.txt
 bool ActionHeld(int action);                          // its key is held (by the keyboard or a pad)
@@ -22,7 +33,7 @@ bool ActionHeld(int action);                          // its key is held (by the
 // until set again. Set in the settings held in memory; the controls screen then
 // saves them (PrefsChanged).
 void BindKey(int action, int key);
-void RestoreDefaultKeys();  // the arrows, Escape, C, F and G
+void RestoreDefaultKeys();  // the arrows, Escape, C, F, G and R
 // From the settings read at start; values out of shape keep the default, and an
 // action a file does not name (one saved before the action existed) has its default.
 void ReadKeyBindings();
@@ -38,7 +49,7 @@ constexpr int kKeyRight = 0x27;
 constexpr int kKeyDown = 0x28;
 
 // The idle-iteration key handling of the message loop (pause, camera, frame rate,
-// ghost, latch), on the keys the actions are bound to:
+// ghost, recovery, latch), on the keys the actions are bound to:
 // first on every state the keys passed through since the last call (key messages
 // of the window procedure), so that a tap within one frame counts, then on `keys`.
 void HandleLoopKeys();

@@ -44,6 +44,7 @@ RaceStage CurrentRaceStage() {
 void StepRaceWorld(Hundredths step) {
   if (!physicsWorld) return;
   StepSimulation(step, PlayerControls(), CurrentRaceStage(), raceDrivers);
+  StepPlayerGuide(trucks[0], step);
   AdvanceLapClock(step);
   PlaySimCues(TakeSimEvents());
   PlayRaceCues();

@@ -118,6 +118,14 @@ void WriteTelemetry() {
   field(" scale=%d", RenderScalePercent());  // the 3D scene's share of the window's size
   field(" menuClock=%.3f", menuClock);       // the menus' own clock, which pulses their notes
   field(" accepted=%d", optionsAccepted ? 1 : 0);
+  // the player's guide: what the HUD tells (a checkpoint missed and which one, the
+  // wrong way) and the recovery's fade
+  static const char* const guideNames[] = {"none", "missed", "wrong"};
+  field(" guide=%s", guideNames[int(playerGuide.state)]);
+  field(" missed=%d", playerGuide.state == GuideState::kMissed ? playerGuide.checkpoint : -1);
+  field(" bearing=%.3f", playerGuide.checkpointBearing);
+  field(" fade=%.2f", playerGuide.fade);
+  field(" recoveries=%d", playerGuide.recoveries);
   field("%s", "\n");
   if (length <= 0 || length >= int(sizeof line)) return;
   WriteTelemetryLine(path, line, (unsigned long)length);

@@ -46,6 +46,7 @@ enum PadButtonId {
   kPadX,
   kPadY,
   kPadStart,
+  kPadBack,
   kPadDpadLeft,
   kPadDpadRight,
   kPadDpadUp,

@@ -361,6 +361,8 @@ int PadButtonOf(Uint8 button) {
       return kPadY;
     case SDL_CONTROLLER_BUTTON_START:
       return kPadStart;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return kPadBack;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
       return kPadDpadLeft;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:

@@ -75,6 +75,57 @@ void AdvanceCountdown(Hundredths step);
 // alpha; false while none shows.
 bool CountdownPicture(float t, int* number, float* alpha);
 void PassCheckpoints(Truck& truck, const Vec3& position);
+constexpr float kCheckpointRadius = 15.0f;  // a checkpoint is passed closer than this
+// The first checkpoint after waypoint from in table order; the lap line (0) when none
+// follows before the end of the loop.
+int NextCheckpointAfter(int from);
+// The checkpoint taken just before checkpoint: the last one of the loop before the lap line.
+int CheckpointBefore(int checkpoint);
+
+// ---- the player's guide: a missed checkpoint, the wrong way, the recovery ----------
+// What the player is told about the course (the HUD shows it): a checkpoint missed
+// (reached a later one first, or far off the racing line), or driving against the
+// line. A missed checkpoint goes before the wrong way: turning back to it is right.
+enum class GuideState { kNone, kMissed, kWrongWay };
+struct PlayerGuide {
+  GuideState state = GuideState::kNone;
+  int checkpoint = -1;           // waypoint index of the checkpoint to take (the next one)
+  Vec3 checkpointPosition;       // and where it is
+  float checkpointBearing = 0;   // radians from the truck's heading to it, > 0 to the left
+  float checkpointDistance = 0;  // horizontal distance to it
+  bool cutAhead = false;         // a later checkpoint was reached first (until this one is passed)
+  bool offLine = false;          // far from the racing line
+  float againstLine = 0;         // seconds driven against the line so far
+  // the recovery: 0 none, 1 fading out, 2 fading in; fade 0 clear .. 1 black
+  int recoveryPhase = 0;
+  float fade = 0;
+  int recoveries = 0;  // this race's
+};
+extern PlayerGuide playerGuide;
+// Off the line beyond this (horizontal, from the nearest leg of the racing line) a
+// checkpoint counts as missed; back within the second the player is on course again.
+constexpr float kOffLineDistance = 16.0f;
+constexpr float kBackOnLineDistance = 12.0f;
+constexpr float kWrongWaySeconds = 1.0f;      // against the line this long
+constexpr float kWrongWaySpeed = 3.0f;        // and faster than this
+constexpr float kRecoveryFadeSeconds = 0.4f;  // each way
+void ResetPlayerGuide();                      // part of ResetRaceState
+// Horizontal distance from p to the nearest leg of the racing line (the waypoint loop),
+// and that leg's horizontal direction (unit) into *along.
+float DistanceToRacingLine(const Vec3& p, Vec3* along);
+// Where a recovery puts the player: the last checkpoint passed, facing along the line
+// there (beside it or a little back while another truck's centre is closer than these
+// along and across the line); before the first pass of the lap line, the truck's place
+// on the start grid.
+constexpr float kRecoveryClearAhead = 7.0f;
+constexpr float kRecoveryClearSide = 3.5f;
+void RecoveryPlace(const Truck& player, Vec3* position, Vec3* direction);
+// The recovery key: starts the fade; false (nothing done) during the countdown, after
+// the finish, while a recovery runs or without a truck.
+bool RequestPlayerRecovery();
+// After each race step of the player's truck: the recovery's fade (the truck placed
+// when black) and the guide's state from where the truck is and goes.
+void StepPlayerGuide(Truck& player, Hundredths step);
 
 // ---- opponents --------------------------------------------------------------------
 // One race step of an opponent. powerRating is the player's truck's power rating

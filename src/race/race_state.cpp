@@ -19,9 +19,10 @@ void ResetRaceClock() {
 // What a race start resets, all of it here so that nothing of one race leaks into the
 // next: the countdown and the finish, four laps, the player placed last, the lap clock
 // of every truck with this race's record flags and the ghost being recorded (the
-// track's records read, its ghost loaded), the camera's orbit after the finish, and
-// the cues not yet played. The trucks' own race fields are reset by the start grid
-// (sim's PlaceStartGrid) and the camera's heading behind it by StartRace.
+// track's records read, its ghost loaded), the camera's orbit after the finish, the
+// cues not yet played, and the player's guide (nothing missed, no recovery running).
+// The trucks' own race fields are reset by the start grid (sim's PlaceStartGrid) and
+// the camera's heading behind it by StartRace.
 //
 // Carried over on purpose, as the game's rules keep them: the records and a change to
 // them still to be saved (raceRecords, recordsChanged; they belong to the run, and a
@@ -38,6 +39,7 @@ void ResetRaceState(int track) {
   ResetLapClock(track);
   cameraOrbitAngle = 0.0f;
   raceCues = RaceCues();
+  ResetPlayerGuide();
 }
 
 void AdvanceCountdown(Hundredths step) {

@@ -1,15 +1,11 @@
 // Checkpoints and laps of every truck; for the player also the place and the finish.
+#include <algorithm>
+
 #include "race/laps.h"
 #include "race/race.h"
 #include "saves/saves.h"
 #include "sim/sim.h"
 
-namespace {
-
-constexpr float kCheckpointRadius = 15.0f;
-
-// The first checkpoint after index from in table order; the lap line (0) when none
-// follows before the end of the loop.
 int NextCheckpointAfter(int from) {
   for (int i = from + 1; i <= lastWaypoint && i < kMaxWaypoints; ++i) {
     if (waypoints[i].isCheckpoint == 1) return i;
@@ -17,7 +13,13 @@ int NextCheckpointAfter(int from) {
   return 0;
 }
 
-}  // namespace
+int CheckpointBefore(int checkpoint) {
+  int last = std::min(lastWaypoint, kMaxWaypoints - 1);
+  for (int i = (checkpoint <= 0 ? last + 1 : checkpoint) - 1; i > 0; --i) {
+    if (waypoints[i].isCheckpoint == 1) return i;
+  }
+  return 0;
+}
 
 void PassCheckpoints(Truck& truck, const Vec3& position) {
   int next = truck.nextCheckpoint;

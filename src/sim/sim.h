@@ -44,6 +44,7 @@ class Truck {
   float aiStuckTimer = 0;
   bool aiReversing = false;
   Mat3 startRotation;
+  Vec3 startPosition;  // where the start grid put it
   bool reverseArmed = false;
   bool braking = false;
   int wantedGear = 0;  // -1 reverse, 1..5
@@ -67,10 +68,14 @@ class Truck {
   Vec3 skidVelocity;      // and how fast the truck moves there
 
   // Everything a race start resets (the placement on the grid aside: body, index,
-  // vehicle and startRotation are the grid's). See trucks.cpp for what carries over.
+  // vehicle, startRotation and startPosition are the grid's). See trucks.cpp for what
+  // carries over.
   void ResetForRace();
   void Build(PhysicsWorld* world, const Vec3& position, const Vec3& direction);
   void Recover();
+  // Stands the truck at position with its +x along the horizontal of direction, upright,
+  // with no motion at all and no drive: the player's recovery to the road.
+  void PlaceStanding(const Vec3& position, const Vec3& direction);
   // One sub-step of the truck's forces; step is the race step (hundredths) the world
   // is being advanced by, of which this sub-step is a kSubStepsPerFrame-th.
   void StepDynamics(Controller* controller, Hundredths step);

@@ -28,6 +28,7 @@ void Truck::ResetForRace() {
   fresh.index = index;
   fresh.vehicle = vehicle;
   fresh.startRotation = startRotation;
+  fresh.startPosition = startPosition;
   fresh.rpm = rpm;
   for (int w = 0; w < 4; ++w) fresh.wheelSpin[w] = wheelSpin[w];
   *this = fresh;
@@ -92,6 +93,22 @@ void Truck::Recover() {
     SetBodyPosition(body, p);
     driveForce = 0;
   }
+}
+
+void Truck::PlaceStanding(const Vec3& position, const Vec3& direction) {
+  if (!body) return;
+  Vec3 flat(direction.x, 0, direction.z);
+  if (flat.Length() < 1e-4f) flat = GetBodyRotation(body).c[0];
+  SetBodyRotation(body, Mat3::FromAngles(0, YawDifference(Vec3(1, 0, 0), flat), 0));
+  SetBodyPosition(body, position);
+  SetBodyVelocity(body, Vec3());
+  SetBodyAngularMomentum(body, Vec3());
+  driveForce = 0;
+  steer = 0;
+  rearSideSpeed = 0;
+  aiStuckTimer = 0;
+  aiReverseTimer = 0;
+  aiReversing = false;
 }
 
 // The steered rolling direction of the front wheels, from the same wheel placement

@@ -39,6 +39,7 @@ GridHeading PlaceStartGrid(const StartGrid& grid) {
     position.y += 0.1f;
     t.Build(physicsWorld, position, d);
     t.startRotation = GetBodyRotation(t.body);
+    t.startPosition = position;
     // a truck blocked at the end of the last race does not back out of this start
     t.ResetForRace();
   }

@@ -1,5 +1,5 @@
 // Trucks on a flat test ground: construction, the suspension at rest, wheels in the
-// air, the drag, the crashes and righting a stuck truck.
+// air, the drag, the crashes, righting a stuck truck and standing one at a point.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -363,6 +363,43 @@ TEST_F(TruckScene, RecoverRightsOnlyANearlyStillTruck) {
       ExpectVec(p, 5, 0.5f, 5);
       EXPECT_EQ(t.driveForce, 50.0f);
     }
+  }
+}
+
+TEST_F(TruckScene, PlacedStandingFacesTheFlatDirectionAndStaysPut) {
+  PlaceTruck(0, Vec3(0, 0.9f, 0), Vec3(1, 0, 0));
+  Truck& t = trucks[0];
+  const float r = std::sqrt(0.5f);
+  struct Case {
+    Vec3 direction;
+    Vec3 forward;  // the body's x axis after it
+  } cases[] = {{Vec3(0, 0, -1), Vec3(0, 0, -1)},
+               {Vec3(1, 0, 1), Vec3(r, 0, r)},
+               // a direction down a slope: only its horizontal counts, the truck upright
+               {Vec3(-3, -2, 0), Vec3(-1, 0, 0)}};
+  for (const Case& c : cases) {
+    // tipped, flying and spinning, the engine pushing
+    SetBodyRotation(t.body, Mat3::RotationX(2.0f));
+    SetBodyVelocity(t.body, Vec3(6, 3, -2));
+    SetBodyAngularMomentum(t.body, Vec3(40, -30, 10));
+    t.driveForce = 90;
+    t.steer = 0.5f;
+    t.PlaceStanding(Vec3(10, 0.6f, -5), c.direction);
+    Mat3 m = GetBodyRotation(t.body);
+    ExpectVec(m.c[0], c.forward.x, c.forward.y, c.forward.z);
+    ExpectVec(m.c[1], 0, 1, 0);
+    ExpectVec(GetBodyPosition(t.body), 10, 0.6f, -5);
+    ExpectVec(GetBodyVelocity(t.body), 0, 0, 0);
+    ExpectVec(GetBodyAngularMomentum(t.body), 0, 0, 0);
+    EXPECT_EQ(t.driveForce, 0.0f);
+    EXPECT_EQ(t.steer, 0.0f);
+    // it settles on its springs where it was put, facing the same way
+    Frames(60);
+    Vec3 p = GetBodyPosition(t.body);
+    EXPECT_NEAR(p.x, 10, 0.05f);
+    EXPECT_NEAR(p.z, -5, 0.05f);
+    EXPECT_LT(GetBodyVelocity(t.body).Length(), 0.05f);
+    EXPECT_GT(GetBodyRotation(t.body).c[0].Dot(c.forward), 0.999f);
   }
 }
 
