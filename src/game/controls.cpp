@@ -15,10 +15,11 @@ int controlsWaiting = -1;
 
 namespace {
 
-const char* const kActionLabels[kActionCount] = {"Accelerate", "Brake/reverse", "Left",       "Right",
-                                                 "Pause",      "Camera",        "Frame rate", "Ghost"};
+const char* const kActionLabels[kActionCount] = {"Accelerate", "Brake/reverse", "Left",  "Right",  "Pause",
+                                                 "Camera",     "Frame rate",    "Ghost", "Recover"};
 // the pad's fixed parts for the actions (the stick steers in proportion)
-const char* const kPadLabels[kActionCount] = {"R trigger", "L trigger", "Stick", "Stick", "Start", "Y", "-", "X"};
+const char* const kPadLabels[kActionCount] = {"R trigger", "L trigger", "Stick", "Stick", "Start",
+                                              "Y",         "-",         "X",     "Back"};
 
 // rows from the top, 36 units apart; the clickable band covers the row's text
 int RowY(int row) { return 474 - 36 * row; }

@@ -112,6 +112,7 @@ void RaceFrame() {
 
   // game: the composite and the HUD
   DrawHud();
+  DrawPlayerGuide();
   FramePassEnd(kPassHud);
 
   // sim: the race moves on, by no more than the capped step however long the frame

@@ -132,6 +132,9 @@ void FollowMenuSelection();
 
 // ---- race HUD, results, loading screen ----------------------------------------------
 void DrawHud();
+// Over the HUD: a missed checkpoint and the way to it, the wrong way, the recovery key;
+// the dark of a recovery's fade.
+void DrawPlayerGuide();
 // The route markers about the player's truck (their pulse moves on a step) and the
 // start countdown's picture at raceTimer, for the renderer to draw.
 void DrawRouteMarkers();
