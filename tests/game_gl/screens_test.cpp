@@ -166,7 +166,8 @@ TEST_F(Screens, ResultsPanelAwardOnceThenBackToTheMenus) {
   EXPECT_EQ(careerPoints, 100) << "the award comes once";
   EXPECT_EQ(careerMoney, 350 + 750);
 
-  raceTimer = 9.999f;
+  // the results wait for the player; an idle one is taken back
+  raceTimer = kResultsIdleSeconds - 0.001f;
   for (int i = 0; i < 50 && gameState == 0; ++i) RenderFrame();
   EXPECT_EQ(gameState, 2);
   EXPECT_EQ(selectedTrack, 2) << "the track list starts on the newest track";
