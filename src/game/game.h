@@ -85,6 +85,9 @@ void PrintLargeText(int x, int y, int set, const char* format, ...);
 
 // ---- menus --------------------------------------------------------------------------
 void DrawMenus();
+// The pause menu's layer over the race's picture: a dark veil, the carousel, the
+// cursor (the menus' fade and clock move on as in DrawMenus).
+void DrawPauseOverRace();
 void DrawCarousel(int defaultIcon, int count);
 // An arrow button's frame (slot 0 left, 1 right): its hover growth and its glow's sway.
 void UpdateArrowButton(bool hovered, int slot);
