@@ -10,6 +10,12 @@
 
 bool newCarWon = false;
 
+namespace {
+
+bool resultsClosed = false;  // the player has closed the results of this finish
+
+}  // namespace
+
 void GiveCareerAward() {
   int t = selectedTrack;
   // points only for the first podium on a track (a fourth place is no podium)
@@ -39,13 +45,18 @@ void AdvanceRaceResults() {
   // the award comes with the panel, a second after the finish, whether or not a
   // frame shows it; a frame long enough to end the results still gives it
   if (careerAwardPending && raceTimer > 1.0f) GiveCareerAward();
-  if (raceTimer <= 10.0f) return;
+  // a close left from an earlier finish is no answer to this one
+  if (raceTimer <= 1.0f) resultsClosed = false;
+  // the results stay until the player closes them; an idle player is taken back
+  if (!resultsClosed && raceTimer <= kResultsIdleSeconds) return;
+  resultsClosed = false;
   if (careerRace) {
     gameState = kCompetitionState;
     selectedTrack = tracksOpen;  // the track list starts on the newest track
   } else {
     gameState = kMainMenuState;
-    selectedCar = 0;
+    // a practice race drove a truck of its own: the player's choice comes back
+    selectedCar = RememberedVehicle();
     selectedTrack = 1;
   }
   careerAwardPending = false;
@@ -55,8 +66,16 @@ void AdvanceRaceResults() {
   ResetMenuHover();
 }
 
+bool CloseRaceResults() {
+  // the panel shows from the first second on; a press before it went to the race
+  if (gameState != kRaceState || !raceFinished || raceTimer <= 1.0f) return false;
+  resultsClosed = true;
+  return true;
+}
+
 void StartNewCareer() {
   selectedCar = 0;
+  RememberVehicle(0);
   SetNewCareerValues();
   selectedTrack = 1;
   // written at once, so even a game that never exits normally keeps the new career

@@ -53,9 +53,10 @@ int FrameDelayMilliseconds() {
   return delay;
 }
 
-// The race frame, pass by pass; each FramePassEnd charges the benchmarks' timer.
-void RaceFrame() {
-  FramePassStart();
+// The race's picture, pass by pass, up to the HUD; each FramePassEnd charges the
+// benchmarks' timer. A frozen race moves nothing and plays nothing: the picture
+// under the pause menu.
+void DrawRaceView(bool frozen) {
   ResizeToSettings();
   // game: the frame's 3D scene from the race as it stands; render: the reflection
   // image the trucks' paint mirrors
@@ -65,10 +66,12 @@ void RaceFrame() {
   BeginRaceScene();
 
   // audio: the race music fades in
-  raceMusic.Update();
-  musicFade += 0.004f * frameStep;
-  raceMusic.SetGain(MusicGain());
-  pointSound.SetGain(MusicGain());
+  if (!frozen) {
+    raceMusic.Update();
+    musicFade += 0.004f * frameStep;
+    raceMusic.SetGain(MusicGain());
+    pointSound.SetGain(MusicGain());
+  }
 
   // race: the chase camera; render: its look-at, the trucks and their wheels; game:
   // the listener with it
@@ -76,7 +79,7 @@ void RaceFrame() {
   ChaseCameraView(0, RaceStep(), &viewEye, &viewCentre);
   LookFromTo(viewEye, viewCentre);
   FillRaceCamera(sceneFrame);
-  PlaceRaceListener(0);
+  if (!frozen) PlaceRaceListener(0);
   DrawTrucksPass(sceneFrame);
   FramePassEnd(kPassTrucks);
 
@@ -113,6 +116,11 @@ void RaceFrame() {
   // game: the composite and the HUD
   DrawHud();
   DrawPlayerGuide();
+}
+
+void RaceFrame() {
+  FramePassStart();
+  DrawRaceView(false);
   FramePassEnd(kPassHud);
 
   // sim: the race moves on, by no more than the capped step however long the frame
@@ -125,22 +133,40 @@ void RaceFrame() {
   if (raceFinished) AdvanceRaceResults();
 }
 
+// The menus' audio: their sounds (and the weather's) at the viewer, the menu music's
+// fade (the pause menu has the same, over the race).
+void MenuAudio() {
+  float x = viewerPoint.x, y = viewerPoint.y + 2.0f, z = viewerPoint.z;
+  clickSound.SetPositionVelocity(x, y, z, 0, 0, 0);
+  hoverSound.SetPositionVelocity(x, y, z, 0, 0, 0);
+  thunderSound.SetPositionVelocity(x, y, z, 0, 0, 0);
+  rainSound.SetPositionVelocity(x, y, z, 0, 0, 0);
+  menuMusic.Update();
+  musicFade += 0.004f * frameStep;
+  menuMusic.SetGain(MusicGain());
+}
+
+// The pause menu over the race as it stood: the race drawn at a step of nothing
+// (the camera, dust, rain, markers and clouds stand still), then the menu's layer.
+void PausedRaceFrame() {
+  FramePassStart();
+  lightningPhase = 0.0f;  // a still picture takes no flash, which would stay lit
+  const float step = frameStep;
+  frameStep = 0.0f;
+  DrawRaceView(true);
+  frameStep = step;
+  MenuAudio();
+  DrawPauseOverRace();
+  FramePassEnd(kPassHud);
+}
+
 // The menu frame: the garage scene behind the menus, then the menus.
 void MenuFrame() {
   ClearFrame();
   ResizeToSettings();
   PlaceMenuLight();
 
-  // audio: the menu sounds at the viewer, the menu music fades in
-  float x = viewerPoint.x, y = viewerPoint.y + 2.0f, z = viewerPoint.z;
-  clickSound.SetPositionVelocity(x, y, z, 0, 0, 0);
-  hoverSound.SetPositionVelocity(x, y, z, 0, 0, 0);
-  thunderSound.SetPositionVelocity(x, y, z, 0, 0, 0);
-  rainSound.SetPositionVelocity(x, y, z, 0, 0, 0);
-
-  menuMusic.Update();
-  musicFade += 0.004f * frameStep;
-  menuMusic.SetGain(MusicGain());
+  MenuAudio();
 
   // game: the menus, with render's garage scene behind them (it marks its own
   // passes); what follows them is the menus' layer
@@ -209,9 +235,12 @@ bool DrawFrame() {
     return true;
   }
 
+  const bool pausedRace = gameState == kPauseState && shownMenu == kPauseState && TrackLoaded();
   if (gameState == kRaceState) RaceFrame();
-  // tested after the race: results that end the race are followed by a menu frame
-  if (gameState != kRaceState) MenuFrame();
+  if (pausedRace)
+    PausedRaceFrame();
+  else if (gameState != kRaceState)  // after the race: results that end it are followed by a menu frame
+    MenuFrame();
   CommonTail();
   return true;
 }

@@ -85,6 +85,9 @@ void PrintLargeText(int x, int y, int set, const char* format, ...);
 
 // ---- menus --------------------------------------------------------------------------
 void DrawMenus();
+// The pause menu's layer over the race's picture: a dark veil, the carousel, the
+// cursor (the menus' fade and clock move on as in DrawMenus).
+void DrawPauseOverRace();
 void DrawCarousel(int defaultIcon, int count);
 // An arrow button's frame (slot 0 left, 1 right): its hover growth and its glow's sway.
 void UpdateArrowButton(bool hovered, int slot);
@@ -125,6 +128,10 @@ void GlideCarousel();
 void AnimateButton(int slot, bool hovered);
 // Items of "Select car": the vehicles unlocked from 0 up to the first locked one.
 int SelectCarCount();
+// The truck the player chose last, kept in prefs.txt (last.vehicle) from one run to
+// the next; one the career no longer offers on "Select car" gives the first.
+int RememberedVehicle();
+void RememberVehicle(int car);  // kept at once
 // carRating of selectedCar: table ratings plus 0.05 per upgrade level, at most 1.
 void UpdateCarRatings();
 // Browsing "Select car" / "Select track" selects the car or track under the cursor.
@@ -147,6 +154,11 @@ void StartNewCareer();
 // The career award of a finished career race (once; saves the career at once).
 void GiveCareerAward();
 // The results' step, once a race frame while raceFinished: advances raceTimer, gives
-// the award one second after the finish and returns to the menus after 10 s.
+// the award one second after the finish and returns to the menus once the player
+// has closed the results, or after kResultsIdleSeconds of an idle player.
+constexpr float kResultsIdleSeconds = 30.0f;
 void AdvanceRaceResults();
+// Enter, a click or the pad's A on the results: they close at the next step. Taken
+// (true) only while the results panel shows; a press before it is no answer to it.
+bool CloseRaceResults();
 void DrawLoadingScreen(int mode);

@@ -335,6 +335,7 @@ void PadButton(int button, bool down) {
       if (down && gameState != kRaceState && !startupPhase) MenuKey(MenuInput::Down);
       break;
     case kPadA:
+      if (down && gameState == kRaceState) CloseRaceResults();
       if (down && gameState != kRaceState && !startupPhase) MenuKey(MenuInput::Select);
       break;
     case kPadB:
@@ -378,6 +379,8 @@ bool WindowProc(const WindowMessage& message) {
         SetFullscreen(!fullscreen);  // Alt+Enter
       else if (!message.repeat && message.key > 0 && ControlsTakeKey(message.key)) {
         // the controls screen took the key for the action it waits for
+      } else if (!message.repeat && message.key == kKeyReturn && CloseRaceResults()) {
+        // Enter closed the results
       } else if (!message.repeat) {
         MenuKeyDown(message.key);
       }
@@ -394,6 +397,8 @@ bool WindowProc(const WindowMessage& message) {
       if (gameState != kRaceState) {
         UpdateMenuMouse(message.x, message.y);
         if (MenuClick()) return DefaultPath();
+      } else {
+        CloseRaceResults();
       }
       return false;
     case MessageType::PadAxis:

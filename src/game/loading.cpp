@@ -7,7 +7,7 @@ bool StartRenderer() {
   bool started = InitRenderer();
   BuildFonts();
   gameState = kMainMenuState;
-  selectedCar = 0;
+  selectedCar = RememberedVehicle();
   selectedTrack = 1;
   menuClock = 40.0f;
   return started;

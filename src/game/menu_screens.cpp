@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "race/laps.h"
 #include "race/race.h"
+#include "render/drawing_area.h"
 #include "render/render.h"
 #include "render/texture_slots.h"
 #include "render/ui.h"
@@ -224,6 +225,23 @@ void DrawPauseMenu() {
 }
 
 }  // namespace
+
+void DrawPauseOverRace() {
+  menuClock += 0.2f * frameStep;
+  StepMenuTransition();
+  // the race stands under a dark layer across the whole screen, the carousel over it
+  const OverlayEdges edges = OverlayEdgesNow();
+  DrawDarkPanel(edges.left, 0.0f, edges.right, 600.0f, 0.55f);
+  BeginUiLayer();
+  ResetDrawColour();
+  if (shownMenu == kPauseState) DrawPauseMenu();
+  textAlpha = 1.0f;
+  int x = 0, y = 0;
+  PlatformGetCursorPos(&x, &y);
+  UpdateMenuMouse(x, y);
+  DrawMenuCursor(float(mouseX), float(mouseY));
+  EndUiLayer();
+}
 
 void DrawMenus() {
   menuClock += 0.2f * frameStep;

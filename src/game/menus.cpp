@@ -14,6 +14,7 @@
 #include "game/window.h"
 #include "math/random.h"
 #include "race/race.h"
+#include "saves/prefs.h"
 #include "saves/saves.h"
 #include "sim/sim.h"
 
@@ -87,7 +88,7 @@ void StartCareerRace() {
 void LeaveRace() {
   gameState = careerRace ? kCompetitionState : kMainMenuState;
   if (!careerRace) {
-    selectedCar = 0;
+    selectedCar = RememberedVehicle();
     selectedTrack = 1;
   }
   careerAwardPending = false;
@@ -142,6 +143,7 @@ void SelectMenuItem() {
       else if (menuItem == 2) {
         gameState = kOptionsState;
         optionsResolution = desktopResolution ? kDesktopResolution : resolutionIndex;
+        optionsRow = -1;  // the mouse's way in marks no row
       } else if (menuItem == 3)
         gameState = kQuitConfirmState;
       break;
@@ -155,9 +157,10 @@ void SelectMenuItem() {
       if (menuItem == 0) {
         gameState = kCompetitionState;
         StartNewCareer();
-      } else if (menuItem == 1)
+      } else if (menuItem == 1) {
         gameState = kCompetitionState;
-      else if (menuItem == 2)
+        selectedCar = RememberedVehicle();  // the career goes on with the player's truck
+      } else if (menuItem == 2)
         gameState = kMainMenuState;
       break;
     case kCompetitionState:
@@ -169,6 +172,9 @@ void SelectMenuItem() {
         gameState = kMainMenuState;
       break;
     case kSelectCarState:
+      // the truck browsed to is the player's choice, also for the next run
+      FollowMenuSelection();
+      RememberVehicle(selectedCar);
       gameState = kCompetitionState;
       break;
     case kSelectTrackState:
@@ -324,6 +330,16 @@ int SelectCarCount() {
   return count;
 }
 
+int RememberedVehicle() {
+  const int car = PrefInt("last.vehicle", 0, 0, 11);
+  return car < SelectCarCount() ? car : 0;
+}
+
+void RememberVehicle(int car) {
+  SetPrefInt("last.vehicle", car);
+  PrefsChanged();
+}
+
 void UpdateCarRatings() {
   int car = selectedCar >= 0 && selectedCar < 18 ? selectedCar : 0;
   for (int k = 0; k < 3; ++k) carRating[k] = UpgradedRating(car, k);
@@ -379,6 +395,7 @@ void MoveCarousel(int step) {
 
 void MenuKey(MenuInput input) {
   if (gameState == kRaceState || startupPhase) return;
+  const int stateBefore = gameState;
   if (gameState != kOptionsState) optionsRow = -1;
   if (gameState != kControlsState) controlsRow = -1;
   if (gameState == kControlsState) {
@@ -407,8 +424,8 @@ void MenuKey(MenuInput input) {
       if (gameState == kOptionsState) optionsRow = optionsRow < 0 ? kOptionsRows - 1 : std::max(0, optionsRow - 1);
       break;
     case MenuInput::Down:
-      if (gameState == kOptionsState && optionsRow >= 0)
-        optionsRow = optionsRow + 1 < kOptionsRows ? optionsRow + 1 : -1;
+      // down from the carousel comes round to the top row
+      if (gameState == kOptionsState) optionsRow = optionsRow + 1 < kOptionsRows ? optionsRow + 1 : -1;
       break;
     case MenuInput::Select:
       if (gameState == kOptionsState && optionsRow >= 0) {
@@ -428,4 +445,7 @@ void MenuKey(MenuInput input) {
       break;
     }
   }
+  // the options reached from the keyboard start on their first row, marked, so
+  // that the player sees where the keys are
+  if (gameState == kOptionsState && stateBefore != kOptionsState) optionsRow = 0;
 }

@@ -72,7 +72,11 @@ void FillGhost(SceneGhost& out) {
 
 }  // namespace
 
-double SceneFieldOfView() { return gameState != kRaceState ? 35.0 : 65.0 + 0.5 * double(cameraFovSpeed); }
+double SceneFieldOfView() {
+  // the pause menu lies over the race's own picture
+  const bool race = gameState == kRaceState || gameState == kPauseState;
+  return race ? 65.0 + 0.5 * double(cameraFovSpeed) : 35.0;
+}
 
 void FillRaceScene(SceneFrame& scene) {
   scene.step = frameStep;

@@ -1,12 +1,13 @@
-"""A career played with the mouse and the arrow keys: new game, a car, track 1, four
-laps driven through the X server, the place and the award, back to the competition
-menu with track 2 open, quit; the career file holds the award."""
+"""A career played with the mouse and the arrow keys: new game, a car (kept in
+prefs.txt), track 1, four laps driven through the X server, the place and the award,
+the results until Enter, back to the competition menu with track 2 open, quit; the
+career file holds the award."""
 import os
 import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from session import RIGHT, SELECT, Driver, Failure, read_waypoints, run  # noqa: E402
+from session import RIGHT, SELECT, Driver, Failure, read_waypoints, run, saved_prefs  # noqa: E402
 
 
 def scenario(s):
@@ -20,6 +21,9 @@ def scenario(s):
     s.click(RIGHT)
     s.click(SELECT)                   # the second vehicle
     s.wait_menu(2)
+    # the choice is kept for the next run at once
+    if saved_prefs(s).get("last.vehicle") != "1":
+        raise Failure("prefs.txt does not keep the second vehicle: %r" % saved_prefs(s))
     s.click(RIGHT)
     s.click(SELECT)                   # "Select track"
     s.wait_menu(22)
@@ -33,7 +37,13 @@ def scenario(s):
     if os.environ.get("TH_E2E_SHOTS"):
         os.makedirs(os.environ["TH_E2E_SHOTS"], exist_ok=True)
         shutil.copy(shot, os.path.join(os.environ["TH_E2E_SHOTS"], "results_%s.png" % s.size))
-    after = s.wait_menu(2, timeout=20)   # ten seconds after the finish
+    # the results wait for the player, well past the ten seconds they once had
+    s.pause(10.0)
+    st = s.state()
+    if st.get("state") != 0 or st.get("finished") != 1:
+        raise Failure("the results did not wait for the player: %r" % st)
+    s.tap("Return")
+    after = s.wait_menu(2, timeout=20)
     # A podium opens track 2 and earns 125 - 25 place points; a fourth place earns
     # nothing. The driver wins on a quick machine; on a slow or busy one it may not,
     # and the career must then show exactly that.

@@ -1,7 +1,9 @@
-// The career award after a race, the results' return to the menus, a new career.
+// The career award after a race, the results' return to the menus, a new career,
+// the truck the player chose kept from one run to the next.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,10 @@
 #include "game/frame_clock.h"
 #include "game/game.h"
 #include "game/game_util.h"
+#include "game/input.h"
+#include "platform/platform.h"
 #include "race/race.h"
+#include "saves/prefs.h"
 #include "saves/saves.h"
 
 using namespace fronttest;
@@ -72,27 +77,47 @@ TEST_F(Career, AwardTable) {
   }
 }
 
-TEST_F(Career, ResultsReturnToTheMenusTenSecondsAfterTheFinish) {
+// A finished race with its results on show, raceTimer seconds after the finish.
+void FinishedRace(bool career, float timer) {
+  ASSERT_TRUE(LoadTrack(2));
+  gameState = 0;
+  careerRace = career;
+  careerAwardPending = career;
+  raceFinished = true;
+  raceTimer = timer;
+}
+
+// A press and its release, as the window layer hands them over.
+void PressOf(MessageType type, int key) {
+  WindowMessage m;
+  m.type = type;
+  m.key = key;
+  WindowProc(m);
+  m.type = type == MessageType::KeyDown         ? MessageType::KeyUp
+           : type == MessageType::PadButtonDown ? MessageType::PadButtonUp
+                                                : MessageType::LButtonUp;
+  WindowProc(m);
+}
+
+TEST_F(Career, ResultsGoBackToTheMenusWithTheCareerTrackOrThePlayersTruck) {
   struct Return {
     bool career;
+    int remembered;  // last.vehicle, -1 for none
     int state, car, track;
   };
-  const Return cases[] = {{true, 2, 4, 3}, {false, 1, 0, 1}};
+  // a practice race drove a random truck: the player's own comes back after it
+  const Return cases[] = {{true, -1, 2, 4, 3}, {false, -1, 1, 0, 1}, {false, 2, 1, 2, 1}};
   for (const Return& r : cases) {
     ResetFrontState();
+    if (r.remembered >= 0) RememberVehicle(r.remembered);
     tracksOpen = 3;
     selectedCar = 4;
     selectedTrack = 2;
     practiceTrack = 2;
-    ASSERT_TRUE(LoadTrack(2));
-    gameState = 0;
-    careerRace = r.career;
-    careerAwardPending = r.career;
-    raceFinished = true;
-    raceTimer = 9.95f;
+    FinishedRace(r.career, kResultsIdleSeconds - 0.05f);
     frameStep = 4.0f;
     AdvanceRaceResults();
-    ASSERT_EQ(gameState, 0) << "not yet: 9.99 s";
+    ASSERT_EQ(gameState, 0) << "not yet: an idle player's 29.99 s";
     StopMenuSounds();
     AdvanceRaceResults();
     EXPECT_EQ(gameState, r.state);
@@ -102,6 +127,50 @@ TEST_F(Career, ResultsReturnToTheMenusTenSecondsAfterTheFinish) {
     EXPECT_FALSE(careerAwardPending);
     EXPECT_FALSE(TrackLoaded());
     EXPECT_TRUE(clickSound.IsPlaying());
+  }
+}
+
+// The results wait for the player: Enter, a click or the pad's A closes them at the
+// next step, once the panel shows; a press during the first second (still driving
+// over the line) is no answer, and the press that closes them reaches no menu.
+TEST_F(Career, ResultsStayUntilThePlayerClosesThem) {
+  struct Close {
+    const char* what;
+    MessageType type;
+    int key;
+  };
+  const Close closes[] = {
+      {"Enter", MessageType::KeyDown, kKeyReturn},
+      {"a click", MessageType::LButtonDown, 0},
+      {"the pad's A", MessageType::PadButtonDown, kPadA},
+  };
+  for (const Close& c : closes) {
+    ResetFrontState();
+    selectedTrack = 2;
+    tracksOpen = 2;
+    FinishedRace(true, 0.0f);
+    playerPlace = 1;
+    frameStep = 25.0f;  // a quarter of a second a step
+    AdvanceRaceResults();
+    PressOf(c.type, c.key);
+    AdvanceRaceResults();
+    EXPECT_EQ(gameState, 0) << c.what << " before the panel shows";
+    // twenty seconds of results read
+    for (int i = 0; i < 80; ++i) AdvanceRaceResults();
+    ASSERT_EQ(gameState, 0) << c.what << ": the results stay while the player reads them";
+    EXPECT_EQ(careerPoints, 100) << c.what << ": the award came with the panel";
+    PressOf(c.type, c.key);
+    EXPECT_EQ(gameState, 0) << c.what << ": closed at the next step";
+    StopMenuSounds();
+    AdvanceRaceResults();
+    EXPECT_EQ(gameState, kCompetitionState) << c.what;
+    EXPECT_FALSE(TrackLoaded()) << c.what;
+    EXPECT_EQ(careerPoints, 100) << c.what << ": once";
+    // the next finish waits for its own press
+    FinishedRace(true, 0.0f);
+    for (int i = 0; i < 20; ++i) AdvanceRaceResults();
+    EXPECT_EQ(gameState, 0) << c.what << ": the next race's results";
+    UnloadTrack();
   }
 }
 
@@ -117,7 +186,7 @@ TEST_F(Career, ResultsStepGivesAndSavesTheAwardWithoutAFrameDrawn) {
   };
   const Case cases[] = {
       {"a second of 60 frames a second", 1.67f, 59, 0},
-      {"one frame of 12 s ends the results", 1200.0f, 0, 2},
+      {"one frame of 31 s ends the results", 3100.0f, 0, 2},
   };
   for (const Case& c : cases) {
     ResetFrontState();
@@ -144,6 +213,47 @@ TEST_F(Career, ResultsStepGivesAndSavesTheAwardWithoutAFrameDrawn) {
     EXPECT_EQ(careerPoints, 100) << c.what << ": once";
     StopMenuSounds();
   }
+}
+
+TEST_F(Career, TheChosenTruckIsSelectedAgainAfterARestart) {
+  for (int v = 4; v < 6; ++v) carUnlocked[v] = true;
+  SelectIn(kSelectCarState, 5);
+  EXPECT_EQ(gameState, kCompetitionState);
+  EXPECT_EQ(selectedCar, 5);
+  const std::string text = EncodePrefs();
+  EXPECT_NE(text.find("last.vehicle = 5"), std::string::npos) << text;
+  // the next run: prefs.txt read back, the career continued
+  ForgetPrefs();
+  selectedCar = 0;
+  DecodePrefs(text.data(), long(text.size()));
+  SelectIn(kCompetitionsStartState, 1);  // "   Continue"
+  EXPECT_EQ(selectedCar, 5);
+
+  // what the file says against what the career has unlocked
+  struct Case {
+    const char* prefs;
+    int unlockedUpTo;  // vehicles 0..this unlocked
+    bool fourLocked;   // a gap before it: not on "Select car"
+    int car;
+  };
+  const Case cases[] = {
+      {"last.vehicle = 5\n", 5, false, 5},   {"last.vehicle = 5\n", 3, false, 0},   {"last.vehicle = 5\n", 5, true, 0},
+      {"last.vehicle = 40\n", 11, false, 0}, {"last.vehicle = two\n", 5, false, 0}, {"", 5, false, 0},
+  };
+  for (const Case& c : cases) {
+    ForgetPrefs();
+    DecodePrefs(c.prefs, long(std::strlen(c.prefs)));
+    for (int v = 0; v < 18; ++v) carUnlocked[v] = v <= c.unlockedUpTo;
+    if (c.fourLocked) carUnlocked[4] = false;
+    selectedCar = 7;
+    SelectIn(kCompetitionsStartState, 1);
+    EXPECT_EQ(selectedCar, c.car) << c.prefs << " with 0.." << c.unlockedUpTo << " unlocked";
+  }
+  ForgetPrefs();
+  RememberVehicle(3);
+  SelectIn(kCompetitionsStartState, 0);  // "   New game" starts on the first truck
+  EXPECT_EQ(PrefInt("last.vehicle", -1, -1, 11), 0);
+  ForgetPrefs();
 }
 
 TEST_F(Career, NewCareerRelocksAndIsWrittenAtOnce) {

@@ -16,6 +16,7 @@
 #include "game/game.h"
 #include "game/input.h"
 #include "race/race.h"
+#include "saves/prefs.h"
 #include "saves/saves.h"
 
 namespace fronttest {
@@ -171,6 +172,7 @@ void ResetFrontState() {
   selectedTrack = 1;
   for (TrackRecord& r : trackRecords) r.flag = 0;
   SetNewCareerValues();
+  RemovePref("last.vehicle");
   StopMenuSounds();
   rainSound.Stop();
 }

@@ -119,6 +119,32 @@ TEST_F(MenuKeys, OptionsRowsByUpDownAndEnter) {
   EXPECT_EQ(optionsRow, -1);
 }
 
+// The options reached with the keyboard mark their first row; the mouse's way in
+// marks none; down from the carousel comes round to the rows.
+TEST_F(MenuKeys, OptionsReachedByKeyboardMarkARowAndDownLeavesTheCarousel) {
+  Press(kKeyRight);
+  Press(kKeyRight);
+  Press(kKeyReturn);  // "   Options"
+  ASSERT_EQ(gameState, kOptionsState);
+  EXPECT_EQ(optionsRow, 0) << "the marker on the resolution row";
+  Settle();
+  for (int i = 0; i < kOptionsRows; ++i) Press(kKeyDown);
+  EXPECT_EQ(optionsRow, -1) << "the carousel";
+  Press(kKeyDown);
+  EXPECT_EQ(optionsRow, 0) << "down from the carousel reaches the top row";
+  // back from the controls screen by Escape: the keyboard's way in again
+  gameState = kControlsState;
+  Settle();
+  Press(kKeyEscape);
+  ASSERT_EQ(gameState, kOptionsState);
+  EXPECT_EQ(optionsRow, 0);
+  // by the mouse, after the keyboard had left a row marked
+  optionsRow = 3;
+  SelectIn(kMainMenuState, 2);
+  ASSERT_EQ(gameState, kOptionsState);
+  EXPECT_EQ(optionsRow, -1);
+}
+
 TEST_F(MenuKeys, NothingDuringTheRaceOrTheLoading) {
   gameState = 0;
   menuItem = 0;

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "audio/audio.h"
+#include "game/frame_clock.h"
 #include "game/game.h"
 #include "game_gl/frame_util.h"
 #include "platform/platform.h"
@@ -166,11 +168,57 @@ TEST_F(Screens, ResultsPanelAwardOnceThenBackToTheMenus) {
   EXPECT_EQ(careerPoints, 100) << "the award comes once";
   EXPECT_EQ(careerMoney, 350 + 750);
 
-  raceTimer = 9.999f;
+  // the results wait for the player; an idle one is taken back
+  raceTimer = kResultsIdleSeconds - 0.001f;
   for (int i = 0; i < 50 && gameState == 0; ++i) RenderFrame();
   EXPECT_EQ(gameState, 2);
   EXPECT_EQ(selectedTrack, 2) << "the track list starts on the newest track";
   EXPECT_FALSE(TrackLoaded());
+}
+
+// Mean of |a - k b| over a box's colour values, and the mean of b there.
+double MeanDarkened(const Frame& a, const Frame& b, float k, int x0, int y0, int w, int h, double* meanB) {
+  double diff = 0, sumB = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x)
+      for (int c = 0; c < 3; ++c) {
+        diff += std::fabs(double(a.At(x, y)[c]) - k * double(b.At(x, y)[c]));
+        sumB += b.At(x, y)[c];
+      }
+  *meanB = sumB / (3.0 * w * h);
+  return diff / (3.0 * w * h);
+}
+
+// The pause menu lies over the race as it stands, darkened, not over the garage; the
+// race under it moves on no frame, however long.
+TEST_F(Screens, PauseShowsTheStillRaceUnderADarkLayer) {
+  StartRace();
+  careerRace = careerAwardPending = false;
+  for (int i = 0; i < 3; ++i) DrawRaceFrame();
+  const Vec3 before = GetBodyPosition(trucks[0].body);
+  gameState = shownMenu = kPauseState;
+  menuFade = 1.0f;
+  frameStep = 2.0f;
+  ASSERT_TRUE(DrawFrame());
+  const Frame paused = ReadFrame();
+  KeepFrame(paused, "pause_over_race");
+  frameStep = 40.0f;
+  ASSERT_TRUE(DrawFrame());
+  const Frame later = ReadFrame();
+  const Vec3 after = GetBodyPosition(trucks[0].body);
+  EXPECT_EQ(before.x, after.x);
+  EXPECT_EQ(before.z, after.z);
+  // the race's own picture of this moment: a race frame at a step of nothing
+  gameState = kRaceState;
+  frameStep = 0.0f;
+  ASSERT_TRUE(DrawFrame());
+  const Frame race = ReadFrame();
+  // the view between the top bar and the carousel, clear of the dial and the map
+  double meanRace = 0, meanPaused = 0;
+  const double darkened = MeanDarkened(paused, race, 0.45f, 200, 180, 400, 360, &meanRace);
+  EXPECT_GT(meanRace, 12.0) << "a race picture to compare with";
+  EXPECT_LT(darkened, 4.0) << "the race under a layer that keeps 45 % of it";
+  EXPECT_LT(MeanDarkened(later, paused, 1.0f, 200, 180, 400, 360, &meanPaused), 1.0) << "a still picture";
 }
 
 }  // namespace
