@@ -60,7 +60,7 @@ void DrawHud() {
     textColor = 0;
     if (driftScore > 25.0f) textColor = 2;
     if (driftScore > 50.0f) textColor = 1;
-    PrintLargeText(330, 380, 0, "Pfyjc* +%2i", int(driftScore));
+    PrintLargeText(330, 380, 0, "Drift +%2i", int(driftScore));
     textAlpha = 1.0f;
     textColor = 0;
   }
