@@ -14,6 +14,7 @@
 #include "game/frame_clock.h"
 #include "game/game.h"
 #include "game/input.h"
+#include "game/race_gaps.h"
 #include "game/telemetry.h"
 #include "game/window.h"
 #include "physics/kit.h"
@@ -118,6 +119,12 @@ void WriteTelemetry() {
   field(" scale=%d", RenderScalePercent());  // the 3D scene's share of the window's size
   field(" menuClock=%.3f", menuClock);       // the menus' own clock, which pulses their notes
   field(" accepted=%d", optionsAccepted ? 1 : 0);
+  // the HUD's gear (-1 reverse, 0 neutral) and its gaps in seconds, -1 where none shows
+  RaceGaps gaps;
+  const bool gapsShown = gameState == kRaceState && CurrentRaceGaps(&gaps);
+  field(" gear=%d", t.wantedGear);
+  field(" gapAhead=%.2f", gapsShown && gaps.ahead >= 0 ? gaps.toAhead : -1.0f);
+  field(" gapBehind=%.2f", gapsShown && gaps.behind >= 0 ? gaps.toBehind : -1.0f);
   field("%s", "\n");
   if (length <= 0 || length >= int(sizeof line)) return;
   // a reader never sees half a line; written every frame, so not synced to disk
