@@ -165,6 +165,7 @@ void UpdateRaceGaps() {
 bool CurrentRaceGaps(RaceGaps* gaps) {
   const GapRecord& r = gapRecord;
   if (raceCountdown || !r.measured || !r.racing[0] || r.times[0].Empty()) return false;
-  *gaps = GapsAt(raceClock, r.distance, r.times, r.racing);
+  // at the clock of the last record: after the finish the gaps stand as they ended
+  *gaps = GapsAt(r.lastClock, r.distance, r.times, r.racing);
   return true;
 }

@@ -60,5 +60,6 @@ RaceGaps GapsAt(float clock, const float distance[4], const PassingTimes times[4
 // The race's gaps, kept by the race step: a fresh record at each start, then every
 // truck's distance after each step of the running race, frozen at the finish.
 void UpdateRaceGaps();
-// What the top bar shows now; none during the countdown.
+// What the top bar shows now, as the last step of the running race left them; none
+// during the countdown.
 bool CurrentRaceGaps(RaceGaps* gaps);

@@ -331,6 +331,16 @@ TEST_F(RaceTimes, GearBesideTheSpeedGapsUnderThePlace) {
   KeepFrame(reverse, "race_hud_reverse");
   EXPECT_GT(CountPixels(reverse, 580, 26, 16, 24, Red), 15) << "R in red";
   EXPECT_EQ(CountPixels(reverse, 580, 26, 16, 24, White), 0);
+
+  // past the finish line the clock runs on, the gaps stand as they ended
+  raceFinished = true;
+  ASSERT_TRUE(CurrentRaceGaps(&last));
+  press(false, 120);
+  ASSERT_TRUE(CurrentRaceGaps(&gaps));
+  EXPECT_EQ(gaps.ahead, last.ahead);
+  EXPECT_EQ(gaps.behind, last.behind);
+  EXPECT_EQ(gaps.toAhead, last.toAhead);
+  EXPECT_EQ(gaps.toBehind, last.toBehind);
 }
 
 }  // namespace
