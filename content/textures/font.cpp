@@ -3,10 +3,9 @@
 // quad but advances only 10 (or 13), so every glyph keeps its ink in the left
 // 33 of the cell's 64 texels and leaves the rest transparent.
 //
-// Glyphs 0..95 (codes 32..127 of character set 0) are the HUD face: digits and
-// punctuation as in set 1, and at each Latin letter the Cyrillic letter that
-// sits on that key of the Russian keyboard, so "Pfyjc*" reads "Занос*".
-// Glyphs 128..223 (codes 32..127 of set 1) are the Latin menu face.
+// Glyphs 0..95 (codes 32..127 of character set 0) are the HUD's, glyphs 128..223
+// (codes 32..127 of set 1) the menus'; both halves draw the same Latin face, so a
+// HUD text may hold letters ("Drift +321", the gear) as well as figures.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -31,19 +30,11 @@ const double kInkRight = kCell * 10.0 / 19.0 - 1.5;
 const double kBaseline = kCell - 16.0;
 const double kEm = 46.0;
 
-// Cyrillic letters on the Latin keys a..z of the Russian layout.
-const char* const kCyrillicLower[26] = {"ф", "и", "с", "в", "у", "а", "п", "р", "ш", "о", "л", "д", "ь",
-                                        "т", "щ", "з", "й", "к", "ы", "е", "г", "м", "ц", "ч", "н", "я"};
-const char* const kCyrillicUpper[26] = {"Ф", "И", "С", "В", "У", "А", "П", "Р", "Ш", "О", "Л", "Д", "Ь",
-                                        "Т", "Щ", "З", "Й", "К", "Ы", "Е", "Г", "М", "Ц", "Ч", "Н", "Я"};
-
 // The UTF-8 text a glyph shows, empty for glyphs no text uses.
 std::string GlyphText(int g) {
   int set = g < 128 ? 0 : 1;
   int code = set == 0 ? g + 32 : g - 96;
   if (code < 33 || code > 126) return std::string();  // space, DEL and the unused rows
-  if (set == 0 && code >= 'a' && code <= 'z') return kCyrillicLower[code - 'a'];
-  if (set == 0 && code >= 'A' && code <= 'Z') return kCyrillicUpper[code - 'A'];
   return std::string(1, char(code));
 }
 

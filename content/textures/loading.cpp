@@ -1,6 +1,6 @@
 // The two loading pictures: a truck with its headlights blazing on a muddy road at
 // night, rain, a lightning bolt over the hills and the game's name. The second
-// picture keeps a dark plate at the bottom right for "Loding game resources...",
+// picture keeps a dark plate at the bottom right for "Loading game resources...",
 // printed at (425, 24) of the 800 x 600 screen.
 #include <cmath>
 #include <string>

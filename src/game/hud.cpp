@@ -1,8 +1,10 @@
 // The race HUD over the finished scene: the frame copy and its glow with the
-// dashboard and the top bar in one pass, the engine needle, speed, drift score, lap
-// and place; the route markers and the start countdown as the race shows them.
+// dashboard and the top bar in one pass, the engine needle, speed and gear, drift
+// score, lap, place and the gaps to the neighbours; the route markers and the start
+// countdown as the race shows them.
 #include "game/frame_clock.h"
 #include "game/game.h"
+#include "game/race_gaps.h"
 #include "game/race_times.h"
 #include "game/window.h"
 #include "race/race.h"
@@ -30,6 +32,42 @@ int FixedHudLayers(const OverlayEdges& edges, CompositeLayer* out) {
   return n;
 }
 
+// The gear the drive is in, beside the speed: R in red (the brake now backs the truck
+// up), N before the first pedal of a race, else 1 to 5. A box of its own just left of
+// the dial, moved right with it on a wide screen.
+void DrawGear(int toRightText) {
+  const int gear = trucks[0].wantedGear;
+  char letter[2] = {'N', 0};
+  if (gear == -1) letter[0] = 'R';
+  if (gear >= 1 && gear <= 5) letter[0] = char('0' + gear);
+  const float x = float(566 + toRightText);
+  DrawDarkPanel(x, 6, x + 46, 56, 0.6f);
+  if (gear == -1) textColor = 1;
+  PrintLargeText(566 + 17 + toRightText, 26, 0, "%s", letter);
+  textColor = 0;
+  PrintText(566 + 3 + toRightText, 12, 1, "gear");
+}
+
+// Under the place: the seconds to the truck ahead and to the one behind, or the lead
+// over the second.
+void DrawGaps(int toRightText) {
+  RaceGaps gaps;
+  if (!CurrentRaceGaps(&gaps)) return;
+  const int x = 610 + toRightText;
+  int y = 546;
+  if (gaps.ahead >= 0) {
+    PrintText(x, y, 1, "Ahead");
+    PrintText(x, y, 0, "       %4.1f s", double(gaps.toAhead));
+    y -= 18;
+  }
+  if (gaps.behind >= 0) {
+    if (gaps.ahead < 0) textColor = 2;
+    PrintText(x, y, 1, gaps.ahead >= 0 ? "Behind" : "Lead");
+    PrintText(x, y, 0, "       %4.1f s", double(gaps.toBehind));
+    textColor = 0;
+  }
+}
+
 }  // namespace
 
 float NeedleAngle(float rpm) {
@@ -53,6 +91,7 @@ void DrawHud() {
 
   PrintText(682 + toRightText, 35, 0, "%2i", int(playerSpeed * 6.5f));
   PrintText(677 + toRightText, 20, 1, "km/h");
+  DrawGear(toRightText);
 
   if (driftScore > 0.05f) {
     textAlpha = driftScore / 5.0f;
@@ -60,7 +99,7 @@ void DrawHud() {
     textColor = 0;
     if (driftScore > 25.0f) textColor = 2;
     if (driftScore > 50.0f) textColor = 1;
-    PrintLargeText(330, 380, 0, "Pfyjc* +%2i", int(driftScore));
+    PrintLargeText(330, 380, 0, "Drift +%2i", int(driftScore));
     textAlpha = 1.0f;
     textColor = 0;
   }
@@ -75,6 +114,7 @@ void DrawHud() {
   PrintLargeText(610 + toRightText, 566, 1, "Place");
   PrintLargeText(610 + toRightText, 566, 0, "      %1i", playerPlace);
   PrintLargeText(615 + toRightText, 566, 0, "       /%1i", 4);
+  DrawGaps(toRightText);
   DrawLapTimes();
   DrawCourseMap();
 }

@@ -15,5 +15,5 @@ bool StartRenderer() {
 
 void DrawLoadingScreen(int mode) {
   DrawLoadingPicture(mode);
-  if (mode == 1) PrintText(425, 24, 1, "Loding game resources...");
+  if (mode == 1) PrintText(425, 24, 1, "Loading game resources...");
 }

@@ -6,6 +6,7 @@
 #include "game/frame_clock.h"
 #include "game/game.h"
 #include "game/input.h"
+#include "game/race_gaps.h"
 #include "race/laps.h"
 #include "race/race.h"
 #include "render/render.h"
@@ -46,6 +47,7 @@ void StepRaceWorld(Hundredths step) {
   StepSimulation(step, PlayerControls(), CurrentRaceStage(), raceDrivers);
   StepPlayerGuide(trucks[0], step);
   AdvanceLapClock(step);
+  UpdateRaceGaps();
   PlaySimCues(TakeSimEvents());
   PlayRaceCues();
   HandSimToRenderer();

@@ -14,6 +14,7 @@
 #include "game/frame_clock.h"
 #include "game/game.h"
 #include "game/input.h"
+#include "game/race_gaps.h"
 #include "game/telemetry.h"
 #include "game/window.h"
 #include "physics/kit.h"
@@ -126,6 +127,12 @@ void WriteTelemetry() {
   field(" bearing=%.3f", playerGuide.checkpointBearing);
   field(" fade=%.2f", playerGuide.fade);
   field(" recoveries=%d", playerGuide.recoveries);
+  // the HUD's gear (-1 reverse, 0 neutral) and its gaps in seconds, -1 where none shows
+  RaceGaps gaps;
+  const bool gapsShown = gameState == kRaceState && CurrentRaceGaps(&gaps);
+  field(" gear=%d", t.wantedGear);
+  field(" gapAhead=%.2f", gapsShown && gaps.ahead >= 0 ? gaps.toAhead : -1.0f);
+  field(" gapBehind=%.2f", gapsShown && gaps.behind >= 0 ? gaps.toBehind : -1.0f);
   field("%s", "\n");
   if (length <= 0 || length >= int(sizeof line)) return;
   WriteTelemetryLine(path, line, (unsigned long)length);

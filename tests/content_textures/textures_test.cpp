@@ -172,13 +172,6 @@ bool SameCell(const Texels& t, int g, int h) {
   return true;
 }
 
-std::vector<uint8_t> CellAlpha(const Texels& t, int g) {
-  std::vector<uint8_t> a;
-  for (int y = 0; y < kCell; ++y)
-    for (int x = 0; x < kCell; ++x) a.push_back(t.FromTop((g % 16) * kCell + x, (g / 16) * kCell + y)[3]);
-  return a;
-}
-
 int CellInkRows(const Texels& t, int g, int fromY) {
   int count = 0;
   for (int y = fromY; y < kCell; ++y)
@@ -208,21 +201,11 @@ TEST(FontSheet, GlyphsSitInTheirCellsInkLeftOfTheAdvance) {
   }
 }
 
-TEST(FontSheet, HudSetSharesDigitsAndTypesCyrillicOnLatinKeys) {
+TEST(FontSheet, HudSetDrawsTheMenusLatinFace) {
+  // the HUD prints letters too ("Drift", the gear): each of its glyphs is the menus'
   const Texels t = Load("tex01.tga");
-  for (char c : std::string("0123456789+-/*:%.()"))
-    EXPECT_TRUE(SameCell(t, c - 32, c + 96)) << "'" << c << "' differs between the sets";
-  // letters of set 0 are other letters (the keyboard's Cyrillic), all different
-  // from each other; only c/C give the Cyrillic letter that looks the same
-  std::set<std::vector<uint8_t>> seen;
-  for (char c = 'A'; c <= 'z'; ++c) {
-    if (c > 'Z' && c < 'a') continue;
-    seen.insert(CellAlpha(t, c - 32));
-    if (c != 'c' && c != 'C') {
-      EXPECT_FALSE(SameCell(t, c - 32, c + 96)) << "'" << c << "' is Latin in set 0";
-    }
-  }
-  EXPECT_EQ(seen.size(), 52u);
+  for (int code = 33; code <= 126; ++code)
+    EXPECT_TRUE(SameCell(t, code - 32, code + 96)) << "'" << char(code) << "' differs between the sets";
 }
 
 // ---------------------------------------------------------------- HUD
@@ -401,11 +384,11 @@ TEST(WorldTextures, ParticlesFadeToNothingAtTheirEdges) {
 TEST(LoadingPictures, SecondPictureKeepsADarkPlateForTheLoadingLine) {
   const Texels first = Load("tex42.bmp"), second = Load("tex41.bmp");
   EXPECT_NE(first.rgba, second.rgba);
-  // "Loding game resources..." is printed at (425, 24), 24 characters of 10 units
+  // "Loading game resources..." is printed at (425, 24), 25 characters of 10 units
   double plate = 0;
   int n = 0;
   for (int y = 22; y < 40; ++y)
-    for (int x = 428; x < 670; ++x, ++n) plate += Luma(second.At(x * second.width / 800, y * second.height / 600));
+    for (int x = 428; x < 675; ++x, ++n) plate += Luma(second.At(x * second.width / 800, y * second.height / 600));
   EXPECT_LT(plate / n, 30);
   for (const Texels* t : {&first, &second}) {
     double sum = 0, peak = 0;

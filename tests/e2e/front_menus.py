@@ -1,9 +1,9 @@
 """The front end played with the mouse: the main menu, double clicks that act once
 (" Competitions", "   Continue", "Select track", "     No"), a practice race with its
-countdown and HUD, the pause menu's exit, the options screen with the sound
-switched off and accepted, back, and quit with "     Yes". The game ends with code
-0 and its settings file holds the sound off. With TH_FRONT_SHOTS set to a folder,
-the screenshots taken on the way are kept there."""
+countdown and HUD, backing out with R shown beside the speed, the pause menu's exit,
+the options screen with the sound switched off and accepted, back, and quit with
+"     Yes". The game ends with code 0 and its settings file holds the sound off. With
+TH_FRONT_SHOTS set to a folder, the screenshots taken on the way are kept there."""
 import os
 import math
 import shutil
@@ -218,6 +218,10 @@ def scenario(s):
     back = (start["x"] - end["x"]) * start["fx"] + (start["z"] - end["z"]) * start["fz"]
     expect(back > 1.0, "the driver's way out of a wall does not reverse: %.2f units back" % back)
     print("backed out %.1f units" % back)
+    # and the HUD says so: R in red in the gear's box left of the dial
+    expect(end.get("gear") == -1, "backing out, the gearbox is in %r, not reverse" % end.get("gear"))
+    gear = share(s, shot(s, "race_reverse"), (578, 544, 24, 34), "r>0.6 && g<0.3 && b<0.3")
+    expect(gear > 0.03, "no red R beside the speed while backing out (red share %.4f)" % gear)
     hold(s, "Escape")
     s.wait_menu(4)
     s.click(RIGHT)

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,7 @@
 #include "game/frame_clock.h"
 #include "game/game.h"
 #include "game/input.h"
+#include "game/race_gaps.h"
 #include "game/race_step.h"
 #include "game_gl/frame_util.h"
 #include "platform/files.h"
@@ -33,6 +35,7 @@ namespace {
 
 bool White(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 bool Green(int r, int g, int b) { return g > 180 && r < 90 && b < 90; }
+bool Red(int r, int g, int b) { return r > 180 && g < 90 && b < 90; }
 // the player's dot on the map
 bool PlayerDot(int r, int g, int b) { return r > 230 && g > 210 && b > 130 && b < 210; }
 
@@ -258,6 +261,86 @@ TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
   EXPECT_GT(CountPixels(first, 425, 166, 120, 36, White), 60) << "track 1's records and their vehicle";
   EXPECT_LT(CountPixels(second, 425, 166, 120, 36, White), 10) << "track 2 has none";
   EXPECT_GT(CountPixels(second, 245, 166, 170, 36, White), 60) << "but says so";
+}
+
+TEST_F(RaceTimes, GearBesideTheSpeedGapsUnderThePlace) {
+  selectedCar = 2;
+  carRating[0] = vehicleTable[selectedCar][0];
+  ASSERT_TRUE(LoadTrack(1));
+  gameState = 0;
+  RaceGaps gaps;
+  EXPECT_FALSE(CurrentRaceGaps(&gaps)) << "no gaps on the grid";
+
+  // half a minute behind the opponents' wheels: the gap to a neighbour moves with the
+  // race, never by a jump while the neighbour stays the same
+  RaceGaps last;
+  float lastClock = -1.0f, biggestStep = 0.0f;
+  int seen = 0, between = 0;
+  Simulate(
+      [&] {
+        if (!CurrentRaceGaps(&gaps)) return false;
+        ++seen;
+        // from the release on a standing truck's record is sparse: the start's first
+        // seconds are left out
+        if (lastClock >= 5.0f && raceClock > lastClock) {
+          if (gaps.ahead >= 0 && gaps.ahead == last.ahead)
+            biggestStep = std::max(biggestStep, std::fabs(gaps.toAhead - last.toAhead));
+          if (gaps.behind >= 0 && gaps.behind == last.behind)
+            biggestStep = std::max(biggestStep, std::fabs(gaps.toBehind - last.toBehind));
+        }
+        last = gaps;
+        lastClock = raceClock;
+        if (gaps.ahead >= 0 && gaps.behind >= 0) ++between;
+        return raceClock > 30.0f;
+      },
+      1.25f);
+  std::printf(
+      "gaps over %d steps (%d between two trucks): ahead %d %.2f s, behind %d %.2f s, largest change in a "
+      "step %.3f s\n",
+      seen, between, gaps.ahead, gaps.toAhead, gaps.behind, gaps.toBehind, biggestStep);
+  ASSERT_GT(seen, 1000);
+  // a step is a sixtieth of a second, by which a gap moves as the two trucks' speeds
+  // there differ
+  EXPECT_LT(biggestStep, 0.05f);
+  ASSERT_TRUE(gaps.ahead >= 0 || gaps.behind >= 0);
+  ASSERT_GE(trucks[0].wantedGear, 1);
+
+  Frame f = Draw();
+  KeepFrame(f, "race_hud_gear_gaps");
+  // the gear's figure in its box left of the dial, "gear" under it
+  EXPECT_GT(CountPixels(f, 580, 26, 16, 24, White), 15) << "the gear";
+  EXPECT_GT(CountPixels(f, 569, 10, 40, 14, White), 20) << "\"gear\"";
+  // one or two lines of gaps under the place, the figures after the words
+  EXPECT_GT(CountPixels(f, 680, 528, 60, 32, [](int r, int g, int b) { return White(r, g, b) || Green(r, g, b); }), 30)
+      << "the gaps' figures";
+
+  // to a stop on the brake, off the pedals, the brake again: reverse, in red
+  auto press = [](bool down, int frames) {
+    for (int k = 0; k < frames; ++k) {
+      for (int key : {kKeyLeft, kKeyRight, kKeyUp, kKeyDown}) keys[key] = false;
+      keys[kKeyDown] = down;
+      frameStep = 1.67f;
+      StepRaceWorld(RaceStep());
+    }
+  };
+  for (int k = 0; k < 600 && GetBodyVelocity(trucks[0].body).Length() >= 1.0f; ++k) press(true, 1);
+  press(false, 10);
+  press(true, 30);
+  ASSERT_EQ(trucks[0].wantedGear, -1);
+  Frame reverse = Draw();
+  KeepFrame(reverse, "race_hud_reverse");
+  EXPECT_GT(CountPixels(reverse, 580, 26, 16, 24, Red), 15) << "R in red";
+  EXPECT_EQ(CountPixels(reverse, 580, 26, 16, 24, White), 0);
+
+  // past the finish line the clock runs on, the gaps stand as they ended
+  raceFinished = true;
+  ASSERT_TRUE(CurrentRaceGaps(&last));
+  press(false, 120);
+  ASSERT_TRUE(CurrentRaceGaps(&gaps));
+  EXPECT_EQ(gaps.ahead, last.ahead);
+  EXPECT_EQ(gaps.behind, last.behind);
+  EXPECT_EQ(gaps.toAhead, last.toAhead);
+  EXPECT_EQ(gaps.toBehind, last.toBehind);
 }
 
 }  // namespace

@@ -121,15 +121,15 @@ TEST_F(Screens, HudShowsTheDriftScoreInItsColours) {
   for (const Drift& d : drifts) {
     driftScore = d.score;
     Frame f = DrawRaceFrame();
-    // "Pfyjc* +%2i" at (330, 380): 11 characters of 13 units, 27 high
-    EXPECT_GT(Share(f, 330, 380, 150, 27, d.colour), 0.03) << d.what;
+    // "Drift +30" at (330, 380): 9 characters of 13 units, 27 high
+    EXPECT_GT(Share(f, 330, 380, 130, 27, d.colour), 0.03) << d.what;
     EXPECT_EQ(textAlpha, 1.0f);
     EXPECT_EQ(textColor, 0);
     if (d.score == 30) KeepFrame(f, "race_hud_drift");
   }
   driftScore = 0.05f;
   Frame f = DrawRaceFrame();
-  EXPECT_LT(Share(f, 330, 380, 150, 27, White), 0.005) << "0.05 and less is not shown";
+  EXPECT_LT(Share(f, 330, 380, 130, 27, White), 0.005) << "0.05 and less is not shown";
   // lap and place stay white in the top bar
   EXPECT_GT(Share(f, 60, 566, 120, 27, White), 0.03);
   EXPECT_GT(Share(f, 610, 566, 150, 27, White), 0.03);
@@ -160,10 +160,11 @@ TEST_F(Screens, ResultsPanelAwardOnceThenBackToTheMenus) {
   EXPECT_TRUE(newCarWon);
   EXPECT_FALSE(careerAwardPending);
   Frame f = DrawRaceFrame();
-  // "1 place!" at (280, 290) and "You win new vehicle!" at (230, 250), large font
-  EXPECT_GT(Share(f, 280, 290, 110, 27, White), 0.05);
-  EXPECT_GT(Share(f, 230, 250, 260, 27, White), 0.05);
-  EXPECT_LT(Share(before, 230, 250, 260, 27, White), 0.01) << "nothing there before the second";
+  // "1st place!" and "You won a new vehicle!" centred on the panel at heights 290 and
+  // 250, large font: 10 and 22 characters of 13 units
+  EXPECT_GT(Share(f, 335, 290, 130, 27, White), 0.05);
+  EXPECT_GT(Share(f, 257, 250, 286, 27, White), 0.05);
+  EXPECT_LT(Share(before, 257, 250, 286, 27, White), 0.01) << "nothing there before the second";
   KeepFrame(f, "results");
   EXPECT_EQ(careerPoints, 100) << "the award comes once";
   EXPECT_EQ(careerMoney, 350 + 750);

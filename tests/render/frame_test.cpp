@@ -95,7 +95,7 @@ TEST(FrameDriver, LoadingPicturesThenTheMenu) {
       // the text sits at the bottom; the rest is the second picture
       EXPECT_LT(DifferenceFromPicture(*second, 60), 12.0) << "second picture at " << time;
       EXPECT_GT(DifferenceFromPicture(*first, 60), 20.0);
-      EXPECT_TRUE(TextDrawn(*second)) << "no \"Loding game resources...\" over the picture";
+      EXPECT_TRUE(TextDrawn(*second)) << "no \"Loading game resources...\" over the picture";
       sawSecond = true;
     }
     if (!loading) {
