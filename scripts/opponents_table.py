@@ -9,9 +9,10 @@ among the opponents per race, the opponents' stuck seconds and recoveries per ra
 race gave them, seed by seed. The last row sums up all races.
 
     scripts/opponents_table.py [BUILD_DIR] [--seeds N] [--jobs J] [--cores LIST]
-                               [--tracks A-B] [-- RUNNER_ARGS...]
+                               [--tracks A-B] [--difficulty D] [-- RUNNER_ARGS...]
 
-BUILD_DIR defaults to build/ci. Arguments after "--" go to every race_runner call
+BUILD_DIR defaults to build/ci; --difficulty (easy, normal or hard, default normal)
+is the opponents'. Arguments after "--" go to every race_runner call
 (for example --player-cornering 1.3 --player-lane 3 for the bolder driver of the
 end-to-end tests). --cores runs every race under taskset on those cores.
 """
@@ -92,11 +93,13 @@ def main():
     parser.add_argument("--jobs", type=int, default=8)
     parser.add_argument("--cores", default="", help="taskset core list for every race, e.g. 2-14")
     parser.add_argument("--tracks", default="1-20")
+    parser.add_argument("--difficulty", default="normal", choices=["easy", "normal", "hard"])
     argv = sys.argv[1:]
     extra = argv[argv.index("--") + 1:] if "--" in argv else []
     args = parser.parse_args(argv[:argv.index("--")] if "--" in argv else argv)
     first, _, last = args.tracks.partition("-")
     tracks = range(int(first), int(last or first) + 1)
+    extra = ["--difficulty", args.difficulty] + extra
     seeds = range(1, args.seeds + 1)
     build = os.path.abspath(args.build)
     if not os.access(os.path.join(build, "race_runner"), os.X_OK):

@@ -37,9 +37,10 @@ MessageBoxAnswer PrintMessageBox(const std::string& caption, const std::string& 
 void ReleaseKeys() { keys[kKeyLeft] = keys[kKeyUp] = keys[kKeyRight] = keys[kKeyDown] = false; }
 
 // Drives truck 0 by the opponents' rules, through the arrow keys the player would press:
-// the same target, look-ahead, speed limit, reversing and righting. Returns true when the
+// the same target, look-ahead, speed limit, reversing and righting. With a line of its
+// own (passer), it also goes by slower trucks as the opponents do. Returns true when the
 // truck was righted in this frame.
-bool DriveByKeys(Truck& truck, float dt, float cornering, float lane) {
+bool DriveByKeys(Truck& truck, float dt, float cornering, float lane, OpponentDriver* passer) {
   ReleaseKeys();
   RigidBody* body = truck.body;
   const Vec3 v = GetBodyVelocity(body);
@@ -49,6 +50,15 @@ bool DriveByKeys(Truck& truck, float dt, float cornering, float lane) {
 
   float steerAngle = 0.0f, lookAngle = 0.0f;
   OpponentRouteAngles(position, truck.flatForward, truck.aiWaypoint, truck.aiLookahead, &steerAngle, &lookAngle);
+  if (passer != nullptr && running) {
+    NearbyTruck others[3];
+    for (int k = 1; k < 4; ++k) {
+      others[k - 1].position = GetBodyPosition(trucks[k].body);
+      others[k - 1].speed = GetBodyVelocity(trucks[k].body).Length();
+    }
+    ChooseOpponentLine(passer, position, truck.flatForward, speed, lookAngle, others, 3, dt);
+    lane = passer->offset;
+  }
   if (lane != 0.0f) {
     // the same target waypoint, moved sideways across the road
     const int next = truck.aiWaypoint >= lastWaypoint ? 0 : truck.aiWaypoint + 1;
@@ -299,6 +309,7 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
   selectedCar = std::min(std::max(options.car, 0), 11);
   carRating[0] = vehicleTable[selectedCar][0];
   SeedGameRandom(options.seed);
+  opponentDifficulty = options.difficulty;
   frameStep = options.frameStep;
   ReleaseKeys();
 
@@ -314,6 +325,8 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
   const std::vector<Bend> bends = FindBends();
   BendWatch watch;
 
+  OpponentDriver passer;  // the player's line when it passes
+  passer.lineOffset = passer.offset = options.playerLane;
   Tracker tracker[4];
   PairOrder order[3];
   std::vector<Vec3> line;
@@ -325,7 +338,8 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
 
   while (now < maxSeconds) {
     const bool running = !raceCountdown && !raceFinished;
-    if (DriveByKeys(player, dt, options.playerCornering, options.playerLane)) ++report->trucks[0].recoveries;
+    if (DriveByKeys(player, dt, options.playerCornering, options.playerLane, options.playerPasses ? &passer : nullptr))
+      ++report->trucks[0].recoveries;
     // an opponent is righted in this frame's update when its stuck timer runs over
     for (int j = 1; j < 4; ++j) {
       float speed = GetBodyVelocity(trucks[j].body).Length();
