@@ -239,6 +239,25 @@ struct Tracker {
   bool done = false;
 };
 
+// How far a truck is across from the racing line: the distance (flat) to the nearest
+// of the segments around its route target.
+float AcrossTheLine(const Truck& truck) {
+  const int n = lastWaypoint + 1;
+  Vec3 p = GetBodyPosition(truck.body);
+  p.y = 0.0f;
+  float nearest = 1e30f;
+  for (int k = -4; k <= 1; ++k) {
+    Vec3 a = waypoints[((truck.aiWaypoint + k) % n + n) % n].position;
+    Vec3 b = waypoints[((truck.aiWaypoint + k + 1) % n + n) % n].position;
+    a.y = b.y = 0.0f;
+    const Vec3 ab = b - a;
+    const float length2 = ab.Dot(ab);
+    const float t = length2 > 0.0f ? std::clamp((p - a).Dot(ab) / length2, 0.0f, 1.0f) : 0.0f;
+    nearest = std::min(nearest, (a + ab * t - p).Length());
+  }
+  return nearest;
+}
+
 // Where a truck stands in the race, from the race's own checkpoint count and its route
 // target on the racing line (the waypoints' positions).
 RaceProgress ProgressOf(const Truck& truck, const std::vector<Vec3>& line) {
@@ -368,6 +387,7 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
         t.linePasses.push_back(now);
       }
       if (t.done || releaseTime < 0.0f) continue;
+      r.widest = std::max(r.widest, AcrossTheLine(trucks[i]));
       float speed = GetBodyVelocity(trucks[i].body).Length();
       if (speed < kStuckSpeed) {
         t.stuckSpell += seconds;
@@ -451,9 +471,9 @@ std::string FormatReport(const RunnerReport& report) {
     std::snprintf(line, sizeof line,
                   "  truck %d (vehicle %2d): laps %d, checkpoints %3d, best lap %6.1f s, "
                   "four laps %6.1f s (place %d), average speed %5.2f, stuck %5.1f s (longest %4.1f s), "
-                  "recoveries %d, laps:",
+                  "recoveries %d, widest off the line %4.1f, laps:",
                   i, r.vehicle + 1, r.laps, r.checkpoints, r.bestLap, r.fourLapTime, r.place, r.averageSpeed,
-                  r.stuckSeconds, r.longestStuck, r.recoveries);
+                  r.stuckSeconds, r.longestStuck, r.recoveries, r.widest);
     out += line;
     for (float lap : r.lapTimes) {
       std::snprintf(line, sizeof line, " %.1f", lap);

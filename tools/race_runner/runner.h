@@ -17,6 +17,7 @@ struct RunnerTruck {
   float stuckSeconds = 0;         // game seconds spent below speed 0.3 while racing
   float longestStuck = 0;         // the longest of those spells
   int recoveries = 0;             // times the truck was righted
+  float widest = 0;               // farthest across from the racing line while racing
 };
 
 struct RunnerReport {
