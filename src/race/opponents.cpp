@@ -70,7 +70,7 @@ void DrawOpponentDrivers() {
     d = OpponentDriver();
     d.pace = paces[i] - shift;
     d.lineOffset = kOwnLineLimit * (2.0f * RandomUnit() - 1.0f);
-    // the grid stands 1.8 either side of the line: start there and ease across
+    // off the grid towards the racing line first, then across to its own
     d.offset = 0.0f;
   }
 }

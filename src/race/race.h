@@ -89,8 +89,8 @@ struct OpponentDriver {
   float passSeconds = 0.0f;  // how long this pass has taken
 };
 extern OpponentDriver opponentDrivers[4];  // entries 1..3; one race (DrawOpponentDrivers)
-// The farthest an opponent's line lies from the racing line (the road is at least 7
-// either side of it; the truck keeps its width and a margin inside).
+// The farthest an opponent's line lies from the racing line (the road runs 8 to 9
+// either side of it, and never less than 7; the truck keeps its width and a margin inside).
 constexpr float kOpponentRoadLimit = 4.5f;
 // The paces and lines of this race's three opponents (at a race start).
 void DrawOpponentDrivers();
