@@ -5,13 +5,15 @@ Each race is one run of the race runner (four laps, truck 0 driven by the oppone
 own rules through its keys: the line-following driver). Per track the table gives the
 mean spread of the three opponents' four-lap times (slowest - fastest), the passes
 among the opponents per race, the opponents' stuck seconds and recoveries per race
-(the three together), the same for the line-following driver, and its places as the
+(the three together), the farthest any opponent got across from the racing line,
+the same for the line-following driver, and its places as the
 race gave them, seed by seed. The last row sums up all races.
 
     scripts/opponents_table.py [BUILD_DIR] [--seeds N] [--jobs J] [--cores LIST]
-                               [--tracks A-B] [-- RUNNER_ARGS...]
+                               [--tracks A-B] [--difficulty D] [-- RUNNER_ARGS...]
 
-BUILD_DIR defaults to build/ci. Arguments after "--" go to every race_runner call
+BUILD_DIR defaults to build/ci; --difficulty (easy, normal or hard, default normal)
+is the opponents'. Arguments after "--" go to every race_runner call
 (for example --player-cornering 1.3 --player-lane 3 for the bolder driver of the
 end-to-end tests). --cores runs every race under taskset on those cores.
 """
@@ -26,7 +28,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 HEADER = re.compile(r"^track (\d+): length (\d+), (finished|NOT finished), place (\d+)")
 TRUCK = re.compile(r"^  truck (\d) \(vehicle +\d+\): .*four laps +([\d.]+) s \(place (\d)\).*"
-                   r"stuck +([\d.]+) s .*recoveries (\d+)")
+                   r"stuck +([\d.]+) s .*recoveries (\d+)(?:, widest off the line +([\d.]+))?")
 OPPONENTS = re.compile(r"^  opponents: four-lap times spread over (-?[\d.]+) s, (\d+) passes")
 
 # The spread the opponents should reach on most tracks, seconds over four laps.
@@ -49,7 +51,8 @@ def run_race(build, track, seed, cores, extra):
         m = TRUCK.match(line)
         if m:
             race["trucks"][int(m.group(1))] = {"time": float(m.group(2)), "place": int(m.group(3)),
-                                               "stuck": float(m.group(4)), "recoveries": int(m.group(5))}
+                                               "stuck": float(m.group(4)), "recoveries": int(m.group(5)),
+                                               "widest": float(m.group(6) or "nan")}
             continue
         m = OPPONENTS.match(line)
         if m:
@@ -75,6 +78,7 @@ def summary(races):
         "passes": mean([r["passes"] for r in races]),
         "stuck": mean(opp_stuck),
         "recoveries": mean(opp_rec),
+        "widest": max(r["trucks"][i]["widest"] for r in races for i in (1, 2, 3)),
         "own_stuck": mean([r["trucks"][0]["stuck"] for r in races]),
         "own_recoveries": mean([r["trucks"][0]["recoveries"] for r in races]),
         "places": [r["place"] if r["finished"] else None for r in races],
@@ -92,11 +96,13 @@ def main():
     parser.add_argument("--jobs", type=int, default=8)
     parser.add_argument("--cores", default="", help="taskset core list for every race, e.g. 2-14")
     parser.add_argument("--tracks", default="1-20")
+    parser.add_argument("--difficulty", default="normal", choices=["easy", "normal", "hard"])
     argv = sys.argv[1:]
     extra = argv[argv.index("--") + 1:] if "--" in argv else []
     args = parser.parse_args(argv[:argv.index("--")] if "--" in argv else argv)
     first, _, last = args.tracks.partition("-")
     tracks = range(int(first), int(last or first) + 1)
+    extra = ["--difficulty", args.difficulty] + extra
     seeds = range(1, args.seeds + 1)
     build = os.path.abspath(args.build)
     if not os.access(os.path.join(build, "race_runner"), os.X_OK):
@@ -107,24 +113,25 @@ def main():
         races = list(pool.map(lambda job: run_race(build, job[0], job[1], args.cores, extra), jobs))
 
     print("| track | length | opponents' spread (s) | passes / race | opponents stuck (s / race) "
-          "| opponents' recoveries / race | driver stuck (s / race) | driver's recoveries / race "
-          "| driver's places (seeds %d-%d) |" % (seeds[0], seeds[-1]))
-    print("|---:|---:|---:|---:|---:|---:|---:|---:|:---|")
+          "| opponents' recoveries / race | opponents' widest off the line | driver stuck (s / race) "
+          "| driver's recoveries / race | driver's places (seeds %d-%d) |" % (seeds[0], seeds[-1]))
+    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|:---|")
     wide = 0
     for t in tracks:
         group = [r for r in races if r["track"] == t]
         c = summary(group)
         wide += 1 if c["spread"] >= WIDE_SPREAD else 0
         spread = "%.2f" % c["spread"] + (" (%d untimed)" % c["untimed"] if c["untimed"] else "")
-        print("| %d | %d | %s | %.1f | %.1f | %.1f | %.1f | %.1f | %s |"
-              % (t, group[0]["length"], spread, c["passes"], c["stuck"], c["recoveries"], c["own_stuck"],
-                 c["own_recoveries"], places_text(c["places"])))
+        print("| %d | %d | %s | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %s |"
+              % (t, group[0]["length"], spread, c["passes"], c["stuck"], c["recoveries"], c["widest"],
+                 c["own_stuck"], c["own_recoveries"], places_text(c["places"])))
     c = summary(races)
     counts = [sum(1 for p in c["places"] if p == k) for k in (1, 2, 3, 4)]
     unfinished = sum(1 for p in c["places"] if p is None)
     spread = "%.2f" % c["spread"] + (" (%d untimed)" % c["untimed"] if c["untimed"] else "")
-    print("| all %d races | | %s | %.2f | %.1f | %.2f | %.1f | %.2f | 1st %d, 2nd %d, 3rd %d, 4th %d%s |"
-          % (len(races), spread, c["passes"], c["stuck"], c["recoveries"], c["own_stuck"], c["own_recoveries"],
+    print("| all %d races | | %s | %.2f | %.1f | %.2f | %.1f | %.1f | %.2f | 1st %d, 2nd %d, 3rd %d, 4th %d%s |"
+          % (len(races), spread, c["passes"], c["stuck"], c["recoveries"], c["widest"], c["own_stuck"],
+             c["own_recoveries"],
              counts[0], counts[1], counts[2], counts[3], ", not finished %d" % unfinished if unfinished else ""))
     print()
     print("Tracks whose mean spread reaches %.0f s: %d of %d. Races with no pass among the opponents: %d of %d."

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audio/audio.h"
+#include "game/difficulty.h"
 #include "game/game.h"
 #include "game/input.h"
 #include "game/saving.h"
@@ -63,6 +64,7 @@ int ProgramMain() {
   samplesOn = soundOn;  // the samples follow the player's sound setting
   ReadPrefs();
   ghostShown = PrefBool("ghost", true);
+  ReadDifficultyPref();
   ReadKeyBindings();
   KeepStoredResolution(resolutionIndex);
   int windowWidth = 0, windowHeight = 0;

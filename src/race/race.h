@@ -128,8 +128,51 @@ bool RequestPlayerRecovery();
 void StepPlayerGuide(Truck& player, Hundredths step);
 
 // ---- opponents --------------------------------------------------------------------
+// How hard the opponents drive: 0 Easy, 1 Normal (the default), 2 Hard. The game sets
+// it from prefs.txt (game/difficulty.cpp); the opponents' pace reads it every step.
+extern int opponentDifficulty;
+// The factor on every opponent's pace at a difficulty: Normal 1, Easy below, Hard above.
+float DifficultyPace(int difficulty);
+
+// Each opponent's own way of driving, drawn per race from the game's random numbers.
+struct OpponentDriver {
+  // On the power of today's opponents (1.05 times the player's rating) and on their
+  // speed through the bends; the three of a race average exactly 1.
+  float pace = 1.0f;
+  float lineOffset = 0.0f;   // its own line: this far left of the racing line (negative: right)
+  float offset = 0.0f;       // where it drives now, easing towards the wanted line
+  int passing = -1;          // the truck it is going by, -1 none
+  float passOffset = 0.0f;   // the line beside that truck
+  float passSeconds = 0.0f;  // how long this pass has taken
+};
+extern OpponentDriver opponentDrivers[4];  // entries 1..3; one race (DrawOpponentDrivers)
+// The farthest an opponent's line lies from the racing line (the road runs 8 to 9
+// either side of it, and never less than 7; the truck keeps its width and a margin inside).
+constexpr float kOpponentRoadLimit = 4.5f;
+// The paces and lines of this race's three opponents (at a race start).
+void DrawOpponentDrivers();
+// The drive power of an opponent with this pace against a player's power rating (0..1)
+// at the current difficulty.
+float OpponentPower(float pace, float powerRating);
+// The speed limit of an opponent with this pace at the current difficulty: the same on
+// the open road, higher or lower through the bends (OpponentSpeedLimit for pace 1 at Normal).
+float OpponentPacedLimit(float lookAngle, float pace);
+
+// Another truck as an opponent sees it when it picks its line.
+struct NearbyTruck {
+  Vec3 position;
+  float speed = 0.0f;
+};
+// The line for this step: its own, or, close behind a slower truck where the road runs
+// straight enough (the look-ahead angle small), a line beside it until it is by; then
+// back to its own. Eases driver->offset towards it.
+void ChooseOpponentLine(OpponentDriver* driver, const Vec3& position, const Vec3& flatForward, float speed,
+                        float lookAngle, const NearbyTruck* others, int otherCount, Hundredths frameTime);
+// The point to steer at: waypoint w moved sideways by offset (left positive).
+Vec3 OffsetWaypoint(int w, float offset);
+
 // One race step of an opponent. powerRating is the player's truck's power rating
-// (0..1): the opponents drive trucks 1.05 times as strong.
+// (0..1); the opponent drives by opponentDrivers[truck.index].
 void UpdateOpponent(Truck& truck, Hundredths frameTime, float powerRating);
 // The opponents' driving rules, step by step (the race runner drives truck 0 by them):
 // steering command for the angle to the target: 1.2 x angle within +-0.7

@@ -90,9 +90,10 @@ bool ReadTrack(int track, const char** refusedFile) {
 void StartRace(int track, int playerVehicle) {
   // the world and the grid, whose opponents' vehicles come from the game's random
   // numbers, the camera behind it looking down the racing line, then the race's
-  // piece of music, then everything else a race begins with
+  // piece of music and the opponents' ways of driving, then everything else a race begins with
   SetUpTrackPhysics(playerVehicle);
   raceMusicIndex = GameRandom() % 4;
+  DrawOpponentDrivers();  // and the opponents' paces and lines
   ResetRaceState(track);
 }
 

@@ -235,7 +235,8 @@ TEST_F(RealTrack, OpponentAboveItsLimitBrakesWithoutShifting) {
   SetBodyVelocity(t.body, forward * 20.0f);
   const int gear = t.gear, wanted = t.wantedGear;
   UpdateOpponent(t, frameStep, carRating[0]);
-  EXPECT_NEAR(t.driveForce, -(10.0f * (20.0f - 3.0f) + 120.0f), 0.5f);
+  const float limit = OpponentPacedLimit(kPi, opponentDrivers[2].pace);  // 3 at today's pace
+  EXPECT_NEAR(t.driveForce, -(10.0f * (20.0f - limit) + 120.0f), 0.5f);
   EXPECT_EQ(t.gear, gear);
   EXPECT_EQ(t.wantedGear, wanted);
 }
@@ -244,7 +245,7 @@ TEST_F(RealTrack, BlockedOpponentReversesThenIsRightedTwoHigherInItsStartRotatio
   ASSERT_TRUE(LoadTrack(3));
   while (raceCountdown) Frame();
   Truck& t = trucks[1];
-  const float power = 1.05f * carRating[0];
+  const float power = OpponentPower(opponentDrivers[1].pace, carRating[0]);
   // a wall in front: the truck cannot move at all
   int frames = 0;
   int reversingFrom = -1;

@@ -2,6 +2,7 @@
 // time and recoveries per truck. Run it from the build directory (where base/ lives).
 //   race_runner [--track N | --all] [--frame-step F] [--car C] [--seed S] [--max-seconds T]
 //               [--no-opponent-timing] [--races R] [--player-cornering F] [--player-lane L]
+//               [--difficulty easy|normal|hard] [--player-passes]
 // --races R runs R races in one process, over the chosen tracks again and again (the
 // soak test's thirty races back to back).
 #include <cstdio>
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(a, "--all") == 0) {
       first = 1;
       last = 20;
+    } else if (std::strcmp(a, "--player-passes") == 0) {
+      options.playerPasses = true;
     } else if (std::strcmp(a, "--no-opponent-timing") == 0) {
       options.timeOpponents = false;
     } else if (value && std::strcmp(a, "--track") == 0) {
@@ -37,6 +40,16 @@ int main(int argc, char** argv) {
     } else if (value && std::strcmp(a, "--player-lane") == 0) {
       options.playerLane = float(std::atof(value));
       ++i;
+    } else if (value && std::strcmp(a, "--difficulty") == 0) {
+      const char* names[3] = {"easy", "normal", "hard"};
+      options.difficulty = -1;
+      for (int d = 0; d < 3; ++d)
+        if (std::strcmp(value, names[d]) == 0) options.difficulty = d;
+      if (options.difficulty < 0) {
+        std::fprintf(stderr, "the difficulty is easy, normal or hard\n");
+        return 2;
+      }
+      ++i;
     } else if (value && std::strcmp(a, "--car") == 0) {
       options.car = std::atoi(value);
       ++i;
@@ -49,7 +62,8 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--track N | --all] [--frame-step F] [--car C] [--seed S] "
-                   "[--max-seconds T] [--no-opponent-timing] [--races R] [--player-cornering F] [--player-lane L]\n",
+                   "[--max-seconds T] [--no-opponent-timing] [--races R] [--player-cornering F] [--player-lane L] "
+                   "[--difficulty easy|normal|hard] [--player-passes]\n",
                    argv[0]);
       return 2;
     }

@@ -37,9 +37,10 @@ MessageBoxAnswer PrintMessageBox(const std::string& caption, const std::string& 
 void ReleaseKeys() { keys[kKeyLeft] = keys[kKeyUp] = keys[kKeyRight] = keys[kKeyDown] = false; }
 
 // Drives truck 0 by the opponents' rules, through the arrow keys the player would press:
-// the same target, look-ahead, speed limit, reversing and righting. Returns true when the
+// the same target, look-ahead, speed limit, reversing and righting. With a line of its
+// own (passer), it also goes by slower trucks as the opponents do. Returns true when the
 // truck was righted in this frame.
-bool DriveByKeys(Truck& truck, float dt, float cornering, float lane) {
+bool DriveByKeys(Truck& truck, float dt, float cornering, float lane, OpponentDriver* passer) {
   ReleaseKeys();
   RigidBody* body = truck.body;
   const Vec3 v = GetBodyVelocity(body);
@@ -49,6 +50,15 @@ bool DriveByKeys(Truck& truck, float dt, float cornering, float lane) {
 
   float steerAngle = 0.0f, lookAngle = 0.0f;
   OpponentRouteAngles(position, truck.flatForward, truck.aiWaypoint, truck.aiLookahead, &steerAngle, &lookAngle);
+  if (passer != nullptr && running) {
+    NearbyTruck others[3];
+    for (int k = 1; k < 4; ++k) {
+      others[k - 1].position = GetBodyPosition(trucks[k].body);
+      others[k - 1].speed = GetBodyVelocity(trucks[k].body).Length();
+    }
+    ChooseOpponentLine(passer, position, truck.flatForward, speed, lookAngle, others, 3, dt);
+    lane = passer->offset;
+  }
   if (lane != 0.0f) {
     // the same target waypoint, moved sideways across the road
     const int next = truck.aiWaypoint >= lastWaypoint ? 0 : truck.aiWaypoint + 1;
@@ -229,6 +239,25 @@ struct Tracker {
   bool done = false;
 };
 
+// How far a truck is across from the racing line: the distance (flat) to the nearest
+// of the segments around its route target.
+float AcrossTheLine(const Truck& truck) {
+  const int n = lastWaypoint + 1;
+  Vec3 p = GetBodyPosition(truck.body);
+  p.y = 0.0f;
+  float nearest = 1e30f;
+  for (int k = -4; k <= 1; ++k) {
+    Vec3 a = waypoints[((truck.aiWaypoint + k) % n + n) % n].position;
+    Vec3 b = waypoints[((truck.aiWaypoint + k + 1) % n + n) % n].position;
+    a.y = b.y = 0.0f;
+    const Vec3 ab = b - a;
+    const float length2 = ab.Dot(ab);
+    const float t = length2 > 0.0f ? std::clamp((p - a).Dot(ab) / length2, 0.0f, 1.0f) : 0.0f;
+    nearest = std::min(nearest, (a + ab * t - p).Length());
+  }
+  return nearest;
+}
+
 // Where a truck stands in the race, from the race's own checkpoint count and its route
 // target on the racing line (the waypoints' positions).
 RaceProgress ProgressOf(const Truck& truck, const std::vector<Vec3>& line) {
@@ -299,6 +328,7 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
   selectedCar = std::min(std::max(options.car, 0), 11);
   carRating[0] = vehicleTable[selectedCar][0];
   SeedGameRandom(options.seed);
+  opponentDifficulty = options.difficulty;
   frameStep = options.frameStep;
   ReleaseKeys();
 
@@ -314,6 +344,8 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
   const std::vector<Bend> bends = FindBends();
   BendWatch watch;
 
+  OpponentDriver passer;  // the player's line when it passes
+  passer.lineOffset = passer.offset = options.playerLane;
   Tracker tracker[4];
   PairOrder order[3];
   std::vector<Vec3> line;
@@ -325,7 +357,8 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
 
   while (now < maxSeconds) {
     const bool running = !raceCountdown && !raceFinished;
-    if (DriveByKeys(player, dt, options.playerCornering, options.playerLane)) ++report->trucks[0].recoveries;
+    if (DriveByKeys(player, dt, options.playerCornering, options.playerLane, options.playerPasses ? &passer : nullptr))
+      ++report->trucks[0].recoveries;
     // an opponent is righted in this frame's update when its stuck timer runs over
     for (int j = 1; j < 4; ++j) {
       float speed = GetBodyVelocity(trucks[j].body).Length();
@@ -354,6 +387,7 @@ bool RunRace(const RunnerOptions& options, RunnerReport* report) {
         t.linePasses.push_back(now);
       }
       if (t.done || releaseTime < 0.0f) continue;
+      r.widest = std::max(r.widest, AcrossTheLine(trucks[i]));
       float speed = GetBodyVelocity(trucks[i].body).Length();
       if (speed < kStuckSpeed) {
         t.stuckSpell += seconds;
@@ -437,9 +471,9 @@ std::string FormatReport(const RunnerReport& report) {
     std::snprintf(line, sizeof line,
                   "  truck %d (vehicle %2d): laps %d, checkpoints %3d, best lap %6.1f s, "
                   "four laps %6.1f s (place %d), average speed %5.2f, stuck %5.1f s (longest %4.1f s), "
-                  "recoveries %d, laps:",
+                  "recoveries %d, widest off the line %4.1f, laps:",
                   i, r.vehicle + 1, r.laps, r.checkpoints, r.bestLap, r.fourLapTime, r.place, r.averageSpeed,
-                  r.stuckSeconds, r.longestStuck, r.recoveries);
+                  r.stuckSeconds, r.longestStuck, r.recoveries, r.widest);
     out += line;
     for (float lap : r.lapTimes) {
       std::snprintf(line, sizeof line, " %.1f", lap);

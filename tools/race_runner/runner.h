@@ -17,6 +17,7 @@ struct RunnerTruck {
   float stuckSeconds = 0;         // game seconds spent below speed 0.3 while racing
   float longestStuck = 0;         // the longest of those spells
   int recoveries = 0;             // times the truck was righted
+  float widest = 0;               // farthest across from the racing line while racing
 };
 
 struct RunnerReport {
@@ -48,7 +49,7 @@ struct RunnerOptions {
   int track = 1;
   float frameStep = 1.67f;  // hundredths of a second per frame
   int car = 0;              // the player's vehicle, 0..11
-  unsigned seed = 1;        // of the game's random generator (opponent vehicles)
+  unsigned seed = 1;        // of the game's random generator (opponent vehicles, paces and lines)
   float maxSeconds = 0;     // game seconds; 0: from the track length
   // After the player's finish the race is kept going (the game would let the opponents
   // roll out) until every opponent has completed its four laps.
@@ -59,6 +60,10 @@ struct RunnerOptions {
   // The player aims this far to the left of the racing line (negative: right), to
   // pass the opponents instead of queueing behind them; 0 drives on the line.
   float playerLane = 0.0f;
+  // The player also goes by a slower truck close ahead as the opponents do (a line
+  // beside it, then back to playerLane).
+  bool playerPasses = false;
+  int difficulty = 1;  // of the opponents: 0 Easy, 1 Normal, 2 Hard
 };
 
 // Once per process: silent audio, no message boxes on screen, the vehicle table.
