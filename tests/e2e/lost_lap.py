@@ -7,10 +7,12 @@ counted."""
 import math
 import os
 import re
+import shutil
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from session import RIGHT, SELECT, Driver, Failure, read_waypoints, run  # noqa: E402
+from session import RIGHT, SELECT, Driver, Failure, magick_number, read_waypoints, run  # noqa: E402
 
 
 def guide(s):
@@ -39,13 +41,39 @@ def scenario(s):
     missed = int(st["missed"])
     if missed != int(st["next"]) or missed not in checkpoints:
         raise Failure("told checkpoint %d, the one to take is %d" % (missed, st["next"]))
+    # and the HUD says so: "Checkpoint missed" in red across the middle of the picture
+    # (TH_LOST_LAP_SHOT set to a folder keeps the screenshot there)
+    red = 0.0
+    for attempt in range(5):
+        path = s.screenshot(os.path.join(s.work, "missed%d.png" % attempt))
+        out = subprocess.run(["convert", path, "-crop", "320x30+240+248", "+repage", "-fx",
+                              "r>0.6 && g<0.35 && b<0.35 ? 1 : 0", "-colorspace", "gray", "-format",
+                              "%[fx:mean]", "info:"], env=s.env, capture_output=True, text=True, timeout=60).stdout
+        red = magick_number(out)
+        if red >= 0.02:
+            if os.environ.get("TH_LOST_LAP_SHOT"):
+                shutil.copy(path, os.path.join(os.environ["TH_LOST_LAP_SHOT"], "missed.png"))
+            break
+        if guide(s) == "missed":
+            # still told, so the picture had it too: the HUD left it out
+            raise Failure("no red message in the middle of the HUD for the missed checkpoint (red share %.4f)" % red)
+        # the truck rolled back on course while the screenshot was taken: miss it again
+        s.key("Up", True)
+        again = s.wait(lambda st: guide(s) == "missed", 60, "the missed checkpoint to be told again")
+        s.key("Up", False)
+        missed = int(again["missed"])
+    if red < 0.02:
+        raise Failure("the missed checkpoint never stayed told for a screenshot (red share %.4f)" % red)
+    st = s.state()
     off = min(math.dist((st["x"], st["z"]), (w[0], w[2])) for w in wp)
     print("track %d: missed checkpoint %d at %.1f s of the race, %.1f from the nearest waypoint" % (st["track"], missed, st["clock"], off))
 
     # R: the fade out and in, the race clock running on all the while
     before = s.state()
     s.tap("r")
-    s.wait(lambda st: st.get("fade", 0) >= 0.99, 5, "the fade to black")
+    # the fade is seen on its way (its timing is the unit tests'; a poll of a loaded
+    # machine may miss its darkest frame)
+    s.wait(lambda st: st.get("fade", 0) > 0 or st.get("recoveries") == 1, 5, "the fade to begin")
     st = s.wait(lambda st: st.get("recoveries") == 1 and st.get("fade") == 0, 5, "the fade back in")
     if st["clock"] - before["clock"] < 0.75:
         raise Failure("the race clock stood during the recovery: %.2f to %.2f" % (before["clock"], st["clock"]))

@@ -37,8 +37,11 @@ TEST_F(Difficulty, SetIsSavedAtOnceAndReadBackAtTheNextStart) {
     int set;
     const char* saved;
     int read;
-  } cases[] = {{0, "difficulty = easy", 0}, {2, "difficulty = hard", 2}, {1, "difficulty = normal", 1},
-               {7, "difficulty = hard", 2}, {-3, "difficulty = easy", 0}};
+  } cases[] = {{0, "difficulty = easy", 0},
+               {2, "difficulty = hard", 2},
+               {1, "difficulty = normal", 1},
+               {7, "difficulty = hard", 2},
+               {-3, "difficulty = easy", 0}};
   for (const Case& c : cases) {
     SetDifficulty(c.set);
     EXPECT_EQ(opponentDifficulty, c.read) << c.set;

@@ -101,10 +101,10 @@ TEST_F(PassingLine, CloseBehindASlowerTruckTakesALineBesideItWithinTheRoad) {
     float otherOffset;  // where the slower truck runs
     float side;         // +1: the pass is to its left, -1 to its right
   } cases[] = {
-      {1.0f, -1.0f},   // on our own line, left of centre: by on the right, where the road is wider
-      {-1.5f, 1.0f},   // right of centre: by on the left
-      {-3.5f, 1.0f},   // near the right edge
-      {3.9f, -1.0f},   // near the left edge
+      {1.0f, -1.0f},  // on our own line, left of centre: by on the right, where the road is wider
+      {-1.5f, 1.0f},  // right of centre: by on the left
+      {-3.5f, 1.0f},  // near the right edge
+      {3.9f, -1.0f},  // near the left edge
   };
   for (const Case& c : cases) {
     SetUp();
