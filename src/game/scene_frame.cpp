@@ -20,6 +20,13 @@ constexpr float kDustPoints[4][2] = {{2.0f, -1.1f}, {2.0f, 1.1f}, {-1.8f, 1.1f},
 
 bool IsVehicle(int v) { return v >= 0 && v < 12; }
 
+// a truck is about 4.5 long: fully shown from two lengths away, faintest at half a
+// length and nearer
+constexpr float kGhostAlpha = 0.45f;
+constexpr float kGhostFaintAlpha = 0.05f;
+constexpr float kGhostFadeFar = 9.0f;
+constexpr float kGhostFadeNear = 2.25f;
+
 void FillLights(SceneLights& lights) {
   for (int i = 0; i < 4; ++i) {
     lights.headlightPos[i] = headlightPos[i];
@@ -54,7 +61,7 @@ void FillTruck(const Truck& truck, SceneTruck& out) {
   }
 }
 
-void FillGhost(SceneGhost& out) {
+void FillGhost(SceneGhost& out, const Vec3& player, bool playerInRace) {
   out = SceneGhost();
   GhostSample pose;
   if (!GhostVisible(&pose)) return;
@@ -68,9 +75,18 @@ void FillGhost(SceneGhost& out) {
   // wheels at rest, half out of their springs, turning with nothing
   for (int w = 0; w < 4; ++w)
     out.wheelPlacement[w] = WheelPlacement(vehicleTable[v][3], vehicleTable[v][4], w, 0.82f, 0.0f, 0.0f);
+  out.alpha = playerInRace ? GhostAlpha((pose.position - player).Length()) : kGhostAlpha;
 }
 
 }  // namespace
+
+float GhostAlpha(float distance) {
+  if (!(distance > kGhostFadeNear)) return kGhostFaintAlpha;  // NaN too: the safe side
+  if (distance >= kGhostFadeFar) return kGhostAlpha;
+  const float t = (distance - kGhostFadeNear) / (kGhostFadeFar - kGhostFadeNear);
+  const float eased = t * t * (3.0f - 2.0f * t);  // no kink at either end
+  return kGhostFaintAlpha + (kGhostAlpha - kGhostFaintAlpha) * eased;
+}
 
 double SceneFieldOfView() {
   // the pause menu lies over the race's own picture
@@ -87,7 +103,7 @@ void FillRaceScene(SceneFrame& scene) {
   scene.reflectionFrom = player;
   scene.reflectionTowards = cameraEye;
   for (int slot = 0; slot < 4; ++slot) FillTruck(trucks[slot], scene.trucks[slot]);
-  FillGhost(scene.ghost);
+  FillGhost(scene.ghost, player, trucks[0].body != nullptr);
   scene.track = trackVisualModel;
   scene.trees = trackTreeModel;
   scene.rainCentre = player;

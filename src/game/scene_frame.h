@@ -12,6 +12,10 @@ double SceneFieldOfView();
 // and their wheels, the dust, the ghost, the lights, the track, the rain's centre
 // and the reflection image's eye, which looks towards where the camera stood.
 void FillRaceScene(SceneFrame& scene);
+// The ghost's opacity with its body this far from the player's: its usual see-through
+// look from about two truck lengths away, fading smoothly to a faint trace as the two
+// overlap, so that the player's truck never shows as a double image.
+float GhostAlpha(float distance);
 // The camera, once the chase camera has moved for this frame.
 void FillRaceCamera(SceneFrame& scene);
 // The garage behind the menus at the menus' clock with the selected truck in it.

@@ -53,6 +53,9 @@ bool SetWorldMaterial(PhysicsWorld* world, int row, float friction, float restit
 // The arrays must stay valid while the world exists.
 void SetWorldTerrain(PhysicsWorld* world, const TerrainMesh& mesh);
 void AdvanceWorld(PhysicsWorld* world, float seconds, int steps, void* report);
+// The first point of the static terrain on the segment from..to, as a fraction of the
+// segment (0 at from, 1 at to); 1 when the segment is clear. Bodies are not seen.
+float CastTerrainRay(PhysicsWorld* world, const Vec3& from, const Vec3& to);
 
 RigidBody* CreateWorldBody(PhysicsWorld* world);
 void SetBodyCollideLinked(RigidBody* body, bool flag);

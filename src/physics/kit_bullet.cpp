@@ -313,6 +313,25 @@ void SetWorldTerrain(PhysicsWorld* world, const TerrainMesh& mesh) {
                                       btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
 }
 
+// Closest hit along a segment on the terrain alone.
+struct TerrainRayCallback : public btCollisionWorld::ClosestRayResultCallback {
+  using ClosestRayResultCallback::ClosestRayResultCallback;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!o || o->getUserIndex() != kTerrainTag) return false;
+    return ClosestRayResultCallback::needsCollision(proxy);
+  }
+};
+
+float CastTerrainRay(PhysicsWorld* world, const Vec3& from, const Vec3& to) {
+  if (!world || !world->terrain) return 1.0f;
+  const btVector3 a = ToBt(from), b = ToBt(to);
+  if ((b - a).length2() <= 0) return 1.0f;
+  TerrainRayCallback ray(a, b);
+  world->dynamics->rayTest(a, b, ray);
+  return ray.hasHit() ? float(ray.m_closestHitFraction) : 1.0f;
+}
+
 void AdvanceWorld(PhysicsWorld* world, float seconds, int steps, void* report) {
   (void)report;
   if (!world || steps <= 0 || !(seconds > 0.0f)) return;

@@ -15,6 +15,7 @@ void SetCameraStart(const Vec3& direction, const Vec3& side) {
   Vec3 start = direction * 3.0f + side * 0.25f;
   cameraSmoothHeading[0] = start.x;
   cameraSmoothHeading[1] = start.z;
+  cameraReach = 1.0f;  // the last race's walls are gone
 }
 
 void UpdateCameraHeading(Vec3 velocity, Hundredths frameTime) {

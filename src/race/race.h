@@ -214,6 +214,14 @@ void UpdateCameraHeading(Vec3 velocity, Hundredths frameTime);
 // The heading turned by this step of the race (not the wall clock), then eye and
 // centre of the view for the renderer's look-at; viewerPoint and cameraEye with them.
 void ChaseCameraView(int truckIndex, Hundredths step, Vec3* eye, Vec3* centre);
+// The part of the line from the sight point above the truck to the eye the camera uses
+// (1: all of it); less where the track's ground stands in the way.
+extern float cameraReach;
+// How much of the line from sight to eye is clear of the ground, less a small gap: 1
+// when clear, else short of the hit (never nearer the sight point than 1.5).
+float ClearCameraReach(const Vec3& sight, const Vec3& eye);
+// One frame of the reach easing towards the wanted one: quickly in, slowly out.
+float EaseCameraReach(float current, float wanted, Hundredths step);
 
 // ---- route markers -----------------------------------------------------------------
 extern float markerPhase;  // radians, the route markers' pulse; grows while they are drawn, whole run

@@ -4,7 +4,7 @@
 #include "render/render_local.h"
 
 void DrawGhost(const SceneGhost& ghost) {
-  if (!ghost.visible || !ghost.bodyModel) return;
+  if (!ghost.visible || !ghost.bodyModel || ghost.alpha <= 0.0f) return;
 
   glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_LIGHTING);
@@ -13,7 +13,7 @@ void DrawGhost(const SceneGhost& ghost) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   // pale and blue-grey, see-through: lit by nothing it would glare in the night
-  glColor4f(0.5f, 0.7f, 1.0f, 0.45f);
+  glColor4f(0.5f, 0.7f, 1.0f, ghost.alpha);
   glPushMatrix();
   glMultMatrixf(ghost.body.m);
   for (const Mat4& wheel : ghost.wheelPlacement) {

@@ -45,6 +45,7 @@ struct SceneGhost {
   const Ms3dModel* wheelModel = nullptr;
   Mat4 body;               // the body's placement, world space
   Mat4 wheelPlacement[4];  // on the body, body space
+  float alpha = 0.45f;     // opacity: the game fades it where it overlaps the player
 };
 
 struct SceneFrame {

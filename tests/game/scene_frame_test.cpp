@@ -2,6 +2,8 @@
 // where their dust shows and blows, what the reflection image looks towards.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/scene_frame.h"
 #include "race/laps.h"
 #include "race/race.h"
@@ -101,6 +103,67 @@ TEST_F(SceneFrameTest, NoGhostWhileHidden) {
   FillRaceScene(scene);
   EXPECT_FALSE(scene.ghost.visible);
   ghostShown = shown;
+}
+
+TEST_F(SceneFrameTest, GhostFadesByItsDistanceFromThePlayer) {
+  // a record lap of this track standing at the origin all lap long
+  Ms3dModel model;
+  Ms3dModel* const keptModel = carModels[0];
+  const GhostLap keptGhost = ghostReplay;
+  const int keptTrack = lapClockTrack;
+  const bool shown = ghostShown;
+  carModels[0] = &model;
+  lapClockTrack = 5;
+  ghostReplay = GhostLap();
+  ghostReplay.track = 5;
+  ghostReplay.vehicle = 0;
+  for (float t : {0.0f, 1000.0f}) ghostReplay.samples.push_back({t, Vec3(), Vec3(1, 0, 0), Vec3(0, 1, 0)});
+  ghostShown = true;
+  raceCountdown = false;
+  raceFinished = false;
+  const float keptClock = raceClock;
+  const TruckLaps keptLaps = truckLaps[0];
+  truckLaps[0] = TruckLaps();
+  raceClock = 10.0f;  // ten seconds into the lap
+  RigidBody* player = AddTruck(0, 0, Vec3());
+  for (float d : {0.5f, 4.0f, 7.0f, 30.0f}) {
+    SetBodyPosition(player, Vec3(0.6f * d, 0, 0.8f * d));
+    FillRaceScene(scene);
+    ASSERT_TRUE(scene.ghost.visible) << d;
+    EXPECT_NEAR(scene.ghost.alpha, GhostAlpha(d), 1e-5f) << d;
+  }
+  EXPECT_LT(GhostAlpha(0.5f), 0.1f);
+  ghostShown = shown;
+  raceClock = keptClock;
+  truckLaps[0] = keptLaps;
+  ghostReplay = keptGhost;
+  lapClockTrack = keptTrack;
+  carModels[0] = keptModel;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GhostAlpha, FadesSmoothlyWithinTwoTruckLengthsOfThePlayer) {
+  struct Case {
+    float distance, alpha;
+  } cases[] = {
+      {40.0f, 0.45f},  {9.0f, 0.45f},                  // apart: its usual look
+      {5.625f, 0.25f},                                 // half way through the fade
+      {2.25f, 0.05f},  {0.0f, 0.05f}, {-1.0f, 0.05f},  // overlapping: a faint trace
+  };
+  for (const Case& c : cases) EXPECT_NEAR(GhostAlpha(c.distance), c.alpha, 1e-5f) << c.distance;
+
+  // falls without a jump as the ghost closes in and rises again as they part
+  float last = GhostAlpha(12.0f);
+  for (float d = 12.0f; d >= 0.0f; d -= 0.05f) {
+    const float a = GhostAlpha(d);
+    EXPECT_LE(a, last + 1e-6f) << d;
+    EXPECT_LT(last - a, 0.01f) << d;
+    last = a;
+  }
+  EXPECT_GE(GhostAlpha(std::nanf("")), 0.0f);
 }
 
 }  // namespace

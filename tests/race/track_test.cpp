@@ -414,4 +414,127 @@ TEST_F(RealTrack, TheGamePlaysWhatTheRaceStepLeft) {
   // (the wheel dust is the sim's: tests/sim and tests/game/sound_cues_test.cpp)
 }
 
+// ---- the chase camera against the track's ground -------------------------------------
+
+// Puts the player's truck standing over a waypoint of the loaded track, the camera
+// looking along heading (x, z), its reach at rest.
+void StandPlayer(const Vec3& at, float hx, float hz) {
+  SetBodyPosition(trucks[0].body, at);
+  SetBodyVelocity(trucks[0].body, Vec3());
+  cameraHeading[0] = cameraSmoothHeading[0] = hx;
+  cameraHeading[1] = cameraSmoothHeading[1] = hz;
+  cameraMode = 0;
+  cameraReach = 1.0f;
+  raceFinished = false;
+}
+
+// Where the eye would stand without the ground, and the sight point over the truck.
+Vec3 WantedEye(const Vec3& p, float hx, float hz) { return Vec3(p.x - 8.0f * hx, p.y + 3.2f, p.z - 8.0f * hz); }
+Vec3 Sight(const Vec3& p) { return Vec3(p.x, p.y + 1.6f, p.z); }
+
+struct Spot {
+  Vec3 at;
+  float hx = 0, hz = 0;
+};
+
+// A truck's height over the ground below x, z (searched from high up), NaN-free: false
+// where there is no ground.
+bool StandOnGround(float x, float z, Vec3* at) {
+  const Vec3 top(x, 200.0f, z), bottom(x, -200.0f, z);
+  const float hit = CastTerrainRay(physicsWorld, top, bottom);
+  if (hit >= 1.0f) return false;
+  *at = Vec3(x, 200.0f - 400.0f * hit + 1.0f, z);
+  return true;
+}
+
+// Beside the racing line, out to the banks: the first spot with a heading whose wanted
+// eye lies well inside the ground behind the truck, and one with the whole way round
+// open.
+void FindSpots(Spot* walled, bool* foundWalled, Spot* open, bool* foundOpen) {
+  *foundWalled = *foundOpen = false;
+  for (int w = 0; w < lastWaypoint && !(*foundWalled && *foundOpen); w += 3) {
+    Vec3 along = waypoints[w + 1].position - waypoints[w].position;
+    along.y = 0.0f;
+    along.Normalize();
+    for (float d = -40.0f; d <= 40.0f; d += 2.0f) {
+      Vec3 at;
+      const Vec3 base = waypoints[w].position;
+      if (!StandOnGround(base.x - along.z * d, base.z + along.x * d, &at)) continue;
+      bool allClear = true;
+      for (int a = 0; a < 36; ++a) {
+        const float hx = std::cos(a * 0.1745329f), hz = std::sin(a * 0.1745329f);
+        const float hit = CastTerrainRay(physicsWorld, Sight(at), WantedEye(at, hx, hz));
+        if (hit < 1.0f) allClear = false;
+        if (hit < 0.6f && !*foundWalled) {
+          *walled = Spot{at, hx, hz};
+          *foundWalled = true;
+        }
+      }
+      if (allClear && !*foundOpen) {
+        *open = Spot{at, 1.0f, 0.0f};
+        *foundOpen = true;
+      }
+    }
+  }
+}
+
+TEST_F(RealTrack, ChaseCameraEasesOutOfTheGroundAndStaysPutInTheOpen) {
+  ASSERT_TRUE(LoadTrack(1));
+  Spot walled, open;
+  bool foundWalled = false, foundOpen = false;
+  FindSpots(&walled, &foundWalled, &open, &foundOpen);
+  ASSERT_TRUE(foundWalled) << "no bank near the racing line of track 1";
+  ASSERT_TRUE(foundOpen) << "no open ground on track 1";
+  const float step = 1.67f;
+
+  // beside a bank: the eye starts where it wants to be and is drawn in over frames,
+  // each frame a little, until the line from the truck to it is clear of the ground
+  StandPlayer(walled.at, walled.hx, walled.hz);
+  const Vec3 p = GetBodyPosition(trucks[0].body);
+  const Vec3 wanted = WantedEye(p, walled.hx, walled.hz);
+  ASSERT_LT(CastTerrainRay(physicsWorld, Sight(p), wanted), 0.6f);
+  Vec3 eye, centre;
+  float lastReach = 1.0f;
+  for (int f = 0; f < 120; ++f) {
+    ChaseCameraView(0, step, &eye, &centre);
+    EXPECT_LT(cameraReach, lastReach + 1e-6f) << f;
+    EXPECT_LT(lastReach - cameraReach, 0.2f) << f;  // no jump from one frame to the next
+    lastReach = cameraReach;
+    if (f == 0) {
+      EXPECT_GT(cameraReach, 0.75f);
+    }
+  }
+  EXPECT_FLOAT_EQ(CastTerrainRay(physicsWorld, Sight(p), eye), 1.0f) << "the eye is still inside the ground";
+  EXPECT_LT((eye - Sight(p)).Length(), (wanted - Sight(p)).Length() * 0.6f);
+  EXPECT_GE((eye - Sight(p)).Length(), 1.5f - 1e-3f);
+  EXPECT_NEAR((cameraEye - eye).Length(), 0.0f, 1e-4f);  // the lights see the same eye
+  // the look-at stays where it was
+  EXPECT_NEAR(centre.x, p.x + 30.0f * walled.hx, 1e-3f);
+  EXPECT_NEAR(centre.z, p.z + 30.0f * walled.hz, 1e-3f);
+
+  // a paused frame moves nothing
+  const float held = cameraReach;
+  ChaseCameraView(0, 0.0f, &eye, &centre);
+  EXPECT_EQ(cameraReach, held);
+
+  // once the truck stands in the open the eye eases back out, more slowly than it came
+  StandPlayer(open.at, open.hx, open.hz);
+  cameraReach = held;
+  ChaseCameraView(0, step, &eye, &centre);
+  EXPECT_GT(cameraReach, held);
+  EXPECT_LT(cameraReach - held, 0.1f);
+  for (int f = 0; f < 600; ++f) ChaseCameraView(0, step, &eye, &centre);
+  EXPECT_NEAR(cameraReach, 1.0f, 1e-3f);
+
+  // in the open, at rest, the eye is exactly the wanted one
+  StandPlayer(open.at, open.hx, open.hz);
+  ChaseCameraView(0, step, &eye, &centre);
+  const Vec3 q = GetBodyPosition(trucks[0].body);
+  const Vec3 free = WantedEye(q, open.hx, open.hz);
+  EXPECT_EQ(cameraReach, 1.0f);
+  EXPECT_FLOAT_EQ(eye.x, free.x);
+  EXPECT_FLOAT_EQ(eye.y, free.y);
+  EXPECT_FLOAT_EQ(eye.z, free.z);
+}
+
 }  // namespace
