@@ -65,6 +65,7 @@ int ProgramMain() {
   ReadPrefs();
   ghostShown = PrefBool("ghost", true);
   ReadDifficultyPref();
+  ReadVolumePrefs();
   ReadKeyBindings();
   KeepStoredResolution(resolutionIndex);
   int windowWidth = 0, windowHeight = 0;

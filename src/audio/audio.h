@@ -20,7 +20,7 @@ class SoundSample {
   void Load(const char* path, bool loop);
   void Play();  // restarts a playing source; only while samplesOn
   void Stop();
-  void SetGain(float gain);
+  void SetGain(float gain);  // scaled by the samples' master gain
   void SetPitch(float pitch);
   void SetPositionVelocity(float x, float y, float z, float vx, float vy, float vz);
   bool IsPlaying() const;
@@ -28,11 +28,17 @@ class SoundSample {
 
   unsigned int source = 0;
   unsigned int buffer = 0;
+  float gain = 1.0f;  // as the game last set it, before the master gain
 };
 
 // The samples' switch: while off, Play starts nothing (gains and placements still go
 // through). The game keeps it at the player's sound setting; on at start.
 extern bool samplesOn;
+
+// The loudness of all samples together (0..1, the player's sound level; 1 at start):
+// every sample sounds at its own gain times this. Applied at once to the loaded ones.
+void SetSampleMasterGain(float gain);
+float SampleMasterGain();
 
 // The sixteen samples, whole run: loaded at start-up, released at shutdown.
 extern SoundSample
@@ -75,7 +81,8 @@ struct OggVorbis_File;
 //   Update()                once per frame for the stream that is audible: refills
 //                           the buffers that finished and loops at the end of the
 //                           file; a source that ran dry stays stopped until Play;
-//   SetGain(g)              every frame, g = musicFade clamped to 0..1;
+//   SetGain(g)              every frame, g = musicFade clamped to 0..1, sounding at
+//                           g times the music's master gain (SetMusicMasterGain);
 //   Play()                  start, or resume after Stop;
 //   Stop()                  pause (pause menu); StopRewind() stop and go back to
 //                           the beginning (deactivation, track load and unload,
@@ -114,6 +121,11 @@ class MusicStream {
   int rate = 0;
   void* file = nullptr;  // the open .maf file, read by the decoder's callbacks
 };
+
+// The loudness of the music (0..1, the player's music level; 1 at start), taken up by
+// the next SetGain of each stream.
+void SetMusicMasterGain(float gain);
+float MusicMasterGain();
 
 extern MusicStream menuMusic;  // ./base/music/menu.maf, whole run
 extern MusicStream raceMusic;  // ./base/music/1.maf .. 4.maf, from LoadTrack to UnloadTrack

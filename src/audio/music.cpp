@@ -16,6 +16,8 @@
 
 namespace {
 
+float musicMaster = 1.0f;
+
 // Every buffer a music stream made, with what the refill needs to upload into it.
 struct MusicBufferRecord {
   std::string fileName;
@@ -250,8 +252,12 @@ void MusicStream::Release() {
   streamed = false;
 }
 
+void SetMusicMasterGain(float gain) { musicMaster = gain < 0.0f ? 0.0f : (gain > 1.0f ? 1.0f : gain); }
+
+float MusicMasterGain() { return musicMaster; }
+
 void MusicStream::SetGain(float gain) {
-  if (source != 0) alSourcef(source, AL_GAIN, gain);
+  if (source != 0) alSourcef(source, AL_GAIN, gain * musicMaster);
 }
 
 bool MusicStream::IsOpen() const { return decoder != nullptr; }

@@ -21,6 +21,10 @@ SoundSample hoverSound;
 
 namespace {
 
+float sampleMaster = 1.0f;
+
+float ClampUnit(float g) { return g < 0.0f ? 0.0f : (g > 1.0f ? 1.0f : g); }
+
 struct SampleEntry {
   SoundSample* sample;
   const char* path;
@@ -75,6 +79,7 @@ void SoundSample::Load(const char* path, bool loop) {
   alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
   alSourcef(source, AL_MAX_GAIN, 1.0f);
   alSourcef(source, AL_REFERENCE_DISTANCE, 30.0f);
+  SetGain(gain);
 }
 #pragma GCC diagnostic pop
 
@@ -86,7 +91,10 @@ void SoundSample::Play() {
 
 void SoundSample::Stop() { alSourceStop(source); }
 
-void SoundSample::SetGain(float gain) { alSourcef(source, AL_GAIN, gain); }
+void SoundSample::SetGain(float newGain) {
+  gain = newGain;
+  if (source != 0) alSourcef(source, AL_GAIN, gain * sampleMaster);
+}
 
 void SoundSample::SetPitch(float pitch) { alSourcef(source, AL_PITCH, pitch); }
 
@@ -108,6 +116,13 @@ void SoundSample::Release() {
   source = 0;
   buffer = 0;
 }
+
+void SetSampleMasterGain(float master) {
+  sampleMaster = ClampUnit(master);
+  for (const SampleEntry& entry : kSampleTable) entry.sample->SetGain(entry.sample->gain);
+}
+
+float SampleMasterGain() { return sampleMaster; }
 
 void LoadAllSamples() {
   for (const SampleEntry& entry : kSampleTable) entry.sample->Load(entry.path, entry.loop);

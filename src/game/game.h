@@ -100,10 +100,19 @@ void UpdateMenuMouse(int pixelX, int pixelY);
 void DrawOptionsScreen();
 // The option-row part of a click on the options screen; true when a row was hit.
 bool OptionsClick();
-// What a click on a row does: 0 resolution, 1 colour, 2 depth, 3 display, 4 sound,
-// 5 music (top to bottom); false for no row.
-constexpr int kOptionsRows = 6;
+// What a click on a row does: 0 resolution, 1 colour, 2 depth, 3 display,
+// 4 difficulty, 5 sound, 6 music (top to bottom); false for no row.
+constexpr int kOptionsRows = 7;
 bool OptionsRowAction(int row);
+// The height the row's text is drawn at, in menu units (the mouse bands follow it).
+constexpr int OptionsRowY(int row) { return 450 - 40 * row; }
+// The sound and music levels, 0 (off) to 10: soundOn and musicOn (menu.inf) say
+// whether they play at all, prefs.txt ("sound.level", "music.level") how loud.
+constexpr int kMaxVolumeLevel = 10;
+int SoundLevel();
+int MusicLevel();
+// At start, after ReadSettings and ReadPrefs: the levels read and handed to audio.
+void ReadVolumePrefs();
 extern int optionsRow;  // the row the keyboard is on, -1 on the carousel below
 // The menus without the mouse: left and right move the carousel, Select picks the
 // item shown (once the screen has faded in, as a click), Back picks the screen's

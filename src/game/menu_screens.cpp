@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/difficulty.h"
 #include "game/figures.h"
 #include "game/frame_clock.h"
 #include "game/game.h"
@@ -373,26 +374,31 @@ void DrawOptionsScreen() {
   }
 
   textAlpha = menuAlpha;
-  PrintText(260, 450, 1, "Display resolution");
+  const int y[kOptionsRows] = {OptionsRowY(0), OptionsRowY(1), OptionsRowY(2), OptionsRowY(3),
+                               OptionsRowY(4), OptionsRowY(5), OptionsRowY(6)};
+  PrintText(260, y[0], 1, "Display resolution");
   if (optionsResolution >= 0 && optionsResolution <= kDesktopResolution)
-    PrintText(465, 450, 1, "%s", resolutions[optionsResolution]);
-  PrintText(260, 400, 1, "Color depth");
+    PrintText(465, y[0], 1, "%s", resolutions[optionsResolution]);
+  PrintText(260, y[1], 1, "Color depth");
   if (colorBits == 16)
-    PrintText(470, 400, 1, "16 bit");
+    PrintText(470, y[1], 1, "16 bit");
   else if (colorBits == 32)
-    PrintText(470, 400, 1, "32 bit");
-  PrintText(260, 350, 1, "Depth buffer");
+    PrintText(470, y[1], 1, "32 bit");
+  PrintText(260, y[2], 1, "Depth buffer");
   if (depthBits == 16)
-    PrintText(470, 350, 1, "16 bit");
+    PrintText(470, y[2], 1, "16 bit");
   else if (depthBits == 24)
-    PrintText(470, 350, 1, "24 bit");
-  PrintText(260, 300, 1, "Display");
-  PrintText(470, 300, 1, fullscreen ? "Full screen" : "Window");
-  PrintText(260, 250, 1, "Sound");
-  PrintText(470, 250, 1, soundOn ? "Yes" : "No");
-  PrintText(260, 200, 1, "Music");
-  PrintText(470, 200, 1, musicOn ? "Yes" : "No");
+    PrintText(470, y[2], 1, "24 bit");
+  PrintText(260, y[3], 1, "Display");
+  PrintText(470, y[3], 1, fullscreen ? "Full screen" : "Window");
+  PrintText(260, y[4], 1, "Difficulty");
+  if (opponentDifficulty >= 0 && opponentDifficulty < kDifficultyCount)
+    PrintText(470, y[4], 1, "%s", kDifficultyNames[opponentDifficulty]);
+  PrintText(260, y[5], 1, "Sound");
+  PrintText(470, y[5], 1, "%d", SoundLevel());
+  PrintText(260, y[6], 1, "Music");
+  PrintText(470, y[6], 1, "%d", MusicLevel());
   // the row the keyboard is on
-  if (optionsRow >= 0 && optionsRow < kOptionsRows) PrintText(236, 450 - 50 * optionsRow, 1, ">");
+  if (optionsRow >= 0 && optionsRow < kOptionsRows) PrintText(236, OptionsRowY(optionsRow), 1, ">");
   textAlpha = 1.0f;
 }

@@ -1,11 +1,15 @@
-// The options screen's rows: resolution, colour depth, depth buffer, sound and
-// music. Sound and music act at once; the display settings wait for the next start.
+// The options screen's rows: resolution, colour depth, depth buffer, display,
+// difficulty, sound and music. All but the first three act at once; colours and
+// depth wait for the next start.
 // The screen itself is drawn with the other menus (menu_screens.cpp).
 #include "audio/audio.h"
+#include "game/difficulty.h"
 #include "game/game.h"
 #include "game/saving.h"
 #include "game/window.h"
 #include "platform/platform.h"
+#include "race/race.h"
+#include "saves/prefs.h"
 #include "saves/saves.h"
 
 int optionsResolution = 1;
@@ -13,6 +17,54 @@ bool optionsAccepted = false;
 int optionsRow = -1;
 
 namespace {
+
+// the levels while switched on (1..10); off shows and saves as 0
+int soundLevelOn = kMaxVolumeLevel;
+int musicLevelOn = kMaxVolumeLevel;
+
+// the loudness a level gives: by its square, so that the low levels stay usable
+float LevelGain(int level) {
+  const float f = float(level) / float(kMaxVolumeLevel);
+  return f * f;
+}
+
+void ApplyLevels() {
+  SetSampleMasterGain(LevelGain(SoundLevel()));
+  SetMusicMasterGain(LevelGain(MusicLevel()));
+}
+
+// A click or Enter on a level row: one louder, and from 10 round to off.
+void StepSoundLevel() {
+  const int next = (SoundLevel() + 1) % (kMaxVolumeLevel + 1);
+  if (next == 0) {
+    soundOn = false;
+    samplesOn = false;
+    StopRaceSounds();
+  } else {
+    soundOn = true;
+    samplesOn = true;
+    soundLevelOn = next;
+  }
+  SetPrefInt("sound.level", next);
+  ApplyLevels();
+}
+
+void StepMusicLevel() {
+  const int next = (MusicLevel() + 1) % (kMaxVolumeLevel + 1);
+  if (next == 0) {
+    musicOn = false;
+    menuMusic.StopRewind();
+  } else {
+    if (!musicOn) {
+      musicOn = true;
+      menuMusic.Play();
+      musicFade = -1.5f;  // silent for a while, then it fades in
+    }
+    musicLevelOn = next;
+  }
+  SetPrefInt("music.level", next);
+  ApplyLevels();
+}
 
 bool InRow(int y0, int y1) { return mouseX >= 241 && mouseX <= 559 && mouseY >= y0 && mouseY <= y1; }
 
@@ -86,28 +138,20 @@ bool RowAction(int row) {
     return true;
   }
   if (row == 4) {
-    // no click sound: the switch is heard in the rain stopping or starting
+    PlayHover();
     ResetMenuHover();
-    if (soundOn) {
-      soundOn = false;
-      samplesOn = false;
-      StopRaceSounds();
-    } else {
-      soundOn = true;
-      samplesOn = true;
-    }
+    SetDifficulty((opponentDifficulty + 1) % kDifficultyCount);
     return true;
   }
   if (row == 5) {
+    // no click sound: the change is heard in the rain
     ResetMenuHover();
-    if (musicOn) {
-      musicOn = false;
-      menuMusic.StopRewind();
-    } else {
-      musicOn = true;
-      menuMusic.Play();
-      musicFade = -1.5f;  // silent for a while, then it fades in
-    }
+    StepSoundLevel();
+    return true;
+  }
+  if (row == 6) {
+    ResetMenuHover();
+    StepMusicLevel();
     return true;
   }
   return false;
@@ -118,14 +162,26 @@ bool RowAction(int row) {
 bool OptionsRowAction(int row) {
   bool acted = RowAction(row);
   // what the row changed is kept at once (the display switch saves itself)
-  if (acted && row != 3) SettingsChanged();
+  if (acted && row != 3 && row != 4) SettingsChanged();
   return acted;
 }
 
+int SoundLevel() { return soundOn ? soundLevelOn : 0; }
+int MusicLevel() { return musicOn ? musicLevelOn : 0; }
+
+void ReadVolumePrefs() {
+  // menu.inf's switch decides on or off; a level of 0 beside "on" is taken as full
+  soundLevelOn = PrefInt("sound.level", kMaxVolumeLevel, 1, kMaxVolumeLevel);
+  musicLevelOn = PrefInt("music.level", kMaxVolumeLevel, 1, kMaxVolumeLevel);
+  ApplyLevels();
+}
+
 bool OptionsClick() {
-  // the mouse bands of the rows, top to bottom
-  static const int bands[kOptionsRows][2] = {{131, 159}, {181, 209}, {231, 259}, {281, 309}, {331, 359}, {381, 409}};
-  for (int row = 0; row < kOptionsRows; ++row)
-    if (InRow(bands[row][0], bands[row][1])) return OptionsRowAction(row);
+  // each row's mouse band, from above its capitals to below its baseline (the
+  // cursor counts from the top of the screen)
+  for (int row = 0; row < kOptionsRows; ++row) {
+    const int top = 600 - OptionsRowY(row) - 19;
+    if (InRow(top, top + 28)) return OptionsRowAction(row);
+  }
   return false;
 }

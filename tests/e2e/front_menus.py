@@ -233,7 +233,7 @@ def scenario(s):
     s.click(RIGHT)
     s.click(SELECT)                   # "   Options"
     s.wait_menu(5)
-    s.click(SOUND_ROW)                # "Sound" Yes -> No
+    s.click(SOUND_ROW)                # "Sound" 10 -> 0
     s.click(SELECT)                   # "    Accept"
     s.wait(lambda st: st.get("accepted") == 1, 60, '"    Accept" taken')
     s.xdo("mousemove", 700, 560)

@@ -28,6 +28,7 @@ def scenario(s):
     s.wait_menu(5)
     s.click(SOUND_ROW)                # sound off
     wait_until(s, lambda: (saved_settings(s) or [0] * 6)[3] == 0, 10, "menu.inf with the sound off")
+    wait_until(s, lambda: saved_prefs(s).get("sound.level") == "0", 10, "prefs.txt with the sound level 0")
     s.click(SELECT)                   # "    Accept": the display's own size, as shown
     wait_until(s, lambda: saved_prefs(s).get("resolution") == "desktop", 10, "prefs.txt after Accept")
     print("options: menu.inf %s" % saved_settings(s))

@@ -64,7 +64,7 @@ def scenario(s):
     click(s, 400, 525)  # "   Options"
     s.wait_menu(5)
     shot(s, "options_1920.png")
-    click(s, 400, 295)  # "Display": into a window
+    click(s, 400, 265)  # "Display": into a window
     st = s.wait(lambda st: st.get("fullscreen") == 0, 10, "a window after the Display row")
     wid = s.window()
     expect(wid is not None, "no game window")

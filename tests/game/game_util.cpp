@@ -173,6 +173,11 @@ void ResetFrontState() {
   for (TrackRecord& r : trackRecords) r.flag = 0;
   SetNewCareerValues();
   RemovePref("last.vehicle");
+  RemovePref("sound.level");
+  RemovePref("music.level");
+  RemovePref("difficulty");
+  ReadVolumePrefs();
+  opponentDifficulty = 1;
   StopMenuSounds();
   rainSound.Stop();
 }

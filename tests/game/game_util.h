@@ -16,8 +16,8 @@ constexpr int kLeftX = 250, kLeftY = 520;
 constexpr int kRightX = 540, kRightY = 520;
 constexpr int kSelectX = 400, kSelectY = 528;
 constexpr int kRowX = 400;
-constexpr int kResolutionRowY = 145, kColorRowY = 195, kDepthRowY = 245;
-constexpr int kSoundRowY = 345, kMusicRowY = 395;
+constexpr int kResolutionRowY = 145, kColorRowY = 185, kDepthRowY = 225, kDisplayRowY = 265;
+constexpr int kDifficultyRowY = 305, kSoundRowY = 345, kMusicRowY = 385;
 
 // The run folder (current directory during the tests).
 const std::string& RunDir();
@@ -32,7 +32,8 @@ void WindowMoveTo(int x, int y);
 // The select button in a given state with a given item, as the menus show it.
 void SelectIn(int state, int item);
 
-// The menus at rest in the main menu, a new career, sound on, music off, no race.
+// The menus at rest in the main menu, a new career, sound on, music off, no race,
+// full levels and Normal opponents.
 void ResetFrontState();
 void StopMenuSounds();
 

@@ -11,6 +11,8 @@
 #include "game/game.h"
 #include "game/game_util.h"
 #include "platform/platform.h"
+#include "race/race.h"
+#include "saves/prefs.h"
 #include "saves/saves.h"
 
 using namespace fronttest;
@@ -77,13 +79,13 @@ TEST_F(Options, DepthRowsToggleTheirValues) {
   }
   // the band's edges belong to it, one unit beyond does not
   colorBits = 16;
-  EXPECT_TRUE(ClickAt(241, 181));
-  EXPECT_TRUE(ClickAt(559, 209));
-  EXPECT_FALSE(ClickAt(240, 195));
-  EXPECT_FALSE(ClickAt(560, 195));
-  EXPECT_FALSE(ClickAt(kRowX, 210));
-  EXPECT_FALSE(ClickAt(kRowX, 270)) << "between depth buffer and display";
-  EXPECT_FALSE(ClickAt(kRowX, 320)) << "between display and sound";
+  EXPECT_TRUE(ClickAt(241, 171));
+  EXPECT_TRUE(ClickAt(559, 199));
+  EXPECT_FALSE(ClickAt(240, 185));
+  EXPECT_FALSE(ClickAt(560, 185));
+  EXPECT_FALSE(ClickAt(kRowX, 200));
+  EXPECT_FALSE(ClickAt(kRowX, 245)) << "between depth buffer and display";
+  EXPECT_FALSE(ClickAt(kRowX, 285)) << "between display and difficulty";
   EXPECT_EQ(colorBits, 16);
   // outside the options screen the rows are not there
   gameState = 1;
@@ -113,9 +115,103 @@ TEST_F(Options, MusicOnStartsSilentAndFadesIn) {
   EXPECT_TRUE(musicOn);
   EXPECT_TRUE(MusicPlaying());
   EXPECT_FLOAT_EQ(musicFade, -1.5f) << "silent for a while, then the menu frame ramps it up";
-  EXPECT_TRUE(ClickAt(kRowX, kMusicRowY));
+  EXPECT_EQ(MusicLevel(), 1) << "from off the first click gives the quietest level";
+  // louder up to 10 without starting the music again
+  musicFade = 1.0f;
+  for (int level = 2; level <= 10; ++level) {
+    EXPECT_TRUE(ClickAt(kRowX, kMusicRowY));
+    EXPECT_EQ(MusicLevel(), level);
+    EXPECT_TRUE(musicOn);
+    EXPECT_TRUE(MusicPlaying());
+  }
+  EXPECT_FLOAT_EQ(musicFade, 1.0f);
+  EXPECT_TRUE(ClickAt(kRowX, kMusicRowY)) << "after 10 comes off";
   EXPECT_FALSE(musicOn);
+  EXPECT_EQ(MusicLevel(), 0);
   EXPECT_FALSE(MusicPlaying());
+}
+
+TEST_F(Options, DifficultyRowStepsRoundAndIsKept) {
+  ASSERT_EQ(opponentDifficulty, 1);
+  const int order[] = {2, 0, 1};  // Normal, then Hard, Easy and Normal again
+  const char* const saved[] = {"hard", "easy", "normal"};
+  for (int i = 0; i < 3; ++i) {
+    StopMenuSounds();
+    EXPECT_TRUE(ClickAt(kRowX, kDifficultyRowY));
+    EXPECT_EQ(opponentDifficulty, order[i]);
+    EXPECT_EQ(PrefText("difficulty", ""), saved[i]);
+    EXPECT_TRUE(hoverSound.IsPlaying());
+  }
+  // Enter on the keyboard's row does the same
+  EXPECT_TRUE(OptionsRowAction(4));
+  EXPECT_EQ(opponentDifficulty, 2);
+}
+
+float SourceGain(const SoundSample& sample) {
+  float gain = -1.0f;
+  alGetSourcef(sample.source, AL_GAIN, &gain);
+  return gain;
+}
+
+// Each level row steps 10 -> 0 (off) -> 1 ... 10; the level scales every sample
+// (or the music) and sits in prefs.txt while menu.inf keeps the switch.
+TEST_F(Options, LevelsScaleTheGainAndAreReadBack) {
+  ASSERT_NE(rainSound.source, 0u) << "the samples are loaded";
+  rainSound.SetGain(0.5f);
+  EXPECT_FLOAT_EQ(SourceGain(rainSound), 0.5f) << "full level: the sample's own gain";
+  EXPECT_TRUE(ClickAt(kRowX, kSoundRowY));
+  EXPECT_EQ(SoundLevel(), 0);
+  EXPECT_FALSE(soundOn);
+  EXPECT_EQ(PrefInt("sound.level", -1, -1, 10), 0);
+  // level 0 is silence: nothing starts, whatever gain the game sets
+  rainSound.SetGain(1.0f);
+  rainSound.Play();
+  EXPECT_FALSE(rainSound.IsPlaying());
+  EXPECT_FLOAT_EQ(SourceGain(rainSound), 0.0f);
+
+  for (int level = 1; level <= 5; ++level) EXPECT_TRUE(ClickAt(kRowX, kSoundRowY));
+  EXPECT_EQ(SoundLevel(), 5);
+  EXPECT_TRUE(soundOn);
+  rainSound.Play();
+  EXPECT_TRUE(rainSound.IsPlaying());
+  const float half = SourceGain(rainSound);
+  EXPECT_GT(half, 0.0f);
+  EXPECT_LT(half, 0.5f) << "level 5 is clearly quieter than 10";
+  rainSound.SetGain(0.5f);
+  EXPECT_FLOAT_EQ(SourceGain(rainSound), 0.5f * half) << "the game's gain times the level's";
+  rainSound.Stop();
+
+  struct Start {
+    const char* prefs;
+    bool soundOnInFile, musicOnInFile;
+    int sound, music;
+  } starts[] = {
+      {"sound.level = 5\nmusic.level = 3\n", true, true, 5, 3},
+      {"sound.level = 5\nmusic.level = 3\n", false, true, 0, 3},    // menu.inf says off
+      {"sound.level = 0\nmusic.level = 11\n", true, true, 10, 10},  // on, but no usable level
+      {"", true, false, 10, 0},
+  };
+  for (const Start& st : starts) {
+    DecodePrefs(st.prefs, long(std::string(st.prefs).size()));
+    soundOn = st.soundOnInFile;
+    musicOn = st.musicOnInFile;
+    ReadVolumePrefs();
+    EXPECT_EQ(SoundLevel(), st.sound) << st.prefs;
+    EXPECT_EQ(MusicLevel(), st.music) << st.prefs;
+    const float s = float(st.sound) / 10.0f, m = float(st.music) / 10.0f;
+    EXPECT_FLOAT_EQ(SampleMasterGain(), s * s) << st.prefs;
+    EXPECT_FLOAT_EQ(MusicMasterGain(), m * m) << st.prefs;
+  }
+  // what the rows saved is what the next start reads
+  soundOn = musicOn = true;
+  ReadVolumePrefs();
+  for (int i = 0; i < 3; ++i) ClickAt(kRowX, kSoundRowY);  // 10 -> 0 -> 1 -> 2
+  for (int i = 0; i < 8; ++i) ClickAt(kRowX, kMusicRowY);  // 10 -> 0 -> ... -> 7
+  const std::string text = EncodePrefs();
+  DecodePrefs(text.data(), long(text.size()));
+  ReadVolumePrefs();
+  EXPECT_EQ(SoundLevel(), 2);
+  EXPECT_EQ(MusicLevel(), 7);
 }
 
 TEST_F(Options, ResolutionRowSearchesTheDisplayModes) {
