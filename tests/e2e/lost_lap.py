@@ -36,7 +36,7 @@ def scenario(s):
 
     # straight on from the grid: off the road at the first bend
     s.key("Up", True)
-    st = s.wait(lambda st: guide(s) == "missed", 60, "the missed checkpoint to be told")
+    st = s.wait(lambda st: st.get("missed", -1) >= 0, 60, "the missed checkpoint to be told")
     s.key("Up", False)
     missed = int(st["missed"])
     if missed != int(st["next"]) or missed not in checkpoints:
@@ -54,12 +54,12 @@ def scenario(s):
             if os.environ.get("TH_LOST_LAP_SHOT"):
                 shutil.copy(path, os.path.join(os.environ["TH_LOST_LAP_SHOT"], "missed.png"))
             break
-        if guide(s) == "missed":
+        if s.state().get("missed", -1) >= 0:
             # still told, so the picture had it too: the HUD left it out
             raise Failure("no red message in the middle of the HUD for the missed checkpoint (red share %.4f)" % red)
         # the truck rolled back on course while the screenshot was taken: miss it again
         s.key("Up", True)
-        again = s.wait(lambda st: guide(s) == "missed", 60, "the missed checkpoint to be told again")
+        again = s.wait(lambda st: st.get("missed", -1) >= 0, 60, "the missed checkpoint to be told again")
         s.key("Up", False)
         missed = int(again["missed"])
     if red < 0.02:
