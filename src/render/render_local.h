@@ -102,3 +102,8 @@ void SetTreesUniforms(float ambient, float e);
 // Turns on (texture unit 1 with the reflection image, "RefInt" 1) or off the
 // paint's reflection; the light program is bound.
 void SetBodyReflection(bool on);
+
+// Around an untextured, unlit part of the 2D layer with alpha blending, in its own
+// overlay projection; the end puts the state back as it was (render/ui_layer.cpp).
+void BeginFlatLayer();
+void EndFlatLayer();

@@ -3,20 +3,13 @@
 
 #include "render/gl.h"
 #include "render/render.h"
+#include "render/render_local.h"
 #include "render/ui.h"
 
 void DrawFigureBars(const FigureBar* bars, int count, float alpha) {
   if (!bars || count <= 0) return;
-  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
-  PushOverlayProjection();
-  glPushMatrix();
-  glLoadIdentity();
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_DEPTH_TEST);
+  BeginFlatLayer();
   glDisable(GL_FOG);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glBegin(GL_QUADS);
   for (int k = 0; k < count; ++k) {
     const FigureBar& b = bars[k];
@@ -33,7 +26,5 @@ void DrawFigureBars(const FigureBar* bars, int count, float alpha) {
     glVertex2f(b.x, b.y + b.height);
   }
   glEnd();
-  glPopMatrix();
-  PopProjection();
-  glPopAttrib();
+  EndFlatLayer();
 }

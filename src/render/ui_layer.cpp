@@ -103,7 +103,7 @@ void DrawPanel(float x0, float y0, float x1, float y1) {
   DrawOverlayQuad(x0, y0, x1, y1);
 }
 
-void DrawDarkPanel(float x0, float y0, float x1, float y1, float alpha) {
+void BeginFlatLayer() {
   glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
   PushOverlayProjection();
   glPushMatrix();
@@ -112,13 +112,21 @@ void DrawDarkPanel(float x0, float y0, float x1, float y1, float alpha) {
   glDisable(GL_LIGHTING);
   glDisable(GL_DEPTH_TEST);
   AlphaBlending();
+}
+
+void EndFlatLayer() {
+  glPopMatrix();
+  PopProjection();
+  glPopAttrib();
+}
+
+void DrawDarkPanel(float x0, float y0, float x1, float y1, float alpha) {
+  BeginFlatLayer();
   glColor4f(0.0f, 0.0f, 0.0f, alpha);
   glBegin(GL_QUADS);
   Box(x0, y0, x1, y1);
   glEnd();
-  glPopMatrix();
-  PopProjection();
-  glPopAttrib();
+  EndFlatLayer();
 }
 
 void DrawLoadingPicture(int picture) {
