@@ -154,8 +154,9 @@ void FollowMenuSelection();
 // ---- race HUD, results, loading screen ----------------------------------------------
 void DrawHud();
 // Over the HUD: a missed checkpoint and the way to it, the wrong way, the recovery key;
-// the dark of a recovery's fade.
-void DrawPlayerGuide();
+// the dark of a recovery's fade. Under the pause menu only the dark: the messages call
+// for a move the player cannot make there, and wait for the race to go on.
+void DrawPlayerGuide(bool paused);
 // The route markers about the player's truck (their pulse moves on a step) and the
 // start countdown's picture at raceTimer, for the renderer to draw.
 void DrawRouteMarkers();
