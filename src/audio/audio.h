@@ -53,7 +53,13 @@ extern SoundSample rainSound;        // the rain, looped in every frame (game/fr
 extern SoundSample clickSound;       // a menu item picked (game/)
 extern SoundSample hoverSound;       // the cursor onto a button (game/)
 
-// Opens the default output device and makes a context current; false when none opens.
+// The whole mix at the listener, samples and music alike: the files leave room for a
+// pack of engines with thunder and a crash on top, and this brings a race up to about
+// -20 dBFS RMS with its loudest moments still well below full scale.
+constexpr float kListenerGain = 1.19f;  // +1.5 dB
+
+// Opens the default output device and makes a context current, at kListenerGain;
+// false when none opens.
 bool OpenAudioDevice();
 void CloseAudioDevice();
 // The game's distance model, inverse distance without clamping (gain x reference /

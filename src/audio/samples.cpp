@@ -173,6 +173,7 @@ bool OpenAudioDevice() {
     alcCloseDevice(device);
     return false;
   }
+  alListenerf(AL_GAIN, kListenerGain);
   alGetError();  // start with a clean error state
   return true;
 }

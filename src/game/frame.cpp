@@ -115,7 +115,7 @@ void DrawRaceView(bool frozen) {
 
   // game: the composite and the HUD
   DrawHud();
-  DrawPlayerGuide();
+  DrawPlayerGuide(frozen);
 }
 
 void RaceFrame() {

@@ -103,7 +103,11 @@ bool OptionsClick();
 // What a click on a row does: 0 resolution, 1 colour, 2 depth, 3 display,
 // 4 difficulty, 5 sound, 6 music (top to bottom); false for no row.
 constexpr int kOptionsRows = 7;
+constexpr int kSoundRow = 5, kMusicRow = 6;
 bool OptionsRowAction(int row);
+// Left and right on a level row: one quieter or louder, held at 0 and 10, kept at
+// once. False (nothing done) for the other rows.
+bool OptionsRowStep(int row, int step);
 // The height the row's text is drawn at, in menu units (the mouse bands follow it).
 constexpr int OptionsRowY(int row) { return 450 - 40 * row; }
 // The sound and music levels, 0 (off) to 10: soundOn and musicOn (menu.inf) say
@@ -116,8 +120,9 @@ void ReadVolumePrefs();
 extern int optionsRow;  // the row the keyboard is on, -1 on the carousel below
 // The menus without the mouse: left and right move the carousel, Select picks the
 // item shown (once the screen has faded in, as a click), Back picks the screen's
-// back item; on the options screen up and down move between the rows and Select
-// changes the row the keyboard is on.
+// back item; on the options screen up and down move between the rows, Select
+// changes the row the keyboard is on, and on the sound and music rows left and
+// right turn the level down and up instead of moving the carousel.
 enum class MenuInput { Left, Right, Up, Down, Select, Back };
 void MenuKey(MenuInput input);
 
@@ -149,8 +154,9 @@ void FollowMenuSelection();
 // ---- race HUD, results, loading screen ----------------------------------------------
 void DrawHud();
 // Over the HUD: a missed checkpoint and the way to it, the wrong way, the recovery key;
-// the dark of a recovery's fade.
-void DrawPlayerGuide();
+// the dark of a recovery's fade. Under the pause menu only the dark: the messages call
+// for a move the player cannot make there, and wait for the race to go on.
+void DrawPlayerGuide(bool paused);
 // The route markers about the player's truck (their pulse moves on a step) and the
 // start countdown's picture at raceTimer, for the renderer to draw.
 void DrawRouteMarkers();

@@ -28,9 +28,9 @@ int CentredSmall(const char* text) { return 400 - 5 * int(std::strlen(text)); }
 
 }  // namespace
 
-void DrawPlayerGuide() {
+void DrawPlayerGuide(bool paused) {
   const PlayerGuide& guide = playerGuide;
-  if (guide.state != GuideState::kNone && guide.recoveryPhase == 0 && !raceFinished) {
+  if (guide.state != GuideState::kNone && guide.recoveryPhase == 0 && !raceFinished && !paused) {
     const char* title = guide.state == GuideState::kMissed ? "Checkpoint missed" : "Wrong way";
     textColor = 1;
     PrintLargeText(CentredLarge(title), 330, 0, "%s", title);

@@ -415,9 +415,11 @@ void MenuKey(MenuInput input) {
   }
   switch (input) {
     case MenuInput::Left:
+      if (gameState == kOptionsState && OptionsRowStep(optionsRow, -1)) break;
       MoveCarousel(-1);
       break;
     case MenuInput::Right:
+      if (gameState == kOptionsState && OptionsRowStep(optionsRow, +1)) break;
       MoveCarousel(+1);
       break;
     case MenuInput::Up:

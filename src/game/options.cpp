@@ -33,9 +33,8 @@ void ApplyLevels() {
   SetMusicMasterGain(LevelGain(MusicLevel()));
 }
 
-// A click or Enter on a level row: one louder, and from 10 round to off.
-void StepSoundLevel() {
-  const int next = (SoundLevel() + 1) % (kMaxVolumeLevel + 1);
+// A level row set to a level, 0 (off) to 10, and kept at once.
+void SetSoundLevel(int next) {
   if (next == 0) {
     soundOn = false;
     samplesOn = false;
@@ -49,8 +48,7 @@ void StepSoundLevel() {
   ApplyLevels();
 }
 
-void StepMusicLevel() {
-  const int next = (MusicLevel() + 1) % (kMaxVolumeLevel + 1);
+void SetMusicLevel(int next) {
   if (next == 0) {
     musicOn = false;
     menuMusic.StopRewind();
@@ -65,6 +63,9 @@ void StepMusicLevel() {
   SetPrefInt("music.level", next);
   ApplyLevels();
 }
+
+// A click or Enter: one louder, and from 10 round to off.
+int NextLevelRound(int level) { return (level + 1) % (kMaxVolumeLevel + 1); }
 
 bool InRow(int y0, int y1) { return mouseX >= 241 && mouseX <= 559 && mouseY >= y0 && mouseY <= y1; }
 
@@ -143,15 +144,15 @@ bool RowAction(int row) {
     SetDifficulty((opponentDifficulty + 1) % kDifficultyCount);
     return true;
   }
-  if (row == 5) {
+  if (row == kSoundRow) {
     // no click sound: the change is heard in the rain
     ResetMenuHover();
-    StepSoundLevel();
+    SetSoundLevel(NextLevelRound(SoundLevel()));
     return true;
   }
-  if (row == 6) {
+  if (row == kMusicRow) {
     ResetMenuHover();
-    StepMusicLevel();
+    SetMusicLevel(NextLevelRound(MusicLevel()));
     return true;
   }
   return false;
@@ -164,6 +165,22 @@ bool OptionsRowAction(int row) {
   // what the row changed is kept at once (the display switch saves itself)
   if (acted && row != 3 && row != 4) SettingsChanged();
   return acted;
+}
+
+bool OptionsRowStep(int row, int step) {
+  if (row != kSoundRow && row != kMusicRow) return false;
+  const int level = row == kSoundRow ? SoundLevel() : MusicLevel();
+  int next = level + step;
+  if (next < 0) next = 0;
+  if (next > kMaxVolumeLevel) next = kMaxVolumeLevel;
+  if (next != level) {
+    if (row == kSoundRow)
+      SetSoundLevel(next);
+    else
+      SetMusicLevel(next);
+    SettingsChanged();
+  }
+  return true;
 }
 
 int SoundLevel() { return soundOn ? soundLevelOn : 0; }

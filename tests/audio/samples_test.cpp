@@ -46,7 +46,7 @@ struct LevelCase {
   float gain;
   float source[3];
   float listener[3];
-  double level;  // expected, relative to the file
+  double level;  // expected, relative to the file, before the listener's gain
 };
 
 // How long a burst sounds at the level of its middle: its energy over the middle's
@@ -90,8 +90,10 @@ TEST_F(SampleTest, HeardAtItsGainAndDistance) {
     const size_t length = b.end - b.begin;
     // the whole tone heard once, at one level
     EXPECT_NEAR(SoundingSeconds(heard, b), 0.15, 0.008) << cases[i].what;
+    // the device hears every source through the listener's gain on top of its own
+    const double expected = cases[i].level * kListenerGain;
     double level = Rms(heard, b.begin + length / 5, b.end - length / 5) / kToneRms;
-    EXPECT_NEAR(level, cases[i].level, 0.02 * cases[i].level) << cases[i].what;
+    EXPECT_NEAR(level, expected, 0.02 * expected) << cases[i].what;
   }
 }
 
@@ -173,7 +175,8 @@ TEST_F(SampleTest, SoundOffStartsNothingButGainAndPlacementStillApply) {
   EXPECT_NEAR(SoundingSeconds(heard, bursts[0]), stopped - played, 2 * step + 0.006);
   const size_t length = bursts[0].end - bursts[0].begin;
   double level = Rms(heard, bursts[0].begin + length / 5, bursts[0].end - length / 5) / kToneRms;
-  EXPECT_NEAR(level, 0.25, 0.005);  // gain 0.5 at twice the reference distance
+  // gain 0.5 at twice the reference distance, through the listener's gain
+  EXPECT_NEAR(level, 0.25 * kListenerGain, 0.005 * kListenerGain);
 }
 
 // The sixteen files of the game, each a different length so that its buffer tells

@@ -159,6 +159,7 @@ void ResetFrontState() {
   menuItem = 0;
   menuItemCount = 4;
   carouselOffset = 0.0f;
+  optionsRow = -1;
   hoverLeft = hoverRight = hoverSelect = false;
   mouseX = mouseY = 0;
   frameStep = 1.0f;

@@ -6,60 +6,25 @@
 
 #include "game/game.h"
 #include "game/input.h"
-#include "platform/platform.h"
+#include "game/race_keys.h"
 #include "race/laps.h"
-#include "race/race.h"
 #include "saves/prefs.h"
+
+using namespace racekeys;
 
 namespace {
 
-void Message(MessageType type, int key) {
-  WindowMessage m;
-  m.type = type;
-  m.key = key;
-  WindowProc(m);
-}
-
-void Key(int key, bool down) { Message(down ? MessageType::KeyDown : MessageType::KeyUp, key); }
-void Frame() { HandleLoopKeys(); }
-
-// Whatever an earlier test left held, latched or bound is let go first, through the
-// same paths the window layer uses.
-class GhostKey : public ::testing::Test {
+class GhostKey : public RaceKeys {
  protected:
   void SetUp() override {
-    gameState = kMainMenuState;
-    startupPhase = true;  // no menu acts on the keys let go below
-    for (int key = 1; key < 256; ++key) Key(key, false);
-    Message(MessageType::PadAxis, -1);  // a pad pulled out lets go of all it held
-    Frame();
-    ForgetPrefs();
-    RestoreDefaultKeys();
-    startupPhase = false;
-    keyLatch = false;
+    RaceKeys::SetUp();
     ghostShown = true;
-    cameraMode = 0;
     showFps = false;
-    gameState = kRaceState;
-    raceCountdown = false;
-    raceFinished = false;
   }
   void TearDown() override {
-    for (int key = 1; key < 256; ++key) Key(key, false);
-    Message(MessageType::PadAxis, -1);
-    Frame();
-    ForgetPrefs();
-    RestoreDefaultKeys();
-    gameState = kMainMenuState;
-    cameraMode = 0;
+    RaceKeys::TearDown();
     showFps = false;
     ghostShown = true;
-  }
-  void Tap(int key) {
-    Key(key, true);
-    Frame();
-    Key(key, false);
-    Frame();
   }
 };
 
@@ -109,14 +74,10 @@ TEST_F(GhostKey, FollowsItsBindingAndTheOtherActionsKeepTheirs) {
     SetUp();
     if (c.action >= 0) BindKey(c.action, c.key);
     const bool fpsBefore = showFps;
-    if (c.tapped < 0) {
-      Message(MessageType::PadButtonDown, kPadX);
-      Frame();
-      Message(MessageType::PadButtonUp, kPadX);
-      Frame();
-    } else {
+    if (c.tapped < 0)
+      TapPad(kPadX);
+    else
       Tap(c.tapped);
-    }
     EXPECT_EQ(!ghostShown, c.ghostToggled) << c.name;
     EXPECT_EQ(cameraMode == 1, c.cameraToggled) << c.name;
     if (c.action == kActFps) {

@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "audio/audio.h"
 #include "game/game.h"
 #include "game/game_util.h"
 #include "game/input.h"
 #include "platform/platform.h"
+#include "race/race.h"
 #include "saves/prefs.h"
 #include "saves/saves.h"
 
@@ -117,6 +119,67 @@ TEST_F(MenuKeys, OptionsRowsByUpDownAndEnter) {
   Press(kKeyEscape);
   EXPECT_EQ(gameState, 1);
   EXPECT_EQ(optionsRow, -1);
+}
+
+// On the sound and music rows left and right turn the level down and up, held at 0
+// and 10, keys and the pad's cross alike; on the other rows they move the carousel.
+TEST_F(MenuKeys, LevelRowsStepDownAndUpByLeftAndRight) {
+  gameState = kOptionsState;
+  Settle();
+  menuItemCount = 2;
+  ASSERT_EQ(SoundLevel(), 10);
+  ASSERT_EQ(MusicLevel(), 0);
+  auto pad = [](int button) {
+    WindowMessage m;
+    m.type = MessageType::PadButtonDown;
+    m.key = button;
+    WindowProc(m);
+    m.type = MessageType::PadButtonUp;
+    WindowProc(m);
+  };
+  struct Step {
+    int row;
+    int key;  // a key, or a pad button when pad is set
+    bool pad;
+    int sound, music;
+  };
+  const Step steps[] = {
+      {kSoundRow, kKeyRight, false, 10, 0},    // held at the top
+      {kSoundRow, kKeyLeft, false, 9, 0},      // one down
+      {kSoundRow, kPadDpadLeft, true, 8, 0},   // the pad's cross
+      {kMusicRow, kKeyLeft, false, 8, 0},      // held at off
+      {kMusicRow, kKeyRight, false, 8, 1},     // off to the quietest level
+      {kMusicRow, kPadDpadRight, true, 8, 2},  // up by the pad
+      {kMusicRow, kKeyLeft, false, 8, 1},      // and down
+      {kMusicRow, kKeyLeft, false, 8, 0},      // to off again
+  };
+  for (const Step& st : steps) {
+    optionsRow = st.row;
+    if (st.pad)
+      pad(st.key);
+    else
+      Press(st.key);
+    EXPECT_EQ(SoundLevel(), st.sound) << "row " << st.row << " key " << st.key;
+    EXPECT_EQ(MusicLevel(), st.music) << "row " << st.row << " key " << st.key;
+    EXPECT_EQ(menuItem, 0) << "the carousel stays";
+    EXPECT_EQ(optionsRow, st.row);
+  }
+  const float s = 0.8f;
+  EXPECT_FLOAT_EQ(SampleMasterGain(), s * s) << "the level reaches the mix";
+  EXPECT_FALSE(musicOn);
+  // a click still steps upward and comes round from 10 to off
+  optionsRow = kSoundRow;
+  for (int i = 0; i < 3; ++i) Press(kKeyRight);
+  ASSERT_EQ(SoundLevel(), 10);
+  EXPECT_TRUE(ClickAt(kRowX, kSoundRowY));
+  EXPECT_EQ(SoundLevel(), 0);
+  // elsewhere left and right are the carousel's
+  optionsRow = 4;
+  const int difficulty = opponentDifficulty;
+  Press(kKeyRight);
+  EXPECT_EQ(menuItem, 1);
+  EXPECT_EQ(opponentDifficulty, difficulty);
+  EXPECT_EQ(SoundLevel(), 0);
 }
 
 // The options reached with the keyboard mark their first row; the mouse's way in

@@ -8,24 +8,16 @@
 #include "common/track_physics.h"
 #include "game/game.h"
 #include "game/input.h"
-#include "platform/platform.h"
+#include "game/race_keys.h"
 #include "race/race.h"
 #include "saves/prefs.h"
 #include "sim/sim.h"
 
+using namespace racekeys;
+
 namespace {
 
-void Message(MessageType type, int key) {
-  WindowMessage m;
-  m.type = type;
-  m.key = key;
-  WindowProc(m);
-}
-
-void Key(int key, bool down) { Message(down ? MessageType::KeyDown : MessageType::KeyUp, key); }
-void Frame() { HandleLoopKeys(); }
-
-class RecoverKey : public ::testing::Test {
+class RecoverKey : public RaceKeys {
  protected:
   static void SetUpTestSuite() {
     FillVehicleTable();
@@ -33,28 +25,11 @@ class RecoverKey : public ::testing::Test {
   }
   static void TearDownTestSuite() { testcommon::UnloadTrackPhysics(); }
   void SetUp() override {
-    gameState = kMainMenuState;
-    startupPhase = true;  // no menu acts on the keys let go below
-    for (int key = 1; key < 256; ++key) Key(key, false);
-    Message(MessageType::PadAxis, -1);
-    Frame();
-    ForgetPrefs();
-    RestoreDefaultKeys();
-    startupPhase = false;
-    keyLatch = false;
-    gameState = kRaceState;
-    raceCountdown = false;
-    raceFinished = false;
+    RaceKeys::SetUp();
     ResetPlayerGuide();
   }
   void TearDown() override {
-    for (int key = 1; key < 256; ++key) Key(key, false);
-    Message(MessageType::PadAxis, -1);
-    Frame();
-    ForgetPrefs();
-    RestoreDefaultKeys();
-    gameState = kMainMenuState;
-    cameraMode = 0;
+    RaceKeys::TearDown();
     raceCountdown = true;
     ResetPlayerGuide();
   }
@@ -102,17 +77,10 @@ TEST_F(RecoverKey, FollowsItsBindingOnlyInARunningRace) {
     gameState = c.state;
     raceCountdown = c.countdown;
     raceFinished = c.finished;
-    if (c.tapped < 0) {
-      Message(MessageType::PadButtonDown, kPadBack);
-      Frame();
-      Message(MessageType::PadButtonUp, kPadBack);
-      Frame();
-    } else {
-      Key(c.tapped, true);
-      Frame();
-      Key(c.tapped, false);
-      Frame();
-    }
+    if (c.tapped < 0)
+      TapPad(kPadBack);
+    else
+      Tap(c.tapped);
     EXPECT_EQ(Recovering(), c.recovers) << c.name;
     TearDown();
   }

@@ -104,6 +104,16 @@ TEST_F(SavedOnChange, EachChangeIsInItsFileAtOnce) {
          std::vector<int> s = SavedSettings();
          return s.size() == 6 && s[3] == 0 && s[0] == 1;
        }},
+      {"the music row turned up by the keyboard",
+       [] {
+         gameState = shownMenu = kOptionsState;
+         optionsRow = kMusicRow;
+         Press(kKeyRight);
+       },
+       [] {
+         std::vector<int> s = SavedSettings();
+         return s.size() == 6 && s[4] == 1 && SavedPrefs().find("music.level = 1") != std::string::npos;
+       }},
       {"the colour row",
        [] {
          gameState = shownMenu = kOptionsState;

@@ -222,6 +222,44 @@ TEST_F(Screens, PauseShowsTheStillRaceUnderADarkLayer) {
   EXPECT_LT(MeanDarkened(later, paused, 1.0f, 200, 180, 400, 360, &meanPaused), 1.0) << "a still picture";
 }
 
+// A missed checkpoint's message is the race's to show: the still race under the
+// pause menu has none (the recovery's dark would stay), and the race shows it again.
+TEST_F(Screens, PauseHidesTheGuideMessage) {
+  StartRace();
+  careerRace = careerAwardPending = false;
+  for (int i = 0; i < 3; ++i) DrawRaceFrame();
+  auto missed = [] {
+    ResetPlayerGuide();
+    playerGuide.state = GuideState::kMissed;
+  };
+  // "Checkpoint missed" in red, large font, centred at height 330: 17 glyphs of 16
+  const int x0 = 264, y0 = 330, w = 272, h = 27;
+  missed();
+  const Frame racing = DrawRaceFrame();
+  EXPECT_GT(Share(racing, x0, y0, w, h, Red), 0.03) << "the message in the race";
+  KeepFrame(racing, "race_guide_missed");
+
+  gameState = shownMenu = kPauseState;
+  menuFade = 1.0f;
+  frameStep = 0.0f;
+  missed();
+  ASSERT_TRUE(DrawFrame());
+  const Frame paused = ReadFrame();
+  KeepFrame(paused, "pause_guide_hidden");
+  ResetPlayerGuide();
+  ASSERT_TRUE(DrawFrame());
+  const Frame none = ReadFrame();
+  double meanNone = 0;
+  EXPECT_LT(MeanDarkened(paused, none, 1.0f, x0, y0 - 60, w, h + 70, &meanNone), 0.5)
+      << "the paused picture is that of a race with nothing to tell";
+
+  gameState = kRaceState;
+  frameStep = 1.0f;
+  missed();
+  EXPECT_GT(Share(DrawRaceFrame(), x0, y0, w, h, Red), 0.03) << "back in the race, back on the screen";
+  ResetPlayerGuide();
+}
+
 }  // namespace
 
 namespace {
