@@ -2,6 +2,7 @@
 // dial and course map, the menus' backgrounds, carousel, buttons and cursor.
 #include "render/gl.h"
 #include "render/render.h"
+#include "render/render_local.h"
 #include "render/texture_slots.h"
 #include "render/ui.h"
 
@@ -11,7 +12,7 @@ void BindTga(int slot) { glBindTexture(GL_TEXTURE_2D, tgaTextures[slot].texture)
 
 void AlphaBlending() {
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  UiAlphaBlendFunc();
 }
 
 void FullScreenQuad(unsigned int texture) {
@@ -157,8 +158,11 @@ void DrawHudDial(float shiftRight, float needleDegrees) {
   glDisable(GL_LIGHTING);
 }
 
-void DrawCourseMapPanel(float shiftRight, float centreX, float centreY, float panelHalf, const float* line,
-                        int pointCount, const MapDot* dots, int dotCount) {
+namespace {
+
+// The course map's state: its own overlay projection moved right by shiftRight,
+// untextured, unlit, see-through; the end puts it back as it was.
+void BeginCourseMap(float shiftRight) {
   PushOverlayProjection();
   glPushMatrix();
   glLoadIdentity();
@@ -169,7 +173,29 @@ void DrawCourseMapPanel(float shiftRight, float centreX, float centreY, float pa
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_FOG);
   AlphaBlending();
+}
 
+void EndCourseMap() {
+  glPopAttrib();
+  glPopMatrix();
+  PopProjection();
+}
+
+void MapDots(const MapDot* dots, int dotCount) {
+  glBegin(GL_QUADS);
+  for (int k = 0; k < dotCount; ++k) {
+    const MapDot& d = dots[k];
+    glColor4f(d.rgb[0], d.rgb[1], d.rgb[2], 1.0f);
+    Box(d.x - d.half, d.y - d.half, d.x + d.half, d.y + d.half);
+  }
+  glEnd();
+}
+
+}  // namespace
+
+void DrawCourseMapPanel(float shiftRight, float centreX, float centreY, float panelHalf, const float* line,
+                        int pointCount, const MapDot* dots, int dotCount) {
+  BeginCourseMap(shiftRight);
   glColor4f(0.0f, 0.0f, 0.0f, 0.45f);
   glBegin(GL_QUADS);
   Box(centreX - panelHalf, centreY - panelHalf, centreX + panelHalf, centreY + panelHalf);
@@ -182,17 +208,15 @@ void DrawCourseMapPanel(float shiftRight, float centreX, float centreY, float pa
   glEnd();
   glLineWidth(1.0f);
 
-  glBegin(GL_QUADS);
-  for (int k = 0; k < dotCount; ++k) {
-    const MapDot& d = dots[k];
-    glColor4f(d.rgb[0], d.rgb[1], d.rgb[2], 1.0f);
-    Box(d.x - d.half, d.y - d.half, d.x + d.half, d.y + d.half);
-  }
-  glEnd();
+  MapDots(dots, dotCount);
+  EndCourseMap();
+}
 
-  glPopAttrib();
-  glPopMatrix();
-  PopProjection();
+void DrawCourseMapDots(float shiftRight, const MapDot* dots, int dotCount) {
+  if (dotCount <= 0) return;
+  BeginCourseMap(shiftRight);
+  MapDots(dots, dotCount);
+  EndCourseMap();
 }
 
 void DrawMenuBackgrounds(float titleAlpha, float plainAlpha) {
