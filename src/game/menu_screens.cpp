@@ -68,7 +68,7 @@ BakedLayer titleBackground, plainBackground;
 void DrawTitleBackground() { DrawMenuBackgrounds(1.0f, 0.0f); }
 void DrawPlainBackground() { DrawMenuBackgrounds(0.0f, 1.0f); }
 
-int BackgroundLayer(CompositeLayer* layer) {
+int BackgroundLayers(CompositeLayer* out) {
   const bool title = shownMenu == kMainMenuState;
   if (title && menuAlpha < 0.999f) return 0;
   BakedLayer& baked = title ? titleBackground : plainBackground;
@@ -76,10 +76,11 @@ int BackgroundLayer(CompositeLayer* layer) {
     const float screen[1][4] = {{0, 0, 800, 600}};
     BakeLayer(baked, 0, screen, 1, title ? DrawTitleBackground : DrawPlainBackground);
   }
-  if (baked.count < 1) return 0;
-  const BakedPart& p = baked.parts[0];
-  *layer = {p.x0, p.y0, p.x1, p.y1, 0.0f, 1.0f, p.shade, p.light};
-  return 1;
+  for (int i = 0; i < baked.count; ++i) {
+    const BakedPart& p = baked.parts[i];
+    out[i] = {p.x0, p.y0, p.x1, p.y1, 0.0f, 1.0f, p.shade, p.light};
+  }
+  return baked.count;
 }
 
 void PrintTitle(int x, const char* title) {
@@ -261,9 +262,9 @@ void DrawMenus() {
   StepMenuTransition();
   // pushes the menu projection and puts the garage picture and its glow on screen,
   // with the background over them in the same pass when it can
-  CompositeLayer background;
-  int layers = BackgroundLayer(&background);
-  CompositeFrame(&background, layers);
+  CompositeLayer background[kMaxBakedParts];
+  int layers = BackgroundLayers(background);
+  CompositeFrame(background, layers);
   // otherwise the main menu's background with the title fades over the plain one
   float titleAlpha = 0.0f, plainAlpha = 0.0f;
   if (!layers) {

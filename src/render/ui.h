@@ -39,8 +39,9 @@ struct BakedLayer {
 // Whether the layer was drawn for the drawing area as it is and this key.
 bool BakedLayerCurrent(const BakedLayer& layer, unsigned int key);
 // Draws the layer again: the rectangles (x0, y0, x1, y1 in design units, side by side,
-// each widened to whole pixels, then narrowed to the pixels draw() changes) out of
-// what draw() puts on screen; draw() is called twice, once for
+// each widened to whole pixels, then narrowed to the pixels draw() changes; one with
+// a wide middle that changes nothing as the boxes about it) out of what draw() puts
+// on screen; draw() is called twice, once for
 // the shade and once for the light, in the design space with nothing below. The
 // back buffer is used to draw in: call it before the composite covers the window.
 void BakeLayer(BakedLayer& layer, unsigned int key, const float (*rects)[4], int count, void (*draw)());

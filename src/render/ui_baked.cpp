@@ -68,17 +68,35 @@ void BakeImage(int pass, void (*draw)(), int width, int height, std::vector<unsi
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, out.data());
 }
 
-// The box narrowed to the pixels where the layer changes the picture (shade under
-// white or light over black); false where it changes none.
-bool NarrowToContent(PixelBox& b, int width, const std::vector<unsigned char>& shade,
-                     const std::vector<unsigned char>& light) {
+// The two images read back: whether a pixel changes the picture (shade under white
+// or light over black).
+struct Images {
+  int width;
+  std::vector<unsigned char> shade, light;
+  bool Blank(int x, int y) const {
+    const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+    return shade[i] == 255 && shade[i + 1] == 255 && shade[i + 2] == 255 && light[i] == 0 && light[i + 1] == 0 &&
+           light[i + 2] == 0;
+  }
+  bool BlankRow(int y, int x0, int x1) const {
+    for (int x = x0; x < x1; ++x)
+      if (!Blank(x, y)) return false;
+    return true;
+  }
+  bool BlankColumn(int x, int y0, int y1) const {
+    for (int y = y0; y < y1; ++y)
+      if (!Blank(x, y)) return false;
+    return true;
+  }
+};
+
+// The box narrowed to the pixels where the layer changes the picture; false where it
+// changes none.
+bool NarrowToContent(PixelBox& b, const Images& images) {
   PixelBox found = {b.x1, b.y1, b.x0, b.y0};
   for (int y = b.y0; y < b.y1; ++y)
     for (int x = b.x0; x < b.x1; ++x) {
-      const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
-      const bool blank = shade[i] == 255 && shade[i + 1] == 255 && shade[i + 2] == 255 && light[i] == 0 &&
-                         light[i + 1] == 0 && light[i + 2] == 0;
-      if (blank) continue;
+      if (images.Blank(x, y)) continue;
       if (x < found.x0) found.x0 = x;
       if (x + 1 > found.x1) found.x1 = x + 1;
       if (y < found.y0) found.y0 = y;
@@ -88,6 +106,25 @@ bool NarrowToContent(PixelBox& b, int width, const std::vector<unsigned char>& s
   b = found;
   return true;
 }
+
+// A blank box about the box's middle, grown a pixel a side at a time while it stays
+// blank (a picture seen through the middle of a frame); empty where the middle changes
+// the picture.
+PixelBox BlankMiddle(const PixelBox& b, const Images& images) {
+  const int cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
+  PixelBox h = {cx, cy, cx + 1, cy + 1};
+  if (!images.Blank(cx, cy)) return {0, 0, 0, 0};
+  for (bool grew = true; grew;) {
+    grew = false;
+    if (h.x0 > b.x0 && images.BlankColumn(h.x0 - 1, h.y0, h.y1)) --h.x0, grew = true;
+    if (h.x1 < b.x1 && images.BlankColumn(h.x1, h.y0, h.y1)) ++h.x1, grew = true;
+    if (h.y0 > b.y0 && images.BlankRow(h.y0 - 1, h.x0, h.x1)) --h.y0, grew = true;
+    if (h.y1 < b.y1 && images.BlankRow(h.y1, h.x0, h.x1)) ++h.y1, grew = true;
+  }
+  return h;
+}
+
+int Area(const PixelBox& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
 
 void Upload(unsigned int texture, const PixelBox& b, int width, const std::vector<unsigned char>& image) {
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -120,7 +157,7 @@ void BakeLayer(BakedLayer& layer, unsigned int key, const float (*rects)[4], int
   DrawingAreaSize(&width, &height);
   const OverlayEdges e = OverlayEdgesNow();
   if (count > kMaxBakedParts) count = kMaxBakedParts;
-  std::vector<unsigned char> shade, light;
+  Images images{width, {}, {}};
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glViewport(0, 0, width, height);
@@ -132,28 +169,44 @@ void BakeLayer(BakedLayer& layer, unsigned int key, const float (*rects)[4], int
   glDepthFunc(GL_ALWAYS);
   glDepthMask(GL_FALSE);
   glReadBuffer(GL_BACK);
-  BakeImage(1, draw, width, height, shade);
-  BakeImage(2, draw, width, height, light);
+  BakeImage(1, draw, width, height, images.shade);
+  BakeImage(2, draw, width, height, images.light);
 
-  const bool texturesLive = layer.count > 0 && glIsTexture(layer.parts[0].shade);
+  // the boxes, each narrowed to what it changes; one with a wide blank middle as the
+  // four boxes about it, while there are parts to spare
+  PixelBox boxes[kMaxBakedParts];
   int kept = 0;
   for (int i = 0; i < count; ++i) {
     PixelBox b = ToPixels(e, width, height, rects[i]);
-    if (b.x1 <= b.x0 || b.y1 <= b.y0 || !NarrowToContent(b, width, shade, light)) continue;
-    BakedPart& part = layer.parts[kept];
-    if (!texturesLive || kept >= layer.count) {
+    if (b.x1 <= b.x0 || b.y1 <= b.y0 || !NarrowToContent(b, images)) continue;
+    const PixelBox h = BlankMiddle(b, images);
+    const int spare = kMaxBakedParts - kept - (count - i - 1);
+    if (spare < 4 || Area(h) * 8 < Area(b)) {
+      boxes[kept++] = b;
+      continue;
+    }
+    const PixelBox around[4] = {
+        {b.x0, b.y0, b.x1, h.y0}, {b.x0, h.y1, b.x1, b.y1}, {b.x0, h.y0, h.x0, h.y1}, {h.x1, h.y0, b.x1, h.y1}};
+    for (PixelBox a : around)
+      if (a.x1 > a.x0 && a.y1 > a.y0 && NarrowToContent(a, images)) boxes[kept++] = a;
+  }
+
+  const bool texturesLive = layer.count > 0 && glIsTexture(layer.parts[0].shade);
+  const float ux = (e.right - e.left) / float(width), uy = (e.top - e.bottom) / float(height);
+  for (int i = 0; i < kept; ++i) {
+    const PixelBox& b = boxes[i];
+    BakedPart& part = layer.parts[i];
+    if (!texturesLive || i >= layer.count) {
       part.shade = NewPixelTexture();
       part.light = NewPixelTexture();
     }
-    Upload(part.shade, b, width, shade);
-    Upload(part.light, b, width, light);
+    Upload(part.shade, b, width, images.shade);
+    Upload(part.light, b, width, images.light);
     // back in design units, on the pixels' edges
-    const float ux = (e.right - e.left) / float(width), uy = (e.top - e.bottom) / float(height);
     part.x0 = e.left + float(b.x0) * ux;
     part.x1 = e.left + float(b.x1) * ux;
     part.y0 = e.bottom + float(b.y0) * uy;
     part.y1 = e.bottom + float(b.y1) * uy;
-    ++kept;
   }
   if (texturesLive)
     for (int i = kept; i < layer.count; ++i) {

@@ -36,23 +36,6 @@ void Box(float x0, float y0, float x1, float y1) {
   glVertex2f(x0, y1);
 }
 
-// A layer pair: the first texture darkens what lies below (multiplying), the
-// second adds its light on top.
-void MultiplyThenAdd(int darkSlot, int lightSlot, float x0, float y0, float x1, float y1) {
-  glDisable(GL_LIGHTING);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glColor4f(1, 1, 1, 1);
-  glBlendFunc(GL_DST_COLOR, GL_ZERO);
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[darkSlot]);
-  DrawOverlayQuad(x0, y0, x1, y1);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[lightSlot]);
-  DrawOverlayQuad(x0, y0, x1, y1);
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-}
-
 void DrawArrow(float scale, float wobble, bool mirrored) {
   float s0 = mirrored ? 1.0f : 0.0f;
   float s1 = mirrored ? 0.0f : 1.0f;
@@ -147,7 +130,7 @@ void DrawHudDial(float shiftRight, float needleDegrees) {
   glTranslatef(shiftRight, 0, 0);
   glTranslatef(706, 94, 0);
   glRotatef(135.5f - needleDegrees, 0, 0, 1);
-  MultiplyThenAdd(kBmpNeedleShade, kBmpNeedleGlow, -9, -18, 9, 91);
+  DrawShadeAndLight(-9, -18, 9, 91, 0.0f, 1.0f, bmpTextures[kBmpNeedleShade], bmpTextures[kBmpNeedleGlow]);
   glRotatef(-(135.5f - needleDegrees), 0, 0, 1);
   glTranslatef(-706, -94, 0);
   glTranslatef(-shiftRight, 0, 0);

@@ -393,6 +393,42 @@ std::vector<unsigned char> ReadArea(int width, int height) {
   return rgba;
 }
 
+// The picture with the baked layer's parts laid over it as the composite does, against
+// the same parts drawn directly: the pixels the parts change and the largest difference.
+void CompareWithDirect(const BakedLayer& layer, void (*draw)(), int width, int height, int* changed, int* worst) {
+  glViewport(0, 0, width, height);
+  DrawGradient();
+  const std::vector<unsigned char> bare = ReadArea(width, height);
+  PushOverlayProjection();
+  glLoadIdentity();
+  draw();
+  PopProjection();
+  const std::vector<unsigned char> direct = ReadArea(width, height);
+  DrawGradient();
+  PushOverlayProjection();
+  glLoadIdentity();
+  for (int i = 0; i < layer.count; ++i) {
+    const BakedPart& p = layer.parts[i];
+    DrawShadeAndLight(p.x0, p.y0, p.x1, p.y1, 0.0f, 1.0f, p.shade, p.light);
+  }
+  PopProjection();
+  const std::vector<unsigned char> baked = ReadArea(width, height);
+  *changed = *worst = 0;
+  for (size_t i = 0; i < direct.size(); i += 4)
+    for (size_t c = 0; c < 3; ++c) {
+      if (direct[i + c] != bare[i + c]) ++*changed;
+      *worst = std::max(*worst, std::abs(int(direct[i + c]) - int(baked[i + c])));
+    }
+}
+
+// A frame of four dark panels about an empty middle.
+void DrawFrameParts() {
+  DrawDarkPanel(100, 100, 500, 140, 0.5f);
+  DrawDarkPanel(100, 360, 500, 400, 0.5f);
+  DrawDarkPanel(100, 140, 140, 360, 0.5f);
+  DrawDarkPanel(460, 140, 500, 360, 0.5f);
+}
+
 }  // namespace
 
 // The parts drawn once and laid over the picture give the picture of drawing them
@@ -406,15 +442,6 @@ TEST_F(GlTest, LayerDrawnOnceGivesThePictureOfItsPartsDrawnDirectly) {
   layerLight = SolidTexture(60, 30, 0);
   const int width = 800, height = 450;
   SetDrawingArea(width, height);
-  glViewport(0, 0, width, height);
-
-  DrawGradient();
-  const std::vector<unsigned char> bare = ReadArea(width, height);
-  PushOverlayProjection();
-  glLoadIdentity();
-  DrawLayerParts();
-  PopProjection();
-  const std::vector<unsigned char> direct = ReadArea(width, height);
 
   BakedLayer layer;
   EXPECT_FALSE(BakedLayerCurrent(layer, 7));
@@ -428,26 +455,23 @@ TEST_F(GlTest, LayerDrawnOnceGivesThePictureOfItsPartsDrawnDirectly) {
   EXPECT_NEAR(layer.parts[1].x1, 420.0f, 0.01f);  // narrowed to the panel's right edge
   EXPECT_NEAR(layer.parts[1].y0, 200.0f, 0.01f);
   EXPECT_EQ(TexSize(layer.parts[0].shade, GL_TEXTURE_WIDTH), 150);  // 200 units at 3/4 of a pixel
-
-  glViewport(0, 0, width, height);
-  DrawGradient();
-  PushOverlayProjection();
-  glLoadIdentity();
-  for (int i = 0; i < layer.count; ++i) {
-    const BakedPart& p = layer.parts[i];
-    DrawShadeAndLight(p.x0, p.y0, p.x1, p.y1, 0.0f, 1.0f, p.shade, p.light);
-  }
-  PopProjection();
-  const std::vector<unsigned char> baked = ReadArea(width, height);
-
   int changed = 0, worst = 0;
-  for (size_t i = 0; i < direct.size(); i += 4)
-    for (size_t c = 0; c < 3; ++c) {
-      if (direct[i + c] != bare[i + c]) ++changed;
-      worst = std::max(worst, std::abs(int(direct[i + c]) - int(baked[i + c])));
-    }
+  CompareWithDirect(layer, DrawLayerParts, width, height, &changed, &worst);
   EXPECT_GT(changed, 150 * 150);  // the parts cover a good share of the screen
   EXPECT_LE(worst, 2);            // a level or two of rounding, nothing more
+
+  // a frame about an empty middle: the four boxes about the middle, nothing over it
+  BakedLayer frame;
+  const float screen[1][4] = {{0, 0, 800, 600}};
+  BakeLayer(frame, 1, screen, 1, DrawFrameParts);
+  ASSERT_EQ(frame.count, 4);
+  float area = 0;
+  for (int i = 0; i < frame.count; ++i)
+    area += (frame.parts[i].x1 - frame.parts[i].x0) * (frame.parts[i].y1 - frame.parts[i].y0);
+  EXPECT_NEAR(area, 400 * 300 - 320 * 220, 400 * 4);
+  CompareWithDirect(frame, DrawFrameParts, width, height, &changed, &worst);
+  EXPECT_GT(changed, 3 * 25000);  // colour values of the frame's 27900 pixels
+  EXPECT_LE(worst, 2);
 
   SetDrawingArea(1024, 768);
   EXPECT_FALSE(BakedLayerCurrent(layer, 7));
