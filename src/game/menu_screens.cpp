@@ -60,16 +60,27 @@ int MenuIcon(int menu, int position, int count) {
 // The background as a layer of the composite, drawn in the same pass as the garage
 // picture: whenever one background shows at full strength (1 when it can, 0 while
 // the main menu's fades over the plain one). At 0.999 and over a layer's alpha is
-// full to the last level of the picture, and the other one's under a level.
-int BackgroundLayer(CompositeLayer* layer) {
-  int slot = -1;
-  if (shownMenu != kMainMenuState)
-    slot = kTgaBackground;
-  else if (menuAlpha >= 0.999f)
-    slot = kTgaTitleBackground;
-  if (slot < 0) return 0;
-  *layer = {0, 0, 800, 600, 0.0f, 1.0f, 0, 0, tgaTextures[slot].texture};
-  return 1;
+// full to the last level of the picture, and the other one's under a level. Each
+// background is drawn once into a layer of the window's pixels, which the composite
+// reads texel for pixel instead of filtering the picture up every frame.
+BakedLayer titleBackground, plainBackground;
+
+void DrawTitleBackground() { DrawMenuBackgrounds(1.0f, 0.0f); }
+void DrawPlainBackground() { DrawMenuBackgrounds(0.0f, 1.0f); }
+
+int BackgroundLayers(CompositeLayer* out) {
+  const bool title = shownMenu == kMainMenuState;
+  if (title && menuAlpha < 0.999f) return 0;
+  BakedLayer& baked = title ? titleBackground : plainBackground;
+  if (!BakedLayerCurrent(baked, 0)) {
+    const float screen[1][4] = {{0, 0, 800, 600}};
+    BakeLayer(baked, 0, screen, 1, title ? DrawTitleBackground : DrawPlainBackground);
+  }
+  for (int i = 0; i < baked.count; ++i) {
+    const BakedPart& p = baked.parts[i];
+    out[i] = {p.x0, p.y0, p.x1, p.y1, 0.0f, 1.0f, p.shade, p.light};
+  }
+  return baked.count;
 }
 
 void PrintTitle(int x, const char* title) {
@@ -251,9 +262,9 @@ void DrawMenus() {
   StepMenuTransition();
   // pushes the menu projection and puts the garage picture and its glow on screen,
   // with the background over them in the same pass when it can
-  CompositeLayer background;
-  int layers = BackgroundLayer(&background);
-  CompositeFrame(&background, layers);
+  CompositeLayer background[kMaxBakedParts];
+  int layers = BackgroundLayers(background);
+  CompositeFrame(background, layers);
   // otherwise the main menu's background with the title fades over the plain one
   float titleAlpha = 0.0f, plainAlpha = 0.0f;
   if (!layers) {

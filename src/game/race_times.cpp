@@ -22,6 +22,7 @@ const float kTruckColours[4][3] = {{1.0f, 0.95f, 0.7f}, {1.0f, 0.3f, 0.25f}, {0.
 // The racing line projected once per track (a few hundred points, redone only when
 // the waypoint table changes).
 struct MapCache {
+  unsigned int shape = 0;  // counts the lines projected
   int track = -1;
   int last = -1;
   Vec3 first;
@@ -46,6 +47,7 @@ void UpdateMapCache() {
     mapCache.line.push_back(x);
     mapCache.line.push_back(y);
   }
+  ++mapCache.shape;
   mapCache.track = lapClockTrack;
   mapCache.last = lastWaypoint;
   mapCache.first = waypoints[0].position;
@@ -74,7 +76,6 @@ void DrawLapTimes() {
   FormatLapTime(raceCountdown ? 0.0f : PlayerCurrentLap(), now, sizeof now);
   if (raceCountdown) std::snprintf(now, sizeof now, "0:00.00");
   FormatLapTime(truckLaps[0].bestLap, best, sizeof best);
-  PrintLargeText(282, 566, 1, "Time");
   PrintLargeText(282, 566, 0, "     %s", now);
   // a new best lap of this race flashes green for a moment
   const bool flash = newBestFlash > 0.0f && int(newBestFlash * 4.0f) % 2 == 0;
@@ -84,11 +85,41 @@ void DrawLapTimes() {
   textColor = 0;
 }
 
+void DrawLapTimeLabel() { PrintLargeText(282, 566, 1, "Time"); }
+
 bool courseMapShown = true;
 
+namespace {
+
+constexpr float kMapPanelHalf = 0.5f * kMapSize + 6.0f;
+
+// the results take the lower half of the screen after the finish
+bool CourseMapShown() { return courseMapShown && lastWaypoint >= 1 && !raceFinished; }
+
+}  // namespace
+
+bool CourseMapOutline(unsigned int* shape, float box[4]) {
+  if (!CourseMapShown()) return false;
+  UpdateMapCache();
+  *shape = mapCache.shape;
+  const float left = OverlayEdgesNow().left;
+  box[0] = left + kMapX - kMapPanelHalf;
+  box[1] = kMapY - kMapPanelHalf;
+  box[2] = left + kMapX + kMapPanelHalf;
+  box[3] = kMapY + kMapPanelHalf;
+  return true;
+}
+
+void DrawCourseMapOutline() {
+  if (!CourseMapShown()) return;
+  UpdateMapCache();
+  // in the screen's corner, however wide
+  DrawCourseMapPanel(OverlayEdgesNow().left, kMapX, kMapY, kMapPanelHalf, mapCache.line.data(),
+                     int(mapCache.line.size() / 2), nullptr, 0);
+}
+
 void DrawCourseMap() {
-  // the results take the lower half of the screen after the finish
-  if (!courseMapShown || lastWaypoint < 1 || raceFinished) return;
+  if (!CourseMapShown()) return;
   UpdateMapCache();
   // the opponents first, the player's larger dot on top
   MapDot dots[4];
@@ -100,9 +131,7 @@ void DrawCourseMap() {
     d.half = k == 0 ? 4.0f : 3.0f;
     for (int c = 0; c < 3; ++c) d.rgb[c] = kTruckColours[k][c];
   }
-  // in the screen's corner, however wide
-  DrawCourseMapPanel(OverlayEdgesNow().left, kMapX, kMapY, 0.5f * kMapSize + 6.0f, mapCache.line.data(),
-                     int(mapCache.line.size() / 2), dots, dotCount);
+  DrawCourseMapDots(OverlayEdgesNow().left, dots, dotCount);
 }
 
 void DrawResultTimes() {

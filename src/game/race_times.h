@@ -2,11 +2,18 @@
 // the track selection's records (race_times.cpp).
 #pragma once
 
-// In the top bar, between the lap and the place: the running lap and this race's best.
+// In the top bar, between the lap and the place: the running lap and this race's best;
+// the label of the running lap, which never changes, alone.
 void DrawLapTimes();
-// The racing line and the four trucks in the bottom-left corner (while shown).
+void DrawLapTimeLabel();
+// The course map in the bottom-left corner (while shown): its panel and racing line,
+// which change only with the track, and the four trucks' dots over them.
 extern bool courseMapShown;  // [true]; the benchmarks weigh the frame without it
-void DrawCourseMap();
+// False while the map is not shown; else its shape (a number that changes whenever
+// the line does) and the box of its panel in the design space.
+bool CourseMapOutline(unsigned int* shape, float box[4]);
+void DrawCourseMapOutline();
+void DrawCourseMap();  // the dots
 // The trucks in the order of the results: the player at its place, the opponents
 // that completed four laps by their race time, then the others by their progress.
 void ResultOrder(int order[4]);

@@ -107,3 +107,6 @@ void SetBodyReflection(bool on);
 // overlay projection; the end puts the state back as it was (render/ui_layer.cpp).
 void BeginFlatLayer();
 void EndFlatLayer();
+// The 2D layer's see-through blending (source alpha over what lies below); while a
+// layer is drawn once, its shade image takes only the darkening (render/ui_baked.cpp).
+void UiAlphaBlendFunc();

@@ -18,6 +18,39 @@ void DestroyFonts();
 // afterwards; the small font leaves the colour opaque white, the large one its own.
 void DrawTextAt(int font, int x, int y, int set, const char* text, const float* rgb, float alpha);
 
+// ---- layers drawn once ---------------------------------------------------------------
+// What stays the same from frame to frame (the HUD's panels, dial face and labels, the
+// menus' background) is drawn once into textures of the window's own pixels and laid
+// over the picture with the composite, texel for pixel, until the window's size or
+// what it was drawn from changes. Each rectangle keeps a shade (what lies below is
+// multiplied by it) and a light (added after): the same sum as drawing the parts over
+// the picture one by one.
+constexpr int kMaxBakedParts = 4;
+struct BakedPart {
+  float x0, y0, x1, y1;  // design units, on whole pixels
+  unsigned int shade, light;
+};
+struct BakedLayer {
+  int width = 0, height = 0;  // the drawing area it was drawn for (0: not drawn)
+  unsigned int key = 0;       // what the caller drew it from
+  int count = 0;
+  BakedPart parts[kMaxBakedParts];
+};
+// Whether the layer was drawn for the drawing area as it is and this key.
+bool BakedLayerCurrent(const BakedLayer& layer, unsigned int key);
+// Draws the layer again: the rectangles (x0, y0, x1, y1 in design units, side by side,
+// each widened to whole pixels, then narrowed to the pixels draw() changes; one with
+// a wide middle that changes nothing as the boxes about it) out of what draw() puts
+// on screen; draw() is called twice, once for
+// the shade and once for the light, in the design space with nothing below. The
+// back buffer is used to draw in: call it before the composite covers the window.
+void BakeLayer(BakedLayer& layer, unsigned int key, const float (*rects)[4], int count, void (*draw)());
+// A shade and light pair of textures over the box (s from s0 at x0 to s1 at x1): what
+// lies below multiplied by the shade, then the light added. In a layer being drawn
+// once, each goes to its own image.
+void DrawShadeAndLight(float x0, float y0, float x1, float y1, float s0, float s1, unsigned int shade,
+                       unsigned int light);
+
 // ---- layers and panels -----------------------------------------------------------------
 // Around a part of the layer drawn in the design space: the model-view matrix reset and
 // the overlay projection pushed; at the end the projection popped and the model-view
@@ -49,6 +82,8 @@ struct MapDot {
 // order (the last on top). In its own overlay projection; the state is left as it was.
 void DrawCourseMapPanel(float shiftRight, float centreX, float centreY, float panelHalf, const float* line,
                         int pointCount, const MapDot* dots, int dotCount);
+// The dots alone, moved right by shiftRight, over a panel drawn before (or once).
+void DrawCourseMapDots(float shiftRight, const MapDot* dots, int dotCount);
 
 // ---- selection screens -------------------------------------------------------------
 // A bar of a figure: lower left corner, size, the filled share 0..1 from the left and

@@ -2,6 +2,7 @@
 // dial and course map, the menus' backgrounds, carousel, buttons and cursor.
 #include "render/gl.h"
 #include "render/render.h"
+#include "render/render_local.h"
 #include "render/texture_slots.h"
 #include "render/ui.h"
 
@@ -11,7 +12,7 @@ void BindTga(int slot) { glBindTexture(GL_TEXTURE_2D, tgaTextures[slot].texture)
 
 void AlphaBlending() {
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  UiAlphaBlendFunc();
 }
 
 void FullScreenQuad(unsigned int texture) {
@@ -33,23 +34,6 @@ void Box(float x0, float y0, float x1, float y1) {
   glVertex2f(x1, y0);
   glVertex2f(x1, y1);
   glVertex2f(x0, y1);
-}
-
-// A layer pair: the first texture darkens what lies below (multiplying), the
-// second adds its light on top.
-void MultiplyThenAdd(int darkSlot, int lightSlot, float x0, float y0, float x1, float y1) {
-  glDisable(GL_LIGHTING);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glColor4f(1, 1, 1, 1);
-  glBlendFunc(GL_DST_COLOR, GL_ZERO);
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[darkSlot]);
-  DrawOverlayQuad(x0, y0, x1, y1);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glBindTexture(GL_TEXTURE_2D, bmpTextures[lightSlot]);
-  DrawOverlayQuad(x0, y0, x1, y1);
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
 }
 
 void DrawArrow(float scale, float wobble, bool mirrored) {
@@ -146,7 +130,7 @@ void DrawHudDial(float shiftRight, float needleDegrees) {
   glTranslatef(shiftRight, 0, 0);
   glTranslatef(706, 94, 0);
   glRotatef(135.5f - needleDegrees, 0, 0, 1);
-  MultiplyThenAdd(kBmpNeedleShade, kBmpNeedleGlow, -9, -18, 9, 91);
+  DrawShadeAndLight(-9, -18, 9, 91, 0.0f, 1.0f, bmpTextures[kBmpNeedleShade], bmpTextures[kBmpNeedleGlow]);
   glRotatef(-(135.5f - needleDegrees), 0, 0, 1);
   glTranslatef(-706, -94, 0);
   glTranslatef(-shiftRight, 0, 0);
@@ -157,8 +141,11 @@ void DrawHudDial(float shiftRight, float needleDegrees) {
   glDisable(GL_LIGHTING);
 }
 
-void DrawCourseMapPanel(float shiftRight, float centreX, float centreY, float panelHalf, const float* line,
-                        int pointCount, const MapDot* dots, int dotCount) {
+namespace {
+
+// The course map's state: its own overlay projection moved right by shiftRight,
+// untextured, unlit, see-through; the end puts it back as it was.
+void BeginCourseMap(float shiftRight) {
   PushOverlayProjection();
   glPushMatrix();
   glLoadIdentity();
@@ -169,7 +156,29 @@ void DrawCourseMapPanel(float shiftRight, float centreX, float centreY, float pa
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_FOG);
   AlphaBlending();
+}
 
+void EndCourseMap() {
+  glPopAttrib();
+  glPopMatrix();
+  PopProjection();
+}
+
+void MapDots(const MapDot* dots, int dotCount) {
+  glBegin(GL_QUADS);
+  for (int k = 0; k < dotCount; ++k) {
+    const MapDot& d = dots[k];
+    glColor4f(d.rgb[0], d.rgb[1], d.rgb[2], 1.0f);
+    Box(d.x - d.half, d.y - d.half, d.x + d.half, d.y + d.half);
+  }
+  glEnd();
+}
+
+}  // namespace
+
+void DrawCourseMapPanel(float shiftRight, float centreX, float centreY, float panelHalf, const float* line,
+                        int pointCount, const MapDot* dots, int dotCount) {
+  BeginCourseMap(shiftRight);
   glColor4f(0.0f, 0.0f, 0.0f, 0.45f);
   glBegin(GL_QUADS);
   Box(centreX - panelHalf, centreY - panelHalf, centreX + panelHalf, centreY + panelHalf);
@@ -182,17 +191,15 @@ void DrawCourseMapPanel(float shiftRight, float centreX, float centreY, float pa
   glEnd();
   glLineWidth(1.0f);
 
-  glBegin(GL_QUADS);
-  for (int k = 0; k < dotCount; ++k) {
-    const MapDot& d = dots[k];
-    glColor4f(d.rgb[0], d.rgb[1], d.rgb[2], 1.0f);
-    Box(d.x - d.half, d.y - d.half, d.x + d.half, d.y + d.half);
-  }
-  glEnd();
+  MapDots(dots, dotCount);
+  EndCourseMap();
+}
 
-  glPopAttrib();
-  glPopMatrix();
-  PopProjection();
+void DrawCourseMapDots(float shiftRight, const MapDot* dots, int dotCount) {
+  if (dotCount <= 0) return;
+  BeginCourseMap(shiftRight);
+  MapDots(dots, dotCount);
+  EndCourseMap();
 }
 
 void DrawMenuBackgrounds(float titleAlpha, float plainAlpha) {

@@ -2,6 +2,7 @@
 // printed in the fixed 800 x 600 text space whatever the display resolution.
 #include "render/gl.h"
 #include "render/render.h"
+#include "render/render_local.h"
 #include "render/texture_slots.h"
 #include "render/ui.h"
 
@@ -58,7 +59,7 @@ void DrawTextAt(int font, int x, int y, int set, const char* text, const float* 
   glListBase((small ? smallFontBase : largeFontBase) + 128 * GLuint(set) - 32);
   glEnable(GL_BLEND);
   if (rgb) glColor4f(rgb[0], rgb[1], rgb[2], alpha);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  UiAlphaBlendFunc();
   glBindTexture(GL_TEXTURE_2D, tgaTextures[kTgaFont].texture);
   int length = 0;
   while (length < 255 && text[length]) ++length;

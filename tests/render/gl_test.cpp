@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -14,8 +15,10 @@
 #include "game/game.h"
 #include "game/window.h"
 #include "platform/platform.h"
+#include "render/drawing_area.h"
 #include "render/fixtures.h"
 #include "render/render_local.h"
+#include "render/texture_slots.h"
 #include "render/ui.h"
 #include "saves/saves.h"
 
@@ -332,6 +335,149 @@ TEST_F(GlTest, PrintWithoutFormatTouchesNothing) {
   EXPECT_TRUE(glIsList(smallFontBase + 255));
   EXPECT_TRUE(glIsList(largeFontBase));
   DestroyFonts();
+}
+
+// ---- layers drawn once ----------------------------------------------------------------
+
+namespace {
+
+unsigned int SolidTexture(unsigned char r, unsigned char g, unsigned char b) {
+  const unsigned char texel[4 * 4 * 3] = {r, g, b, r, g, b, r, g, b, r, g, b, r, g, b, r, g, b, r, g, b, r, g, b,
+                                          r, g, b, r, g, b, r, g, b, r, g, b, r, g, b, r, g, b, r, g, b, r, g, b};
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
+  return texture;
+}
+
+unsigned int layerShade = 0, layerLight = 0;
+
+// A shade and light pair with a see-through panel and a line of text over part of it.
+void DrawLayerParts() {
+  DrawShadeAndLight(100, 100, 300, 240, 0.0f, 1.0f, layerShade, layerLight);
+  DrawDarkPanel(250, 200, 420, 320, 0.6f);
+  const float green[3] = {0.2f, 1.0f, 0.3f};
+  DrawTextAt(kLargeFont, 120, 210, 0, "Lap 3", green, 1.0f);
+}
+
+// A picture that differs from pixel to pixel, as the scene under the HUD does.
+void DrawGradient() {
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  PushOrthoProjection(0, 1, 0, 1);
+  glLoadIdentity();
+  glBegin(GL_QUADS);
+  glColor3f(0.9f, 0.1f, 0.4f);
+  glVertex2f(0, 0);
+  glColor3f(0.1f, 0.8f, 0.2f);
+  glVertex2f(1, 0);
+  glColor3f(0.3f, 0.3f, 0.9f);
+  glVertex2f(1, 1);
+  glColor3f(1.0f, 1.0f, 0.6f);
+  glVertex2f(0, 1);
+  glEnd();
+  PopProjection();
+  glColor4f(1, 1, 1, 1);
+}
+
+std::vector<unsigned char> ReadArea(int width, int height) {
+  std::vector<unsigned char> rgba(size_t(width) * size_t(height) * 4);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return rgba;
+}
+
+// The picture with the baked layer's parts laid over it as the composite does, against
+// the same parts drawn directly: the pixels the parts change and the largest difference.
+void CompareWithDirect(const BakedLayer& layer, void (*draw)(), int width, int height, int* changed, int* worst) {
+  glViewport(0, 0, width, height);
+  DrawGradient();
+  const std::vector<unsigned char> bare = ReadArea(width, height);
+  PushOverlayProjection();
+  glLoadIdentity();
+  draw();
+  PopProjection();
+  const std::vector<unsigned char> direct = ReadArea(width, height);
+  DrawGradient();
+  PushOverlayProjection();
+  glLoadIdentity();
+  for (int i = 0; i < layer.count; ++i) {
+    const BakedPart& p = layer.parts[i];
+    DrawShadeAndLight(p.x0, p.y0, p.x1, p.y1, 0.0f, 1.0f, p.shade, p.light);
+  }
+  PopProjection();
+  const std::vector<unsigned char> baked = ReadArea(width, height);
+  *changed = *worst = 0;
+  for (size_t i = 0; i < direct.size(); i += 4)
+    for (size_t c = 0; c < 3; ++c) {
+      if (direct[i + c] != bare[i + c]) ++*changed;
+      *worst = std::max(*worst, std::abs(int(direct[i + c]) - int(baked[i + c])));
+    }
+}
+
+// A frame of four dark panels about an empty middle.
+void DrawFrameParts() {
+  DrawDarkPanel(100, 100, 500, 140, 0.5f);
+  DrawDarkPanel(100, 360, 500, 400, 0.5f);
+  DrawDarkPanel(100, 140, 140, 360, 0.5f);
+  DrawDarkPanel(460, 140, 500, 360, 0.5f);
+}
+
+}  // namespace
+
+// The parts drawn once and laid over the picture give the picture of drawing them
+// over it directly, on a screen wider than 4:3 (whose design space does not fall on
+// whole pixels); the layer is drawn again only when its key or the window's size
+// changes.
+TEST_F(GlTest, LayerDrawnOnceGivesThePictureOfItsPartsDrawnDirectly) {
+  BuildFonts();
+  tgaTextures[kTgaFont].texture = SolidTexture(255, 255, 255);
+  layerShade = SolidTexture(120, 160, 200);
+  layerLight = SolidTexture(60, 30, 0);
+  const int width = 800, height = 450;
+  SetDrawingArea(width, height);
+
+  BakedLayer layer;
+  EXPECT_FALSE(BakedLayerCurrent(layer, 7));
+  // boxes side by side on whole pixels; two reach off the screen, the last wholly, and
+  // the second holds the panel only in part of it
+  const float rects[4][4] = {{100, 100, 300, 240}, {300, 180, 2000, 240}, {100, 240, 2000, 330}, {3000, 0, 3100, 10}};
+  BakeLayer(layer, 7, rects, 4, DrawLayerParts);
+  ASSERT_EQ(layer.count, 3);
+  EXPECT_TRUE(BakedLayerCurrent(layer, 7));
+  EXPECT_FALSE(BakedLayerCurrent(layer, 8));
+  EXPECT_NEAR(layer.parts[1].x1, 420.0f, 0.01f);  // narrowed to the panel's right edge
+  EXPECT_NEAR(layer.parts[1].y0, 200.0f, 0.01f);
+  EXPECT_EQ(TexSize(layer.parts[0].shade, GL_TEXTURE_WIDTH), 150);  // 200 units at 3/4 of a pixel
+  int changed = 0, worst = 0;
+  CompareWithDirect(layer, DrawLayerParts, width, height, &changed, &worst);
+  EXPECT_GT(changed, 150 * 150);  // the parts cover a good share of the screen
+  EXPECT_LE(worst, 2);            // a level or two of rounding, nothing more
+
+  // a frame about an empty middle: the four boxes about the middle, nothing over it
+  BakedLayer frame;
+  const float screen[1][4] = {{0, 0, 800, 600}};
+  BakeLayer(frame, 1, screen, 1, DrawFrameParts);
+  ASSERT_EQ(frame.count, 4);
+  float area = 0;
+  for (int i = 0; i < frame.count; ++i)
+    area += (frame.parts[i].x1 - frame.parts[i].x0) * (frame.parts[i].y1 - frame.parts[i].y0);
+  EXPECT_NEAR(area, 400 * 300 - 320 * 220, 400 * 4);
+  CompareWithDirect(frame, DrawFrameParts, width, height, &changed, &worst);
+  EXPECT_GT(changed, 3 * 25000);  // colour values of the frame's 27900 pixels
+  EXPECT_LE(worst, 2);
+
+  SetDrawingArea(1024, 768);
+  EXPECT_FALSE(BakedLayerCurrent(layer, 7));
+  ForgetDrawingArea();
+  DestroyFonts();
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 // ---- renderer set-up and shaders --------------------------------------------------------
