@@ -70,21 +70,20 @@ void SetBodyReflection(bool on) {
 }
 
 void DrawVehicles(const SceneFrame& scene) {
-  // the body first: what it hides of its wheels fails the depth test before it is
-  // shaded; then the rear wheels
+  // the rear wheels first
   static const int kWheelOrder[4] = {2, 3, 0, 1};
   for (const SceneTruck& truck : scene.trucks) {
     if (!truck.drawn) continue;
-    glColor3f(1, 1, 1);
-    SetBodyReflection(true);
-    Mat4 body = truck.body * Translation(0, 0.15f, 0);
-    ComputeLightsAt(body);
-    DrawPlaced(body, truck.bodyModel);
-    SetBodyReflection(false);
     for (int i = 0; i < 4; ++i) {
       Mat4 placement = truck.body * truck.wheelPlacement[kWheelOrder[i]];
       ComputeLightsAt(placement);
+      if (i == 0) glColor3f(1, 1, 1);
       DrawPlaced(placement, truck.wheelModel);
     }
+    SetBodyReflection(true);
+    Mat4 placement = truck.body * Translation(0, 0.15f, 0);
+    ComputeLightsAt(placement);
+    DrawPlaced(placement, truck.bodyModel);
+    SetBodyReflection(false);
   }
 }
