@@ -87,14 +87,13 @@ void DrawRaceView(bool frozen) {
   DrawTrackPass(sceneFrame);
   FramePassEnd(kPassTrack);
 
-  // render: the sky dome
-  DrawSkyPass(sceneFrame.step);
-  FramePassEnd(kPassSky);
-
-  // render: the trees
+  // render: the trees, then the sky dome behind them (what they hide of it is never
+  // shaded)
   DrawTrees(sceneFrame.trees, 0.45f, TreesAmbientLevel());
   FlushToRenderer();
   FramePassEnd(kPassTrees);
+  DrawSkyPass(sceneFrame.step);
+  FramePassEnd(kPassSky);
 
   // render: the ghost of the best lap and the wheel dust
   DrawGhost(sceneFrame.ghost);

@@ -97,6 +97,33 @@ void FillRuns(ModelGl::MeshBuffer& mesh, const std::vector<Corner>& corners) {
 
 }  // namespace
 
+bool BoxOutsideView(const float clip[16], const float boxMin[3], const float boxMax[3]) {
+  // per side of the view, the corners beyond it: x < -w, x > w, y < -w, y > w,
+  // z < -w (in front of the near plane) and z > w (past the far plane)
+  int beyond[6] = {0, 0, 0, 0, 0, 0};
+  for (int c = 0; c < 8; ++c) {
+    const float p[3] = {c & 1 ? boxMax[0] : boxMin[0], c & 2 ? boxMax[1] : boxMin[1], c & 4 ? boxMax[2] : boxMin[2]};
+    float v[4];
+    for (int r = 0; r < 4; ++r) v[r] = clip[r] * p[0] + clip[4 + r] * p[1] + clip[8 + r] * p[2] + clip[12 + r];
+    for (int axis = 0; axis < 3; ++axis) {
+      if (v[axis] < -v[3]) ++beyond[2 * axis];
+      if (v[axis] > v[3]) ++beyond[2 * axis + 1];
+    }
+  }
+  for (int side : beyond)
+    if (side == 8) return true;
+  return false;
+}
+
+void ClipMatrix(const float projection[16], const float modelView[16], float clip[16]) {
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 4; ++row) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += projection[4 * k + row] * modelView[4 * column + k];
+      clip[4 * column + row] = sum;
+    }
+}
+
 bool BuildVertexBuffers(ModelBase& model) {
   const ModelGl* built = FindDrawData(model);
   if (built && built->buffersBuilt) return true;
@@ -190,7 +217,13 @@ void DrawModelNearFirst(const Ms3dModel& model, const Vec3& eye) {
     return;
   }
   const ModelGl& gl = *FindDrawData(model);
-  // every run of every mesh, by the distance from the eye to its box
+  // every run of every mesh that can show, by the distance from the eye to its box:
+  // the runs behind the camera or off to the side give no pixel, and their corners
+  // would only be transformed and clipped away
+  float projection[16], modelView[16], clip[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+  ClipMatrix(projection, modelView, clip);
   struct Item {
     float distance2;
     int32_t mesh, run;
@@ -203,6 +236,7 @@ void DrawModelNearFirst(const Ms3dModel& model, const Vec3& eye) {
     if (mesh.vertexCount == 0) continue;
     for (int32_t r = 0; r < int32_t(mesh.runs.size()); ++r) {
       const ModelGl::Run& run = mesh.runs[size_t(r)];
+      if (BoxOutsideView(clip, run.boxMin, run.boxMax)) continue;
       float d2 = 0;
       for (int i = 0; i < 3; ++i) {
         float d = e[i] < run.boxMin[i] ? run.boxMin[i] - e[i] : e[i] > run.boxMax[i] ? e[i] - run.boxMax[i] : 0.0f;

@@ -95,6 +95,13 @@ void SetUniform2f(Uniform u, float a, float b);
 bool LightProgramBound();
 void SelectHeadlightsFor(const float boxMin[3], const float boxMax[3]);
 
+// Whether a box (model space) lies wholly beyond one side of the view that clip (the
+// projection times the model-view, column by column as GL keeps them) gives: then
+// none of its triangles can give a pixel. A box across a side is kept.
+bool BoxOutsideView(const float clip[16], const float boxMin[3], const float boxMax[3]);
+// The projection times the model-view, as the vertices are taken to clip space.
+void ClipMatrix(const float projection[16], const float modelView[16], float clip[16]);
+
 // Sets the trees program's uniforms from the model-space light set (program bound);
 // e is the flash level of TreesAmbientLevel.
 void SetTreesUniforms(float ambient, float e);

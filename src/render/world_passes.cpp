@@ -152,7 +152,10 @@ void DrawSkyDome(Hundredths step) {
   SetUniform4f(kCloudColor, 0.1f * clouds, 0.1f * clouds, 0.15f * clouds, 0.5f);
   // the second layer drifted 50 times as far again as the first
   SetUniform2f(kCloudShift, cloudScroll, cloudScroll * 51.0f);
+  // the farthest thing drawn: nothing after it is tested against its depth
+  glDepthMask(GL_FALSE);
   gluSphere(skyQuadric, 14000, 16, 16);
+  glDepthMask(GL_TRUE);
   UnbindProgram();
 
   glPopMatrix();

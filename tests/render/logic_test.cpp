@@ -48,6 +48,36 @@ TEST(InvertMatrix4, GeneralPlacementsAndIdentity) {
   }
 }
 
+TEST(BoxOutsideView, OnlyBoxesWhollyBeyondOneSideAreLeftOut) {
+  // 90 degrees, square, near 1, far 100; the eye at (10, 0, 0) looking down -z
+  const float a = -101.0f / 99.0f, b = -200.0f / 99.0f;
+  const float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, a, -1, 0, 0, b, 0};
+  const float modelView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -10, 0, 0, 1};
+  float clip[16];
+  ClipMatrix(projection, modelView, clip);
+  struct Case {
+    float centre[3], half;
+    bool outside;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{10, 0, -5}, 1, false, "ahead of the eye (beside it were the eye at the origin)"},
+      {{10, 0, 5}, 1, true, "behind the eye"},
+      {{-20, 0, -5}, 1, true, "far to the left"},
+      {{10, 40, -20}, 1, true, "far above"},
+      {{10, 0, -150}, 1, true, "past the far plane"},
+      {{10, 0, -0.5f}, 0.2f, true, "between the eye and the near plane"},
+      {{10, 0, 0}, 3, false, "around the eye, across the near plane"},
+      {{5, 0, -5}, 1.5f, false, "across the left side"},
+      {{10, 0, -99}, 2, false, "across the far plane"},
+  };
+  for (const Case& c : cases) {
+    const float lo[3] = {c.centre[0] - c.half, c.centre[1] - c.half, c.centre[2] - c.half};
+    const float hi[3] = {c.centre[0] + c.half, c.centre[1] + c.half, c.centre[2] + c.half};
+    EXPECT_EQ(BoxOutsideView(clip, lo, hi), c.outside) << c.what;
+  }
+}
+
 TEST(ExtensionList, WholeEntriesOnly) {
   EXPECT_TRUE(HasExtension("GL_EXT_texture_env_combine GL_ARB_multitexture", "GL_ARB_multitexture"));
   EXPECT_TRUE(HasExtension("GL_ARB_multitexture", "GL_ARB_multitexture"));
