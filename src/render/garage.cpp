@@ -87,7 +87,9 @@ void DrawGarageScene(const SceneFrame& frame, const GarageScene& garage) {
   glPushMatrix();
   ApplyGarageTransform(eye, a, b);
   UploadModelSpaceLights();
-  if (garageModel) DrawModel(*garageModel);
+  // the floor and the ground beyond it last: the walls, the fence and the clutter hide
+  // parts of them, and the workshop's front wall the floor inside
+  if (garageModel) DrawModelFirstMeshLast(*garageModel);
   UnbindProgram();
   FramePassEnd(kPassTrucks);
 

@@ -188,14 +188,18 @@ void RestoreTexturing(GLboolean textured) {
 
 }  // namespace
 
-void DrawModel(const Ms3dModel& model) {
+namespace {
+
+// The meshes from the one numbered first round to the one before it.
+void DrawMeshesFrom(const Ms3dModel& model, int32_t first) {
   glDisable(GL_CULL_FACE);  // left off: callers that cull enable it again
   GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
   // the buffers are a cache of what the model holds; making them changes nothing
   bool buffered = BuildVertexBuffers(const_cast<Ms3dModel&>(model));
   const ModelGl* gl = FindDrawData(model);
   if (buffered) BeginBufferedDraw();
-  for (int32_t g = 0; g < model.meshCount; ++g) {
+  for (int32_t k = 0; k < model.meshCount; ++k) {
+    const int32_t g = (first + k) % model.meshCount;
     const Ms3dMesh& mesh = model.meshes[g];
     BindMeshTexture(model, mesh);
     if (buffered) {
@@ -210,6 +214,12 @@ void DrawModel(const Ms3dModel& model) {
   if (buffered) EndBufferedDraw();
   RestoreTexturing(textured);
 }
+
+}  // namespace
+
+void DrawModel(const Ms3dModel& model) { DrawMeshesFrom(model, 0); }
+
+void DrawModelFirstMeshLast(const Ms3dModel& model) { DrawMeshesFrom(model, model.meshCount > 1 ? 1 : 0); }
 
 void DrawModelNearFirst(const Ms3dModel& model, const Vec3& eye) {
   if (!LightProgramBound() || !BuildVertexBuffers(const_cast<Ms3dModel&>(model))) {

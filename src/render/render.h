@@ -61,6 +61,10 @@ void LoadMaterialTextures(ModelBase& model);
 // that a draw hands the renderer one call a mesh; false where the driver has none.
 bool BuildVertexBuffers(ModelBase& model);
 void DrawModel(const Ms3dModel& model);
+// The same with the first mesh drawn after all the others (a floor that what stands
+// on it and the walls round it hide in part: those pixels are then refused by the
+// depth test instead of shaded first and painted over).
+void DrawModelFirstMeshLast(const Ms3dModel& model);
 // The same, the light program bound, with the runs nearest to the eye (model space)
 // first: what they hide is then refused by the depth test instead of shaded first
 // and painted over. Opaque models only (blending would see the order).
