@@ -236,6 +236,17 @@ void DrawPauseMenu() {
     PrintText(330, 15, 1, "     Exit");
 }
 
+// Every menu's last layer: the mouse cursor where the pointer is, over the screen's
+// texts at full strength again.
+void DrawCursorAndEndLayer() {
+  textAlpha = 1.0f;
+  int x = 0, y = 0;
+  PlatformGetCursorPos(&x, &y);
+  UpdateMenuMouse(x, y);
+  DrawMenuCursor(float(mouseX), float(mouseY));
+  EndUiLayer();
+}
+
 }  // namespace
 
 void DrawPauseOverRace() {
@@ -247,12 +258,7 @@ void DrawPauseOverRace() {
   BeginUiLayer();
   ResetDrawColour();
   if (shownMenu == kPauseState) DrawPauseMenu();
-  textAlpha = 1.0f;
-  int x = 0, y = 0;
-  PlatformGetCursorPos(&x, &y);
-  UpdateMenuMouse(x, y);
-  DrawMenuCursor(float(mouseX), float(mouseY));
-  EndUiLayer();
+  DrawCursorAndEndLayer();
 }
 
 void DrawMenus() {
@@ -306,13 +312,7 @@ void DrawMenus() {
     default:
       break;
   }
-  textAlpha = 1.0f;
-
-  int x = 0, y = 0;
-  PlatformGetCursorPos(&x, &y);
-  UpdateMenuMouse(x, y);
-  DrawMenuCursor(float(mouseX), float(mouseY));
-  EndUiLayer();
+  DrawCursorAndEndLayer();
 }
 
 void DrawCarousel(int defaultIcon, int count) {

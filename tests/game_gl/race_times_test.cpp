@@ -132,6 +132,16 @@ class RaceTimes : public ::testing::Test {
     return p;
   }
   static bool ready;
+  // Truck 3 on track 1, the race on the grid. The opponents draw their paces from the
+  // game's random numbers: seeded, the same race each run.
+  static bool StartSeededRace() {
+    selectedCar = 2;
+    carRating[0] = vehicleTable[selectedCar][0];
+    SeedGameRandom(1);
+    if (!LoadTrack(1)) return false;
+    gameState = 0;
+    return true;
+  }
   static std::string runDir;
   static char startDir[4096];
 };
@@ -140,12 +150,7 @@ bool RaceTimes::ready = false;
 std::string RaceTimes::runDir;
 
 TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
-  selectedCar = 2;
-  carRating[0] = vehicleTable[selectedCar][0];
-  // the opponents draw their paces from the game's random numbers: the same race each run
-  SeedGameRandom(1);
-  ASSERT_TRUE(LoadTrack(1));
-  gameState = 0;
+  ASSERT_TRUE(StartSeededRace());
 
   // lap 1 and the start of lap 2: the best lap appears and flashes green
   Simulate([] { return truckLaps[0].lapCount >= 1; });
@@ -268,12 +273,7 @@ TEST_F(RaceTimes, LapTimesMapGhostResultsAndRecords) {
 }
 
 TEST_F(RaceTimes, GearBesideTheSpeedGapsUnderThePlace) {
-  selectedCar = 2;
-  carRating[0] = vehicleTable[selectedCar][0];
-  // the opponents draw their paces from the game's random numbers: the same race each run
-  SeedGameRandom(1);
-  ASSERT_TRUE(LoadTrack(1));
-  gameState = 0;
+  ASSERT_TRUE(StartSeededRace());
   RaceGaps gaps;
   EXPECT_FALSE(CurrentRaceGaps(&gaps)) << "no gaps on the grid";
 
