@@ -60,6 +60,9 @@ void DrawGarageScene(const SceneFrame& frame, const GarageScene& garage) {
   glDisable(GL_FOG);
   DrawGarageReflection(garage.clock, eye, frame.camera.fieldOfView);
   FramePassEnd(kPassReflection);
+  // the menu frame cleared the window; the frame texture the scene may go into
+  // instead is cleared here
+  if (BeginSceneTarget()) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   SetSceneViewport();
   ComputeWorldSpaceLights();
 

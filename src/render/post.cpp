@@ -1,21 +1,31 @@
 // The glow: the finished picture shrunk to 256 x 256 through the tone mapping (its
 // two steps in one pass) and a two-pass blur, then laid over the picture additively.
-// Every step draws into the corner of the back buffer and copies from there.
+// Every step draws into its glow image (render targets), or into the corner of the
+// back buffer and copies from there.
 #include "render/drawing_area.h"
 #include "render/render_local.h"
 #include "saves/saves.h"
 
 namespace {
 
-// the part of the frame copy the 3D scene fills, in texture coordinates (all of it
+// the part of the frame texture the 3D scene fills, in texture coordinates (all of it
 // unless the scene is drawn smaller than the window)
 float sceneS = 1.0f, sceneT = 1.0f;
 
-void Quad(float x1, float y1, float s1 = 1.0f, float t1 = 1.0f) {
+// t of the frame texture at the top of a scene drawn into it: it lies in the texture's
+// last rows, top row first, where the window holds it
+float turnedTopT = 0.0f;
+
+// t of the frame texture at the bottom and at the top of the picture
+float FrameBottomT() { return FrameTextureTurned() ? 1.0f : 0.0f; }
+float FrameTopT() { return FrameTextureTurned() ? turnedTopT : sceneT; }
+
+// t runs from t0 at the bottom to t1 at the top
+void Quad(float x1, float y1, float s1 = 1.0f, float t1 = 1.0f, float t0 = 0.0f) {
   glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
+  glTexCoord2f(0, t0);
   glVertex2f(0, 0);
-  glTexCoord2f(s1, 0);
+  glTexCoord2f(s1, t0);
   glVertex2f(x1, 0);
   glTexCoord2f(s1, t1);
   glVertex2f(x1, y1);
@@ -25,15 +35,15 @@ void Quad(float x1, float y1, float s1 = 1.0f, float t1 = 1.0f) {
 }
 
 // The same with unit 1's coordinates running over the part u1 x u1 of its texture.
-void Quad2(float x1, float y1, float s1, float t1, float u1) {
+void Quad2(float x1, float y1, float s1, float t0, float t1, float u1) {
   if (!pglMultiTexCoord2fARB) {
-    Quad(x1, y1, s1, t1);
+    Quad(x1, y1, s1, t1, t0);
     return;
   }
   const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   glBegin(GL_QUADS);
   for (const auto& c : corners) {
-    glTexCoord2f(c[0] * s1, c[1] * t1);
+    glTexCoord2f(c[0] * s1, c[1] > 0 ? t1 : t0);
     pglMultiTexCoord2fARB(GL_TEXTURE1_ARB, c[0] * u1, c[1] * u1);
     glVertex2f(c[0] * x1, c[1] * y1);
   }
@@ -95,7 +105,31 @@ void CopyFrameToScreenTexture() {
   }
   sceneS = float(sceneWidth) / float(width);
   sceneT = float(sceneHeight) / float(height);
+  FrameTextureCopied();
 }
+
+namespace {
+
+// The scene's share of the frame texture it was drawn into (at the drawing area's size).
+void UseSceneInFrameTexture() {
+  int width, height, sceneWidth, sceneHeight;
+  DrawingAreaSize(&width, &height);
+  SceneSize(&sceneWidth, &sceneHeight);
+  sceneS = float(sceneWidth) / float(width);
+  sceneT = float(sceneHeight) / float(height);
+  turnedTopT = float(height - sceneHeight) / float(height);
+}
+
+// The glow image a step draws into, and the one the next step reads: with render
+// targets the two blurs ping-pong between A and C and the last lands in B; by copies
+// every step but the last goes through A.
+unsigned int GlowImageOf(GlowProgram program, GlowStep kind) {
+  if (program == kGlowBlur && kind == kGlowAlongSKept) return blurTextureB;
+  if (program == kGlowBlur && kind == kGlowAlongT && RenderTargetsOn()) return blurTextureC;
+  return blurTextureA;
+}
+
+}  // namespace
 
 void PostProcessStep(GlowProgram program, GlowStep kind) {
   int width, height;
@@ -106,6 +140,12 @@ void PostProcessStep(GlowProgram program, GlowStep kind) {
   // whole screen: nothing needs clearing, and the depth test has nothing to do
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_FOG);
+  const unsigned int target = GlowImageOf(program, kind);
+  const bool intoImage = BindGlowTarget(target);
+  if (intoImage) {
+    width = blurWidth;
+    height = blurHeight;
+  }
   glViewport(0, 0, width, height);  // the 3D scene may have used a corner of it
   glLoadIdentity();
   PushOrthoProjection(0, width, 0, height);
@@ -132,23 +172,33 @@ void PostProcessStep(GlowProgram program, GlowStep kind) {
     glBindTexture(GL_TEXTURE_2D, blurTextureB);
     SelectTextureUnit(0);
   }
-  glBindTexture(GL_TEXTURE_2D, kind == kGlowFromFrame ? screenCopyTexture : blurTextureA);
+  // what the step before drew
+  unsigned int source = kind == kGlowFromFrame ? screenCopyTexture
+                        : kind == kGlowAlongT  ? GlowImageOf(kGlowToneMap, kGlowFromFrame)
+                                               : GlowImageOf(kGlowBlur, kGlowAlongT);
+  glBindTexture(GL_TEXTURE_2D, source);
   if (kind == kGlowFromFrame) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   }
   // unit 1 (the tone mapping's previous glow) reads the glow's own corner
   if (kind == kGlowFromFrame)
-    Quad2(float(glowWidth), float(glowHeight), sceneS, sceneT, glowShare);
+    Quad2(float(glowWidth), float(glowHeight), sceneS, FrameBottomT(), FrameTopT(), glowShare);
   else
-    Quad2(float(glowWidth), float(glowHeight), glowShare, glowShare, glowShare);
+    Quad2(float(glowWidth), float(glowHeight), glowShare, 0.0f, glowShare, glowShare);
   UnbindProgram();
 
   // The last step's glow goes into B alone: the composite adds it from there, and the
   // next frame's tone mapping reads its red channel there (what a luminance copy would
-  // keep, without a change of format), so it is copied once, not into A as well.
-  glBindTexture(GL_TEXTURE_2D, program == kGlowBlur && kind == kGlowAlongSKept ? blurTextureB : blurTextureA);
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, glowWidth, glowHeight);
+  // keep, without a change of format), so it is drawn or copied once, not into A as well.
+  if (intoImage) {
+    BindWindowTarget();
+    DrawingAreaSize(&width, &height);
+    glViewport(0, 0, width, height);  // the window's, as the composite expects
+  } else {
+    glBindTexture(GL_TEXTURE_2D, target);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, glowWidth, glowHeight);
+  }
   if (program == kGlowToneMap) {
     SelectTextureUnit(1);
     glDisable(GL_TEXTURE_2D);
@@ -161,7 +211,11 @@ void PostProcessStep(GlowProgram program, GlowStep kind) {
 
 void RunGlowChain() {
   glEnable(GL_TEXTURE_2D);
-  CopyFrameToScreenTexture();
+  // the scene drawn into the frame texture, or copied there from the back buffer
+  if (EndSceneTarget())
+    UseSceneInFrameTexture();
+  else
+    CopyFrameToScreenTexture();
   // the tone mapping's program takes its step twice in one pass
   PostProcessStep(kGlowToneMap, kGlowFromFrame);
   PostProcessStep(kGlowBlur, kGlowAlongT);
@@ -187,7 +241,7 @@ constexpr int kMaxCompositeLayers = 8;
 
 void CompositeCorner(const OverlayEdges& edges, const CompositeLayer* layer, float x, float y) {
   float u = (x - edges.left) / (edges.right - edges.left), v = (y - edges.bottom) / (edges.top - edges.bottom);
-  glTexCoord2f(u * sceneS, v * sceneT);
+  glTexCoord2f(u * sceneS, FrameBottomT() + v * (FrameTopT() - FrameBottomT()));
   pglMultiTexCoord2fARB(GL_TEXTURE1_ARB, u * glowShare, v * glowShare);
   if (layer) {
     float s = layer->s0 + (x - layer->x0) / (layer->x1 - layer->x0) * (layer->s1 - layer->s0);
@@ -351,7 +405,7 @@ void CompositeFrame(const CompositeLayer* layers, int count) {
   } else {
     glPushMatrix();
     glTranslatef(edges.left, edges.bottom, 0);
-    Quad(edges.right - edges.left, edges.top - edges.bottom, sceneS, sceneT);
+    Quad(edges.right - edges.left, edges.top - edges.bottom, sceneS, FrameTopT(), FrameBottomT());
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glBindTexture(GL_TEXTURE_2D, blurTextureB);

@@ -14,8 +14,8 @@ void BeginRaceScene() {
   // only the scene's part of the window: the composite covers the rest
   int width, height;
   SceneSize(&width, &height);
-  glViewport(0, 0, width, height);
-  glScissor(0, 0, width, height);
+  BeginSceneTarget();
+  SetSceneViewportAndScissor(width, height);
   glEnable(GL_SCISSOR_TEST);
   ClearFrame();
   glDisable(GL_SCISSOR_TEST);

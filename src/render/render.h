@@ -76,6 +76,7 @@ extern int maxTextureUnits;             // [1]
 extern unsigned int screenCopyTexture;  // display size, RGBA
 extern unsigned int blurTextureA;       // 256 x 256
 extern unsigned int blurTextureB;       // 256 x 256, previous glow as luminance
+extern unsigned int blurTextureC;       // 256 x 256, the glow's middle step (render targets only)
 extern unsigned int reflectionTexture;  // 256 x 256; 128 x 128 when the safety net halves it (ReflectionSize)
 extern unsigned int whiteTexture;       // 1 x 1 white: what an untextured mesh samples
 bool InitRenderer();
@@ -191,6 +192,32 @@ void SceneSize(int* width, int* height);  // pixels of the 3D scene
 // The viewport of the 3D scene (the lower left corner of the window when scaled);
 // the projection stays that of the whole window.
 void SetSceneViewport();
+
+// ---- render targets -----------------------------------------------------------------------
+// Where the driver has framebuffer objects and the window 8 bits a channel, the 3D scene
+// is drawn straight into the frame texture (screenCopyTexture), turned over so that it
+// is rasterised as in the window, and the glow's steps into their images; otherwise
+// into the back buffer and copied, for the same picture.
+extern bool renderTargetsAllowed;  // false: every frame copies (tests compare the two) [true]
+bool InitRenderTargets();          // after the render textures are made; false: copies only
+bool RenderTargetsOn();            // made and allowed
+// The scene's target bound, the projection and the turn of the triangles turned over;
+// false (nothing changed) where the scene goes into the back buffer. Its clear is the
+// caller's.
+bool BeginSceneTarget();
+// Back to the window with the projection and the turn as they were; true when the
+// scene was drawn into the frame texture, which then holds it top row first.
+bool EndSceneTarget();
+bool SceneTargetBound();
+// The 3D scene's viewport and scissor box of this size: the lower left corner of the
+// window, or the rows of the frame texture that stand for it.
+void SetSceneViewportAndScissor(int width, int height);
+void FrameTextureCopied();  // the frame texture now holds a copy of the back buffer
+bool FrameTextureTurned();  // its rows run top first (the last scene was drawn into it)
+// Draws go into this glow image (blurTextureA, B or C) until BindWindowTarget; false
+// where they go into the back buffer.
+bool BindGlowTarget(unsigned int texture);
+void BindWindowTarget();
 
 // ---- post-processing --------------------------------------------------------------------
 void CopyFrameToScreenTexture();

@@ -145,5 +145,5 @@ void SceneSize(int* width, int* height) {
 void SetSceneViewport() {
   int width, height;
   SceneSize(&width, &height);
-  glViewport(0, 0, width, height);
+  SetSceneViewportAndScissor(width, height);
 }

@@ -14,6 +14,7 @@ int maxTextureUnits = 1;
 unsigned int screenCopyTexture = 0;
 unsigned int blurTextureA = 0;
 unsigned int blurTextureB = 0;
+unsigned int blurTextureC = 0;
 unsigned int reflectionTexture = 0;
 unsigned int whiteTexture = 0;
 
@@ -169,9 +170,11 @@ bool InitRenderer() {
   screenCopyTexture = CreateRenderTarget(screenWidth, screenHeight);
   blurTextureA = CreateRenderTarget(blurWidth, blurHeight);
   blurTextureB = CreateRenderTarget(blurWidth, blurHeight);
+  blurTextureC = CreateRenderTarget(blurWidth, blurHeight);
   reflectionTexture = CreateRenderTarget(256, 256);
   CreateWhiteTexture();
   ClearRenderTarget(blurTextureB, blurWidth, blurHeight);
+  InitRenderTargets();
 
   // the dust file is needed: its random ranges divide, so a bad one stops the start
   // (ReadEffect has said which file)

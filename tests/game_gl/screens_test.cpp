@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -220,6 +221,51 @@ TEST_F(Screens, PauseShowsTheStillRaceUnderADarkLayer) {
   EXPECT_GT(meanRace, 12.0) << "a race picture to compare with";
   EXPECT_LT(darkened, 4.0) << "the race under a layer that keeps 45 % of it";
   EXPECT_LT(MeanDarkened(later, paused, 1.0f, 200, 180, 400, 360, &meanPaused), 1.0) << "a still picture";
+}
+
+// The scene drawn straight into the frame texture (turned over, in the rows that stand
+// for the window's) is the picture of the scene drawn into the window and copied: at
+// the full size, and scaled down, where the composite filters it up. The texture's
+// filter may round a level the other way where it reads the picture turned over; a
+// scene drawn smaller has its top row and right column filtered with texels beyond it,
+// which hold an older picture either way.
+TEST_F(Screens, SceneIntoTheFrameTextureIsThePictureOfTheCopy) {
+  ASSERT_TRUE(RenderTargetsOn()) << "the window has 8 bits a channel and the driver framebuffer objects";
+  StartRace();
+  careerRace = careerAwardPending = false;
+  for (int i = 0; i < 3; ++i) DrawRaceFrame();
+  // a still race: the same moment drawn again and again
+  frameStep = 0.0f;
+  lightningPhase = 0.0f;
+  renderCostLevelHeld = true;
+  for (int level : {0, RenderCostLevelForPercent(75), kRenderCostLevels - 1}) {
+    renderCostLevel = level;
+    Frame drawn[2];
+    for (int copied = 0; copied < 2; ++copied) {
+      renderTargetsAllowed = copied == 0;
+      // the glow keeps a little of the frame before: a few frames to settle
+      for (int i = 0; i < 4; ++i) ASSERT_TRUE(DrawFrame());
+      drawn[copied] = ReadFrame();
+    }
+    const int edge = level == 0 ? 0 : 1;
+    int largest = 0, differing = 0;
+    double mean = 0;
+    for (int y = 0; y < 600 - edge; ++y)
+      for (int x = 0; x < 800 - edge; ++x)
+        for (int c = 0; c < 3; ++c) {
+          int d = std::abs(int(drawn[0].At(x, y)[c]) - int(drawn[1].At(x, y)[c]));
+          largest = std::max(largest, d);
+          differing += d > 0;
+          mean += drawn[1].At(x, y)[c];
+        }
+    EXPECT_LE(largest, 1) << "level " << level << ", " << differing << " values differ";
+    EXPECT_LT(differing, 800 * 600 * 3 / 100) << "level " << level;
+    EXPECT_GT(mean / (800.0 * 600.0 * 3.0), 12.0) << "a race picture to compare, level " << level;
+    if (level == 0) KeepFrame(drawn[0], "race_into_frame_texture");
+  }
+  renderTargetsAllowed = true;
+  renderCostLevel = 0;
+  renderCostLevelHeld = false;
 }
 
 // A missed checkpoint's message is the race's to show: the still race under the

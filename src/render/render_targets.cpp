@@ -1,0 +1,195 @@
+// Framebuffer objects: the 3D scene drawn straight into the frame texture and every
+// glow step into its own image, where they were drawn into the back buffer and copied
+// out of it. A copy is a full pass of its own on a software renderer.
+//
+// The window's rows are stored top first, so the software renderer draws it with the
+// y axis turned over; a texture target is stored bottom first. Drawn into the texture
+// with the projection turned over too (and the turn of the triangles with it), the
+// scene is rasterised pixel for pixel as in the window: same edges, same depth ties.
+// The frame texture then holds the picture top row first, and its readers turn t. A
+// scene drawn smaller than the window lies in the texture's last rows, as it lies in
+// the window's memory: the same corner positions to the last bit.
+#include "platform/platform.h"
+#include "render/drawing_area.h"
+#include "render/render_local.h"
+
+bool renderTargetsAllowed = true;
+
+namespace {
+
+PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
+PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
+PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
+PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
+PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
+
+bool available = false;
+GLenum depthFormat = GL_DEPTH_COMPONENT24;
+GLuint sceneFramebuffer = 0, sceneDepth = 0;
+int depthWidth = 0, depthHeight = 0;
+bool sceneBound = false;    // the scene is being drawn into the frame texture
+bool frameFlipped = false;  // the frame texture holds the last scene drawn into it
+
+struct GlowTarget {
+  unsigned int texture;
+  GLuint framebuffer;
+};
+GlowTarget glowTargets[3] = {};
+
+template <typename T>
+bool Fetch(T& entry, const char* name) {
+  entry = reinterpret_cast<T>(PlatformGetProcAddress(name));
+  return entry != nullptr;
+}
+
+GLuint FramebufferOf(unsigned int texture) {
+  GLuint framebuffer = 0;
+  genFramebuffers(1, &framebuffer);
+  bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  bool complete = checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  bindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete ? framebuffer : 0;
+}
+
+int TextureSize(unsigned int texture, GLenum which) {
+  GLint value = 0;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, which, &value);
+  return value;
+}
+
+// The row of the projection that gives clip y, negated: exact, and the same as
+// scaling clip space by -1 in y.
+void TurnProjectionOver() {
+  GLfloat m[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, m);
+  for (int column = 0; column < 4; ++column) m[column * 4 + 1] = -m[column * 4 + 1];
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixf(m);
+  glMatrixMode(GL_MODELVIEW);
+}
+
+}  // namespace
+
+bool InitRenderTargets() {
+  available = false;
+  sceneFramebuffer = sceneDepth = 0;
+  depthWidth = depthHeight = 0;
+  sceneBound = frameFlipped = false;
+  for (GlowTarget& target : glowTargets) target = GlowTarget{};
+  // the same picture as the window needs the window's own precision: 8 bits a
+  // channel and its depth bits
+  GLint red = 0, green = 0, blue = 0, depth = 0;
+  glGetIntegerv(GL_RED_BITS, &red);
+  glGetIntegerv(GL_GREEN_BITS, &green);
+  glGetIntegerv(GL_BLUE_BITS, &blue);
+  glGetIntegerv(GL_DEPTH_BITS, &depth);
+  if (red != 8 || green != 8 || blue != 8) return false;
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (!HasExtension(extensions, "GL_ARB_framebuffer_object")) return false;
+  if (depth == 16)
+    depthFormat = GL_DEPTH_COMPONENT16;
+  else if (depth == 24)
+    depthFormat = GL_DEPTH_COMPONENT24;
+  else if (depth == 32)
+    depthFormat = GL_DEPTH_COMPONENT32;
+  else
+    return false;
+  bool fetched = Fetch(genFramebuffers, "glGenFramebuffers") && Fetch(bindFramebuffer, "glBindFramebuffer") &&
+                 Fetch(framebufferTexture2D, "glFramebufferTexture2D") &&
+                 Fetch(checkFramebufferStatus, "glCheckFramebufferStatus") &&
+                 Fetch(genRenderbuffers, "glGenRenderbuffers") && Fetch(bindRenderbuffer, "glBindRenderbuffer") &&
+                 Fetch(renderbufferStorage, "glRenderbufferStorage") &&
+                 Fetch(framebufferRenderbuffer, "glFramebufferRenderbuffer");
+  if (!fetched) return false;
+  const unsigned int glowTextures[3] = {blurTextureA, blurTextureC, blurTextureB};
+  for (int i = 0; i < 3; ++i) {
+    glowTargets[i] = {glowTextures[i], FramebufferOf(glowTextures[i])};
+    if (!glowTargets[i].framebuffer) return false;
+  }
+  genFramebuffers(1, &sceneFramebuffer);
+  genRenderbuffers(1, &sceneDepth);
+  available = true;
+  return true;
+}
+
+bool BeginSceneTarget() {
+  if (!RenderTargetsOn()) return false;
+  int width, height;
+  DrawingAreaSize(&width, &height);
+  // the frame texture and its depth at the drawing area's size, made anew when the
+  // window (or anything else) changed it
+  if (TextureSize(screenCopyTexture, GL_TEXTURE_WIDTH) != width ||
+      TextureSize(screenCopyTexture, GL_TEXTURE_HEIGHT) != height) {
+    glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+  bindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+  if (depthWidth != width || depthHeight != height) {
+    bindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    renderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
+    bindRenderbuffer(GL_RENDERBUFFER, 0);
+    depthWidth = width;
+    depthHeight = height;
+  }
+  // attached every time: the texture may have been made anew since
+  framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screenCopyTexture, 0);
+  framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+  if (checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    // never again: the copies draw the same picture
+    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    available = false;
+    return false;
+  }
+  TurnProjectionOver();
+  glFrontFace(GL_CW);
+  sceneBound = true;
+  return true;
+}
+
+bool EndSceneTarget() {
+  if (!sceneBound) return false;
+  bindFramebuffer(GL_FRAMEBUFFER, 0);
+  TurnProjectionOver();
+  glFrontFace(GL_CCW);
+  sceneBound = false;
+  frameFlipped = true;
+  return true;
+}
+
+bool SceneTargetBound() { return sceneBound; }
+
+void SetSceneViewportAndScissor(int width, int height) {
+  int bottom = 0;
+  if (sceneBound) {
+    int areaWidth, areaHeight;
+    DrawingAreaSize(&areaWidth, &areaHeight);
+    bottom = areaHeight - height;
+  }
+  glViewport(0, bottom, width, height);
+  glScissor(0, bottom, width, height);
+}
+
+void FrameTextureCopied() { frameFlipped = false; }
+
+bool FrameTextureTurned() { return frameFlipped; }
+
+bool RenderTargetsOn() { return available && renderTargetsAllowed; }
+
+bool BindGlowTarget(unsigned int texture) {
+  if (!RenderTargetsOn()) return false;
+  for (const GlowTarget& target : glowTargets)
+    if (target.texture == texture) {
+      bindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+      return true;
+    }
+  return false;
+}
+
+void BindWindowTarget() {
+  if (bindFramebuffer) bindFramebuffer(GL_FRAMEBUFFER, 0);
+}
