@@ -77,7 +77,7 @@ void PlayRaceCues();
 void PlaceRaceListener(int truckIndex);
 
 // ---- text output --------------------------------------------------------------------
-// (the fonts themselves are the renderer's: BuildFonts and DrawTextAt in render/ui.h)
+// (the fonts themselves are the renderer's: DrawTextAt in render/ui.h)
 extern float textAlpha;  // [1]
 extern int textColor;    // 0 white, 1 red, 2 green [0]
 void PrintText(int x, int y, int set, const char* format, ...);

@@ -5,7 +5,6 @@
 
 bool StartRenderer() {
   bool started = InitRenderer();
-  BuildFonts();
   gameState = kMainMenuState;
   selectedCar = RememberedVehicle();
   selectedTrack = 1;

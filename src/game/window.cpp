@@ -140,7 +140,6 @@ void DestroyGameWindow() {
   if (PlatformWindowExists()) {
     if (!PlatformDestroyWindow()) ShutdownErrorBox("Could Not Release hWnd.");
   }
-  DestroyFonts();
 }
 
 int FittingResolutionIndex(int index, int displayWidth, int displayHeight) {

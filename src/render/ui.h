@@ -5,14 +5,10 @@
 #pragma once
 
 // ---- text ----------------------------------------------------------------------------
-// One glyph sheet drawn through two sets of 256 display lists, a small and a large
-// font; glyph set 0 or 1 picks the sheet's upper or lower half.
+// One glyph sheet drawn as a small and a large font, each string as one run of quads;
+// glyph set 0 or 1 picks the sheet's upper or lower half.
 constexpr int kSmallFont = 0;
 constexpr int kLargeFont = 1;
-extern unsigned int smallFontBase;  // first display list of the small font; from BuildFonts, whole run
-extern unsigned int largeFontBase;  // the same for the large font
-void BuildFonts();
-void DestroyFonts();
 // A line of text with its lower left corner at (x, y), at most 255 bytes, in the colour
 // rgb (null: the current colour) at this alpha. Depth testing is on and blending off
 // afterwards; the small font leaves the colour opaque white, the large one its own.

@@ -317,7 +317,6 @@ TEST_F(GlTest, FlatLayerProjectionIsSavedAndGivenBack) {
 }
 
 TEST_F(GlTest, PrintWithoutFormatTouchesNothing) {
-  BuildFonts();
   glEnable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   PrintText(10, 10, 0, nullptr);
@@ -332,9 +331,6 @@ TEST_F(GlTest, PrintWithoutFormatTouchesNothing) {
   glGetIntegerv(GL_BLEND_DST, &dst);
   EXPECT_EQ(src, GL_ONE);
   EXPECT_EQ(dst, GL_ONE);
-  EXPECT_TRUE(glIsList(smallFontBase + 255));
-  EXPECT_TRUE(glIsList(largeFontBase));
-  DestroyFonts();
 }
 
 // ---- layers drawn once ----------------------------------------------------------------
@@ -436,7 +432,6 @@ void DrawFrameParts() {
 // whole pixels); the layer is drawn again only when its key or the window's size
 // changes.
 TEST_F(GlTest, LayerDrawnOnceGivesThePictureOfItsPartsDrawnDirectly) {
-  BuildFonts();
   tgaTextures[kTgaFont].texture = SolidTexture(255, 255, 255);
   layerShade = SolidTexture(120, 160, 200);
   layerLight = SolidTexture(60, 30, 0);
@@ -476,7 +471,6 @@ TEST_F(GlTest, LayerDrawnOnceGivesThePictureOfItsPartsDrawnDirectly) {
   SetDrawingArea(1024, 768);
   EXPECT_FALSE(BakedLayerCurrent(layer, 7));
   ForgetDrawingArea();
-  DestroyFonts();
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
