@@ -209,6 +209,11 @@ bool BeginSceneTarget();
 // scene was drawn into the frame texture, which then holds it top row first.
 bool EndSceneTarget();
 bool SceneTargetBound();
+// The reflection image's target at this size (its texture made anew at another);
+// false where it is drawn into the back buffer's corner and copied. The end goes back
+// to the window and is true when the image was drawn into its texture.
+bool BeginReflectionTarget(int size);
+bool EndReflectionTarget();
 // The 3D scene's viewport and scissor box of this size: the lower left corner of the
 // window, or the rows of the frame texture that stand for it.
 void SetSceneViewportAndScissor(int width, int height);

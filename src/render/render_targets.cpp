@@ -1,6 +1,7 @@
-// Framebuffer objects: the 3D scene drawn straight into the frame texture and every
-// glow step into its own image, where they were drawn into the back buffer and copied
-// out of it. A copy is a full pass of its own on a software renderer.
+// Framebuffer objects: the 3D scene drawn straight into the frame texture, the
+// reflection image into its texture and every glow step into its own image, where they
+// were drawn into the back buffer and copied out of it. A copy is a full pass of its
+// own on a software renderer.
 //
 // The window's rows are stored top first, so the software renderer draws it with the
 // y axis turned over; a texture target is stored bottom first. Drawn into the texture
@@ -8,7 +9,9 @@
 // scene is rasterised pixel for pixel as in the window: same edges, same depth ties.
 // The frame texture then holds the picture top row first, and its readers turn t. A
 // scene drawn smaller than the window lies in the texture's last rows, as it lies in
-// the window's memory: the same corner positions to the last bit.
+// the window's memory: the same corner positions to the last bit. The reflection image
+// is drawn upright (the paint's lookup reads it so): its rows fall a fraction of a
+// level apart from the window's, on a picture the paint mirrors dimly.
 #include "platform/platform.h"
 #include "render/drawing_area.h"
 #include "render/render_local.h"
@@ -30,6 +33,9 @@ bool available = false;
 GLenum depthFormat = GL_DEPTH_COMPONENT24;
 GLuint sceneFramebuffer = 0, sceneDepth = 0;
 int depthWidth = 0, depthHeight = 0;
+GLuint reflectionFramebuffer = 0, reflectionDepth = 0;
+int reflectionDepthSize = 0;
+bool reflectionBound = false;
 bool sceneBound = false;    // the scene is being drawn into the frame texture
 bool frameFlipped = false;  // the frame texture holds the last scene drawn into it
 
@@ -113,6 +119,9 @@ bool InitRenderTargets() {
   }
   genFramebuffers(1, &sceneFramebuffer);
   genRenderbuffers(1, &sceneDepth);
+  genFramebuffers(1, &reflectionFramebuffer);
+  genRenderbuffers(1, &reflectionDepth);
+  reflectionDepthSize = 0;
   available = true;
   return true;
 }
@@ -162,6 +171,37 @@ bool EndSceneTarget() {
 }
 
 bool SceneTargetBound() { return sceneBound; }
+
+bool BeginReflectionTarget(int size) {
+  if (!RenderTargetsOn()) return false;
+  // the texture at the size asked (the safety net halves it), its depth with it
+  if (TextureSize(reflectionTexture, GL_TEXTURE_WIDTH) != size) {
+    glBindTexture(GL_TEXTURE_2D, reflectionTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+  bindFramebuffer(GL_FRAMEBUFFER, reflectionFramebuffer);
+  if (reflectionDepthSize != size) {
+    bindRenderbuffer(GL_RENDERBUFFER, reflectionDepth);
+    renderbufferStorage(GL_RENDERBUFFER, depthFormat, size, size);
+    bindRenderbuffer(GL_RENDERBUFFER, 0);
+    reflectionDepthSize = size;
+  }
+  framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, reflectionTexture, 0);
+  framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, reflectionDepth);
+  if (checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+  }
+  reflectionBound = true;
+  return true;
+}
+
+bool EndReflectionTarget() {
+  if (!reflectionBound) return false;
+  bindFramebuffer(GL_FRAMEBUFFER, 0);
+  reflectionBound = false;
+  return true;
+}
 
 void SetSceneViewportAndScissor(int width, int height) {
   int bottom = 0;

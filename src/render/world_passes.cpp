@@ -35,12 +35,14 @@ void ScatterRainDrops() {
 
 namespace {
 
-// The reflection image is drawn into the corner of the back buffer at its size
-// (ReflectionSize); mirrored left to right when asked, by its projection, so that it
-// is copied once instead of copied, drawn again flipped and copied once more. Only
-// the corner is cleared: the scene that follows clears its own part of the window.
+// The reflection image is drawn into its texture (render targets) or into the corner
+// of the back buffer, at its size (ReflectionSize); mirrored left to right when asked,
+// by its projection, so that it is drawn once instead of drawn, drawn again flipped and
+// copied once more. Only the corner is cleared: the scene that follows clears its own
+// part of the window.
 void BeginReflectionImage(bool mirrored) {
   int size = ReflectionSize();
+  BeginReflectionTarget(size);
   glViewport(0, 0, size, size);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -60,16 +62,18 @@ void BeginReflectionImage(bool mirrored) {
   glLoadIdentity();
 }
 
-// Copies the corner into the reflection texture (made anew at the other size when
-// the safety net changes it) and gives the frame its projection and its turn of the
-// triangles back.
+// Back to the window, or the corner copied into the reflection texture (made anew at
+// the other size when the safety net changes it); the frame gets its projection and
+// its turn of the triangles back.
 void FinishReflectionImage(double fieldOfView) {
   static int madeSize = 256;  // the size the renderer set-up made it at
   int size = ReflectionSize();
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_LIGHTING);
   glBindTexture(GL_TEXTURE_2D, reflectionTexture);
-  if (size == madeSize) {
+  if (EndReflectionTarget()) {
+    madeSize = size;
+  } else if (size == madeSize) {
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, size, size);
   } else {
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, size, size, 0);

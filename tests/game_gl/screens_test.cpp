@@ -226,9 +226,10 @@ TEST_F(Screens, PauseShowsTheStillRaceUnderADarkLayer) {
 // The scene drawn straight into the frame texture (turned over, in the rows that stand
 // for the window's) is the picture of the scene drawn into the window and copied: at
 // the full size, and scaled down, where the composite filters it up. The texture's
-// filter may round a level the other way where it reads the picture turned over; a
-// scene drawn smaller has its top row and right column filtered with texels beyond it,
-// which hold an older picture either way.
+// filter may round a level the other way where it reads the picture turned over, and
+// the reflection image, drawn upright into its own texture, may fall a level apart on
+// the paint; a scene drawn smaller has its top row and right column filtered with
+// texels beyond it, which hold an older picture either way.
 TEST_F(Screens, SceneIntoTheFrameTextureIsThePictureOfTheCopy) {
   ASSERT_TRUE(RenderTargetsOn()) << "the window has 8 bits a channel and the driver framebuffer objects";
   StartRace();
