@@ -20,6 +20,10 @@ void DrawEffect(const ParticleEffect& e, float ex, float ey, float ez, float vx,
   else
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glBindTexture(GL_TEXTURE_2D, texture);
+  // the puff is soft all over: the largest image alone, filtered, looks as the
+  // smaller ones blended would on far grains, at half the fetches and without
+  // choosing an image for every four pixels of the overdrawn cloud
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glBegin(GL_TRIANGLES);
   for (int i = 0; i < e.count; ++i) {
     const ParticleEffect::Particle& p = e.particles[i];

@@ -150,6 +150,10 @@ void DrawSkyDome(Hundredths step) {
   float clouds = 1.0f + 5.0f * flash;
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, bmpTextures[kBmpClouds]);
+  // the dome is so large that the clouds are seen magnified but for a thin band at
+  // the horizon: the largest image alone does, and spares the renderer choosing an
+  // image for every four pixels
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   UseProgram(kSkySlot);
   SetUniform1i(kDecal, 0);
   SetUniform4f(kSkyColor, 0.05f + 0.12f * flash, 0.05f + 0.12f * flash, 0.05f + 0.16f * flash, 1);
