@@ -179,8 +179,8 @@ extern bool renderCostLevelHeld;  // benchmarks and tests hold the level they se
 void ResetRenderCost();
 // Once a frame with the frame's length and whether it is a race frame: steers the
 // frame time towards 33 ms, a level down after half a second over 40 ms or two
-// seconds over 33 ms, a level up after two seconds in which the level above would
-// stay under 33 ms. The race and the menus keep a level each.
+// seconds more over 33 ms than under it, a level up after two seconds in which the
+// level above would stay under 33 ms. The race and the menus keep a level each.
 void UpdateRenderCostLevel(float frameMilliseconds, bool raceFrame);
 int RenderScalePercent();  // the 3D scene's share of the window's width and height, per cent
 float SceneScale();        // the same as a fraction

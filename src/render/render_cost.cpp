@@ -6,9 +6,9 @@
 //   level 2+  and the 3D scene 5 % of the window smaller a level, down to half the
 //             window's width and height at the last level; it is filtered up to the
 //             window and the glow shrinks with it
-// A level down is taken after half a second over 40 ms or two seconds over the
-// budget; a level up after two seconds in which the frame, grown by what the next
-// level would add, would still stay under the budget. The race and the menus each
+// A level down is taken after half a second over 40 ms or two seconds more over the
+// budget than under it; a level up after two seconds in which the frame, grown by
+// what the next level would add, would still stay under the budget. The race and the menus each
 // keep their own level: a race starts where the last race left off, not where the
 // menus' garage scene took the menus.
 #include <algorithm>
@@ -98,7 +98,10 @@ void UpdateRenderCostLevel(float frameMilliseconds, bool raceFrame) {
   if (frameMilliseconds > 2.0f * kSlowMilliseconds) frameMilliseconds = 2.0f * kSlowMilliseconds;
   float seconds = frameMilliseconds * 0.001f;
   s.slowFor = s.smoothed > kSlowMilliseconds ? s.slowFor + seconds : 0.0f;
-  s.overFor = s.smoothed > kBudgetMilliseconds ? s.overFor + seconds : 0.0f;
+  // over the budget counts up and under it counts back down: frames that hover about
+  // the budget, over it more often than under, still take a level down (a reset at
+  // every dip kept such a race at 35 ms and the full picture)
+  s.overFor = s.smoothed > kBudgetMilliseconds ? s.overFor + seconds : std::max(0.0f, s.overFor - seconds);
   bool levelUpFits = s.smoothed * GrowthOfLevelUp(renderCostLevel) < kBudgetMilliseconds;
   s.underFor = levelUpFits ? s.underFor + seconds : 0.0f;
   if ((s.slowFor >= kSlowSeconds || s.overFor >= kOverBudgetSeconds) && renderCostLevel < kRenderCostLevels - 1) {

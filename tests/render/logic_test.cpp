@@ -355,6 +355,27 @@ TEST(RenderCost, AFrameThatGrowsWithTheSceneSettlesUnderTheBudgetWithoutSwinging
   ResetRenderCost();
 }
 
+// A race whose frames hover about the budget, over it for a second and under it for
+// half a second by turns, never two seconds over in one stretch: it still steps down.
+// One over it as long as under it, or less, stays.
+TEST(RenderCost, FramesHoveringOverTheBudgetTakeALevelDown) {
+  struct Case {
+    float overSeconds, underSeconds;
+    bool down;
+  };
+  const Case cases[] = {{1.0f, 0.5f, true}, {0.5f, 1.0f, false}, {1.5f, 1.5f, false}};
+  for (const Case& c : cases) {
+    renderCostLevelHeld = false;
+    ResetRenderCost();
+    for (int i = 0; i < 4; ++i) {
+      FramesFor(36, c.overSeconds);
+      FramesFor(30, c.underSeconds);
+    }
+    EXPECT_EQ(renderCostLevel > 0, c.down) << c.overSeconds << " s over, " << c.underSeconds << " s under";
+  }
+  ResetRenderCost();
+}
+
 TEST(RenderCost, TheRaceKeepsItsOwnLevelApartFromTheMenus) {
   renderCostLevelHeld = false;
   ResetRenderCost();
