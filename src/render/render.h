@@ -208,7 +208,6 @@ bool BeginSceneTarget();
 // Back to the window with the projection and the turn as they were; true when the
 // scene was drawn into the frame texture, which then holds it top row first.
 bool EndSceneTarget();
-bool SceneTargetBound();
 // The reflection image's target at this size (its texture made anew at another);
 // false where it is drawn into the back buffer's corner and copied. The end goes back
 // to the window and is true when the image was drawn into its texture.

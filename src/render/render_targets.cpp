@@ -31,10 +31,12 @@ PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
 
 bool available = false;
 GLenum depthFormat = GL_DEPTH_COMPONENT24;
-GLuint sceneFramebuffer = 0, sceneDepth = 0;
-int depthWidth = 0, depthHeight = 0;
-GLuint reflectionFramebuffer = 0, reflectionDepth = 0;
-int reflectionDepthSize = 0;
+// A texture drawn into with a depth buffer of its own, of the size last asked for.
+struct DepthTarget {
+  GLuint framebuffer = 0, depth = 0;
+  int width = 0, height = 0;  // of the depth buffer
+};
+DepthTarget scene, reflection;
 bool reflectionBound = false;
 bool sceneBound = false;    // the scene is being drawn into the frame texture
 bool frameFlipped = false;  // the frame texture holds the last scene drawn into it
@@ -68,6 +70,30 @@ int TextureSize(unsigned int texture, GLenum which) {
   return value;
 }
 
+// Binds the target drawing into the texture at width x height, the texture and the
+// depth made anew when (anything) changed their size; attached every time, since the
+// texture may have been made anew elsewhere. False, back on the window, when the
+// driver refuses the pair.
+bool BindTextureWithDepth(DepthTarget& target, unsigned int texture, int width, int height) {
+  if (TextureSize(texture, GL_TEXTURE_WIDTH) != width || TextureSize(texture, GL_TEXTURE_HEIGHT) != height) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+  bindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  if (target.width != width || target.height != height) {
+    bindRenderbuffer(GL_RENDERBUFFER, target.depth);
+    renderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
+    bindRenderbuffer(GL_RENDERBUFFER, 0);
+    target.width = width;
+    target.height = height;
+  }
+  framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+  if (checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+  bindFramebuffer(GL_FRAMEBUFFER, 0);
+  return false;
+}
+
 // The row of the projection that gives clip y, negated: exact, and the same as
 // scaling clip space by -1 in y.
 void TurnProjectionOver() {
@@ -83,8 +109,7 @@ void TurnProjectionOver() {
 
 bool InitRenderTargets() {
   available = false;
-  sceneFramebuffer = sceneDepth = 0;
-  depthWidth = depthHeight = 0;
+  scene = reflection = DepthTarget{};
   sceneBound = frameFlipped = false;
   for (GlowTarget& target : glowTargets) target = GlowTarget{};
   // the same picture as the window needs the window's own precision: 8 bits a
@@ -117,41 +142,21 @@ bool InitRenderTargets() {
     glowTargets[i] = {glowTextures[i], FramebufferOf(glowTextures[i])};
     if (!glowTargets[i].framebuffer) return false;
   }
-  genFramebuffers(1, &sceneFramebuffer);
-  genRenderbuffers(1, &sceneDepth);
-  genFramebuffers(1, &reflectionFramebuffer);
-  genRenderbuffers(1, &reflectionDepth);
-  reflectionDepthSize = 0;
+  for (DepthTarget* target : {&scene, &reflection}) {
+    genFramebuffers(1, &target->framebuffer);
+    genRenderbuffers(1, &target->depth);
+  }
   available = true;
   return true;
 }
 
 bool BeginSceneTarget() {
   if (!RenderTargetsOn()) return false;
+  // the frame texture and its depth at the drawing area's size
   int width, height;
   DrawingAreaSize(&width, &height);
-  // the frame texture and its depth at the drawing area's size, made anew when the
-  // window (or anything else) changed it
-  if (TextureSize(screenCopyTexture, GL_TEXTURE_WIDTH) != width ||
-      TextureSize(screenCopyTexture, GL_TEXTURE_HEIGHT) != height) {
-    glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  }
-  bindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
-  if (depthWidth != width || depthHeight != height) {
-    bindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-    renderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
-    bindRenderbuffer(GL_RENDERBUFFER, 0);
-    depthWidth = width;
-    depthHeight = height;
-  }
-  // attached every time: the texture may have been made anew since
-  framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screenCopyTexture, 0);
-  framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
-  if (checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    // never again: the copies draw the same picture
-    bindFramebuffer(GL_FRAMEBUFFER, 0);
-    available = false;
+  if (!BindTextureWithDepth(scene, screenCopyTexture, width, height)) {
+    available = false;  // never again: the copies draw the same picture
     return false;
   }
   TurnProjectionOver();
@@ -170,28 +175,10 @@ bool EndSceneTarget() {
   return true;
 }
 
-bool SceneTargetBound() { return sceneBound; }
-
 bool BeginReflectionTarget(int size) {
   if (!RenderTargetsOn()) return false;
   // the texture at the size asked (the safety net halves it), its depth with it
-  if (TextureSize(reflectionTexture, GL_TEXTURE_WIDTH) != size) {
-    glBindTexture(GL_TEXTURE_2D, reflectionTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  }
-  bindFramebuffer(GL_FRAMEBUFFER, reflectionFramebuffer);
-  if (reflectionDepthSize != size) {
-    bindRenderbuffer(GL_RENDERBUFFER, reflectionDepth);
-    renderbufferStorage(GL_RENDERBUFFER, depthFormat, size, size);
-    bindRenderbuffer(GL_RENDERBUFFER, 0);
-    reflectionDepthSize = size;
-  }
-  framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, reflectionTexture, 0);
-  framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, reflectionDepth);
-  if (checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    bindFramebuffer(GL_FRAMEBUFFER, 0);
-    return false;
-  }
+  if (!BindTextureWithDepth(reflection, reflectionTexture, size, size)) return false;
   reflectionBound = true;
   return true;
 }
