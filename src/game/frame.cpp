@@ -90,7 +90,6 @@ void DrawRaceView(bool frozen) {
   // render: the trees, then the sky dome behind them (what they hide of it is never
   // shaded)
   DrawTrees(sceneFrame.trees, 0.45f, TreesAmbientLevel());
-  FlushToRenderer();
   FramePassEnd(kPassTrees);
   DrawSkyPass(sceneFrame.step);
   FramePassEnd(kPassSky);
@@ -98,7 +97,6 @@ void DrawRaceView(bool frozen) {
   // render: the ghost of the best lap and the wheel dust
   DrawGhost(sceneFrame.ghost);
   UpdateWheelDust(sceneFrame);
-  FlushToRenderer();
   FramePassEnd(kPassDust);
 
   // render: the rain about the player's truck; race: the route markers over it

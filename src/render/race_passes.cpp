@@ -1,9 +1,17 @@
 // The 3D passes of the race frame, as the frame driver calls them in its order: the
 // scene cleared, the trucks, the track, the sky, the trees and the state around the
-// route markers. Each pass hands its work to the renderer when it is sent.
+// route markers. The trucks go to the renderer on their own, the rest of the scene
+// in one piece.
 #include "render/render_local.h"
 
+// The software renderer draws what it has been sent while the game sends the next
+// pass, but each hand-over ends a batch that all its threads finish together, the
+// fast ones waiting for the one with the last tiles. So only the trucks go ahead:
+// the renderer draws them while the track, the longest to send, is sent; the track,
+// trees, sky, dust and rain then make one batch. The picture is the same.
+namespace {
 void FlushToRenderer() { glFlush(); }
+}  // namespace
 
 void ClearFrame() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -43,7 +51,6 @@ void DrawTrackPass(const SceneFrame& scene) {
   SetHeadlightColours(1.0f);
   UploadModelSpaceLights();
   if (scene.track) DrawModelNearFirst(*scene.track, modelEye);
-  FlushToRenderer();
   UnbindProgram();
 }
 
@@ -51,7 +58,6 @@ void DrawSkyPass(Hundredths step) {
   glColor4f(1, 1, 1, 1);
   glEnable(GL_TEXTURE_2D);
   DrawSkyDome(step);
-  FlushToRenderer();
 }
 
 void DrawTrees(const Ms3dModel* trees, float ambient, float flash) {

@@ -141,10 +141,6 @@ void DrawSkyBox(float centreX, float bottomY, float centreZ, float width, float 
 void SetFrameProjection(double fieldOfView);
 
 // ---- the frame's passes -------------------------------------------------------------------
-// Sends what is drawn so far to the renderer. A software renderer then shades it on
-// its other threads while this one sends the next pass, instead of waiting for the
-// frame copy to start; the picture is the same.
-void FlushToRenderer();
 void ClearFrame();  // colour and depth cleared, model-view back to identity
 // The race's 3D scene cleared in its viewport (and nothing else of the window),
 // blending, lighting and fog off.
