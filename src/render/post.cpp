@@ -11,6 +11,17 @@ namespace {
 // the part of the frame texture the 3D scene fills, in texture coordinates (all of it
 // unless the scene is drawn smaller than the window)
 float sceneS = 1.0f, sceneT = 1.0f;
+// the same as texels of the scene and pixels of the drawing area
+float sceneTexelsX = 1.0f, sceneTexelsY = 1.0f, areaPixelsX = 1.0f, areaPixelsY = 1.0f;
+
+void KeepSceneShare(int sceneWidth, int sceneHeight, int width, int height) {
+  sceneS = float(sceneWidth) / float(width);
+  sceneT = float(sceneHeight) / float(height);
+  sceneTexelsX = float(sceneWidth);
+  sceneTexelsY = float(sceneHeight);
+  areaPixelsX = float(width);
+  areaPixelsY = float(height);
+}
 
 // t of the frame texture at the top of a scene drawn into it: it lies in the texture's
 // last rows, top row first, where the window holds it
@@ -103,8 +114,7 @@ void CopyFrameToScreenTexture() {
     madeWidth = width;
     madeHeight = height;
   }
-  sceneS = float(sceneWidth) / float(width);
-  sceneT = float(sceneHeight) / float(height);
+  KeepSceneShare(sceneWidth, sceneHeight, width, height);
   FrameTextureCopied();
 }
 
@@ -115,8 +125,7 @@ void UseSceneInFrameTexture() {
   int width, height, sceneWidth, sceneHeight;
   DrawingAreaSize(&width, &height);
   SceneSize(&sceneWidth, &sceneHeight);
-  sceneS = float(sceneWidth) / float(width);
-  sceneT = float(sceneHeight) / float(height);
+  KeepSceneShare(sceneWidth, sceneHeight, width, height);
   turnedTopT = float(height - sceneHeight) / float(height);
 }
 
@@ -239,10 +248,26 @@ namespace {
 
 constexpr int kMaxCompositeLayers = 8;
 
+// Where the share u (0..1) across `pixels` of the window reads an image of `texels`
+// (a share of them, 0..1) brought up to it: the first and the last pixel centre on
+// the first and the last texel, so that the filter never reaches past the image into
+// what lies beyond it in its texture (an older picture); an image as wide as the
+// window, or filling its texture (whose edge clamps), is read as it lies.
+float ImageShare(float u, float pixels, float texels) {
+  if (texels >= pixels || pixels <= 1.0f || texels <= 1.0f) return u;
+  float centre = 0.5f + (u * pixels - 0.5f) * (texels - 1.0f) / (pixels - 1.0f);
+  return centre / texels;
+}
+
 void CompositeCorner(const OverlayEdges& edges, const CompositeLayer* layer, float x, float y) {
   float u = (x - edges.left) / (edges.right - edges.left), v = (y - edges.bottom) / (edges.top - edges.bottom);
-  glTexCoord2f(u * sceneS, FrameBottomT() + v * (FrameTopT() - FrameBottomT()));
-  pglMultiTexCoord2fARB(GL_TEXTURE1_ARB, u * glowShare, v * glowShare);
+  float su = sceneS < 1.0f ? ImageShare(u, areaPixelsX, sceneTexelsX) : u;
+  float sv = sceneT < 1.0f ? ImageShare(v, areaPixelsY, sceneTexelsY) : v;
+  glTexCoord2f(su * sceneS, FrameBottomT() + sv * (FrameTopT() - FrameBottomT()));
+  const float glow = glowShare * float(blurWidth);
+  float gu = glowShare < 1.0f ? ImageShare(u, areaPixelsX, glow) : u;
+  float gv = glowShare < 1.0f ? ImageShare(v, areaPixelsY, glow) : v;
+  pglMultiTexCoord2fARB(GL_TEXTURE1_ARB, gu * glowShare, gv * glowShare);
   if (layer) {
     float s = layer->s0 + (x - layer->x0) / (layer->x1 - layer->x0) * (layer->s1 - layer->s0);
     float t = (y - layer->y0) / (layer->y1 - layer->y0);

@@ -19,6 +19,7 @@
 #include "game_gl/frame_util.h"
 #include "platform/platform.h"
 #include "race/race.h"
+#include "render/drawing_area.h"
 #include "render/gl.h"
 #include "render/render.h"
 #include "saves/saves.h"
@@ -267,6 +268,58 @@ TEST_F(Screens, SceneIntoTheFrameTextureIsThePictureOfTheCopy) {
     EXPECT_LT(apart, 800 * 600 * 3 / 1000) << "level " << level << ": values more than two levels apart";
     EXPECT_GT(mean / (800.0 * 600.0 * 3.0), 12.0) << "a race picture to compare, level " << level;
     if (level == 0) KeepFrame(drawn[0], "race_into_frame_texture");
+  }
+  renderTargetsAllowed = true;
+  renderCostLevel = 0;
+  renderCostLevelHeld = false;
+}
+
+// A scene drawn smaller than the window fills a corner of the frame texture and its
+// glow a corner of the glow's; the rest of them holds whatever was drawn there before.
+// Filtered up to the window, the picture's top row and right column must not take any
+// of it: the same still race with red or with blue beyond the scene is one picture.
+TEST_F(Screens, WhatLiesBeyondAScaledSceneStaysOutOfThePicture) {
+  StartRace();
+  careerRace = careerAwardPending = false;
+  for (int i = 0; i < 3; ++i) DrawRaceFrame();
+  frameStep = 0.0f;
+  lightningPhase = 0.0f;
+  renderCostLevelHeld = true;
+  renderCostLevel = RenderCostLevelForPercent(75);
+  int width, height, sceneWidth, sceneHeight;
+  DrawingAreaSize(&width, &height);
+  const int glow = GlowImageSize(blurWidth);
+  for (bool targets : {true, false}) {
+    renderTargetsAllowed = targets;
+    Frame drawn[2];
+    for (int fill = 0; fill < 2; ++fill) {
+      const unsigned char colour[3] = {static_cast<unsigned char>(fill == 0 ? 255 : 0), 0,
+                                       static_cast<unsigned char>(fill == 0 ? 0 : 255)};
+      for (int i = 0; i < 4; ++i) {
+        SceneSize(&sceneWidth, &sceneHeight);
+        ASSERT_LT(sceneWidth, width) << "the scene drawn smaller";
+        // the whole frame texture, and the glow's last image beyond its corner
+        std::vector<unsigned char> frame(size_t(width) * size_t(height) * 4), band(size_t(blurWidth) * 256 * 4);
+        for (size_t p = 0; p < frame.size(); p += 4) std::copy(colour, colour + 3, &frame[p]);
+        for (size_t p = 0; p < band.size(); p += 4) std::copy(colour, colour + 3, &band[p]);
+        glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+        glBindTexture(GL_TEXTURE_2D, blurTextureB);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, glow, 0, blurWidth - glow, blurWidth, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, glow, glow, blurWidth - glow, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+        ASSERT_TRUE(DrawFrame());
+      }
+      drawn[fill] = ReadFrame();
+    }
+    int largest = 0, worstX = 0, worstY = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x)
+        for (int c = 0; c < 3; ++c) {
+          int d = std::abs(int(drawn[0].At(x, y)[c]) - int(drawn[1].At(x, y)[c]));
+          if (d > largest) largest = d, worstX = x, worstY = y;
+        }
+    // the old filter took an eighth of the texel beyond: 30 levels and more at the edge
+    EXPECT_LE(largest, 3) << (targets ? "render targets" : "copies") << ": at " << worstX << ", " << worstY;
   }
   renderTargetsAllowed = true;
   renderCostLevel = 0;
