@@ -49,10 +49,22 @@ SCRIPT
   export PATH="$WORK/bin:$PATH"
 }
 
+# Whether display $1 is free: no server's lock or socket, or only those of a server that
+# died without removing them (the lost-display test kills its server), which then go.
+display_free() {
+  local lock="/tmp/.X$1-lock" pid
+  if [ -e "$lock" ]; then
+    pid="$(tr -d ' ' < "$lock" 2>/dev/null)"
+    if [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null; then return 1; fi
+    rm -f "$lock" "/tmp/.X11-unix/X$1"
+  fi
+  [ ! -e "/tmp/.X11-unix/X$1" ]
+}
+
 start_display() {
   local size="$1"
   for n in $(seq 100 199); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+    if display_free "$n"; then
       Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
       XVFB_PID=$!
       for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done

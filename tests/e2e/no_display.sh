@@ -6,7 +6,7 @@ source "$(dirname "$0")/e2e_lib.sh" "$@"
 make_run_dir
 free_display=""
 for n in $(seq 200 299); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then free_display=":$n"; break; fi
+  if display_free "$n"; then free_display=":$n"; break; fi
 done
 run_without() {  # $1: what, then the environment changes for env
   local what="$1"

@@ -20,6 +20,27 @@ class Failure(Exception):
     pass
 
 
+
+def display_free(n):
+    """Whether display n is free: no server's lock or socket, or only those of a server
+    that died without removing them (the lost-display test kills its server; a crashed
+    run leaves them too), which are then removed."""
+    lock, socket = "/tmp/.X%d-lock" % n, "/tmp/.X11-unix/X%d" % n
+    if os.path.exists(lock):
+        try:
+            with open(lock) as f:
+                os.kill(int(f.read().strip()), 0)
+            return False  # its server runs
+        except ProcessLookupError:
+            for path in (lock, socket):
+                try:
+                    os.unlink(path)
+                except OSError:
+                    pass
+        except (OSError, ValueError):
+            return False  # unreadable, or not ours to judge
+    return not os.path.exists(socket)
+
 class Session:
     def __init__(self, build, size="800x600", settings=(1, 32, 24, 1, 1, 0), career=None):
         self.build = os.path.abspath(build)
@@ -58,7 +79,7 @@ class Session:
 
     def _start_display(self, size):
         for n in range(100, 200):
-            if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
+            if not display_free(n):
                 continue
             self.xvfb = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", size + "x24", "-nolisten", "tcp"],
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
