@@ -4,17 +4,8 @@
 set -u
 size="${DISPLAY_SIZE:-800x600}"
 if [ "${1:-}" = "-s" ]; then size="$2"; shift 2; fi
-# Whether display $1 is free: no server's lock or socket, or only those of a server that
-# died without removing them (the lost-display test kills its server), which then go.
-display_free() {
-  local lock="/tmp/.X$1-lock" pid
-  if [ -e "$lock" ]; then
-    pid="$(tr -d ' ' < "$lock" 2>/dev/null)"
-    if [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null; then return 1; fi
-    rm -f "$lock" "/tmp/.X11-unix/X$1"
-  fi
-  [ ! -e "/tmp/.X11-unix/X$1" ]
-}
+# find a free display number
+source "$(dirname "$0")/display_free.sh"
 for n in $(seq 90 190); do
   if display_free "$n"; then display=":$n"; break; fi
 done

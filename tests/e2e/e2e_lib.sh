@@ -1,6 +1,7 @@
 # Shared helpers of the end-to-end scripts (sourced, not run).
 # Usage: source e2e_lib.sh BUILD_DIR SOURCE_DIR
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/../display_free.sh"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 BUILD_DIR="$1"
 SOURCE_DIR="$2"
@@ -47,18 +48,6 @@ echo "\$@" >> "$WORK/opened.txt"
 SCRIPT
   chmod +x "$WORK/bin/xdg-open"
   export PATH="$WORK/bin:$PATH"
-}
-
-# Whether display $1 is free: no server's lock or socket, or only those of a server that
-# died without removing them (the lost-display test kills its server), which then go.
-display_free() {
-  local lock="/tmp/.X$1-lock" pid
-  if [ -e "$lock" ]; then
-    pid="$(tr -d ' ' < "$lock" 2>/dev/null)"
-    if [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null; then return 1; fi
-    rm -f "$lock" "/tmp/.X11-unix/X$1"
-  fi
-  [ ! -e "/tmp/.X11-unix/X$1" ]
 }
 
 start_display() {

@@ -20,7 +20,6 @@ class Failure(Exception):
     pass
 
 
-
 def display_free(n):
     """Whether display n is free: no server's lock or socket, or only those of a server
     that died without removing them (the lost-display test kills its server; a crashed
@@ -40,6 +39,7 @@ def display_free(n):
         except (OSError, ValueError):
             return False  # unreadable, or not ours to judge
     return not os.path.exists(socket)
+
 
 class Session:
     def __init__(self, build, size="800x600", settings=(1, 32, 24, 1, 1, 0), career=None):

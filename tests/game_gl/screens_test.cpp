@@ -101,6 +101,22 @@ class Screens : public ::testing::Test {
     raceCountdown = false;
     raceTimer = 0;
   }
+  // A practice race past its countdown, standing still: the same moment drawn again
+  // and again, at the safety net's level the test sets (held there); the end puts the
+  // renderer back as it was.
+  static void StartStillRace() {
+    StartRace();
+    careerRace = careerAwardPending = false;
+    for (int i = 0; i < 3; ++i) DrawRaceFrame();
+    frameStep = 0.0f;
+    lightningPhase = 0.0f;
+    renderCostLevelHeld = true;
+  }
+  static void EndStillRace() {
+    renderTargetsAllowed = true;
+    renderCostLevel = 0;
+    renderCostLevelHeld = false;
+  }
   // One race frame, read back before the swap.
   static Frame DrawRaceFrame() {
     EXPECT_TRUE(RenderFrame());
@@ -235,13 +251,7 @@ TEST_F(Screens, PauseShowsTheStillRaceUnderADarkLayer) {
 // column filtered with texels beyond it, which hold an older picture either way.
 TEST_F(Screens, SceneIntoTheFrameTextureIsThePictureOfTheCopy) {
   ASSERT_TRUE(RenderTargetsOn()) << "the window has 8 bits a channel and the driver framebuffer objects";
-  StartRace();
-  careerRace = careerAwardPending = false;
-  for (int i = 0; i < 3; ++i) DrawRaceFrame();
-  // a still race: the same moment drawn again and again
-  frameStep = 0.0f;
-  lightningPhase = 0.0f;
-  renderCostLevelHeld = true;
+  StartStillRace();
   for (int level : {0, RenderCostLevelForPercent(75), kRenderCostLevels - 1}) {
     renderCostLevel = level;
     Frame drawn[2];
@@ -269,9 +279,7 @@ TEST_F(Screens, SceneIntoTheFrameTextureIsThePictureOfTheCopy) {
     EXPECT_GT(mean / (800.0 * 600.0 * 3.0), 12.0) << "a race picture to compare, level " << level;
     if (level == 0) KeepFrame(drawn[0], "race_into_frame_texture");
   }
-  renderTargetsAllowed = true;
-  renderCostLevel = 0;
-  renderCostLevelHeld = false;
+  EndStillRace();
 }
 
 // A scene drawn smaller than the window fills a corner of the frame texture and its
@@ -279,12 +287,7 @@ TEST_F(Screens, SceneIntoTheFrameTextureIsThePictureOfTheCopy) {
 // Filtered up to the window, the picture's top row and right column must not take any
 // of it: the same still race with red or with blue beyond the scene is one picture.
 TEST_F(Screens, WhatLiesBeyondAScaledSceneStaysOutOfThePicture) {
-  StartRace();
-  careerRace = careerAwardPending = false;
-  for (int i = 0; i < 3; ++i) DrawRaceFrame();
-  frameStep = 0.0f;
-  lightningPhase = 0.0f;
-  renderCostLevelHeld = true;
+  StartStillRace();
   renderCostLevel = RenderCostLevelForPercent(75);
   int width, height, sceneWidth, sceneHeight;
   DrawingAreaSize(&width, &height);
@@ -321,9 +324,7 @@ TEST_F(Screens, WhatLiesBeyondAScaledSceneStaysOutOfThePicture) {
     // the old filter took an eighth of the texel beyond: 30 levels and more at the edge
     EXPECT_LE(largest, 3) << (targets ? "render targets" : "copies") << ": at " << worstX << ", " << worstY;
   }
-  renderTargetsAllowed = true;
-  renderCostLevel = 0;
-  renderCostLevelHeld = false;
+  EndStillRace();
 }
 
 // A missed checkpoint's message is the race's to show: the still race under the
